@@ -1,0 +1,21 @@
+// Code page 437, the character set of the PC's screens, and Unicode.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorti {
+
+// The character that code page 437 shows for a byte; the control range 1-31 and 127 as their graphic symbols
+// (the PC's screen shows them so), 0 as a blank.
+char32_t Cp437ToUnicode(uint8_t byte);
+// The byte for a character, if code page 437 has it.
+std::optional<uint8_t> UnicodeToCp437(char32_t c);
+
+// UTF-8 of a code page 437 text.
+std::string Cp437ToUtf8(std::string_view text);
+void AppendUtf8(std::string& out, char32_t c);
+
+}  // namespace vorti

@@ -1,0 +1,64 @@
+// The emulated PC that the program runs on: an 80 x 25 colour text screen, a 640 x 480 16-colour framebuffer, a
+// keyboard queue and the Ctrl-Break flag. The console and graphics services draw on it; a host shows it to a
+// person and fills its keyboard.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+
+namespace vorti {
+
+struct TextCell {
+  uint8_t Character = ' ';  // code page 437
+  uint8_t Attribute = 0x07;  // foreground 0-15 in the low nibble, background 0-7 in bits 4-6; no blinking
+};
+
+enum class DisplayMode { Text, Graphics };
+
+struct Machine {
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 480;
+
+  std::array<TextCell, kColumns * kRows> Text{};  // row by row from the top left
+  int CursorColumn = 0;                           // 0-based screen position of the text cursor
+  int CursorRow = 0;
+  bool ReadingLine = false;  // a line is being read: hosts show the cursor
+
+  std::array<uint8_t, kWidth * kHeight> Frame{};  // palette indices 0-15, row by row from the top left
+
+  // Each key is one byte: its character, or 0 followed by a second byte with the code of a key that has none.
+  std::deque<uint8_t> Keys;
+  bool CtrlBreak = false;  // pressed and not yet noticed
+
+  DisplayMode Mode = DisplayMode::Text;
+
+  TextCell& Cell(int column, int row) { return Text[row * kColumns + column]; }
+  const TextCell& Cell(int column, int row) const { return Text[row * kColumns + column]; }
+  uint8_t& Pixel(int x, int y) { return Frame[y * kWidth + x]; }
+  uint8_t Pixel(int x, int y) const { return Frame[y * kWidth + x]; }
+};
+
+// The standard 16-colour palette as 0xRRGGBB.
+inline constexpr std::array<uint32_t, 16> kPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// Second codes of the keys without a character, as the keyboard of the PC reported them.
+namespace KeyCode {
+inline constexpr uint8_t F1 = 59;  // F1..F10 are 59..68
+inline constexpr uint8_t Home = 71;
+inline constexpr uint8_t Up = 72;
+inline constexpr uint8_t PageUp = 73;
+inline constexpr uint8_t Left = 75;
+inline constexpr uint8_t Right = 77;
+inline constexpr uint8_t End = 79;
+inline constexpr uint8_t Down = 80;
+inline constexpr uint8_t PageDown = 81;
+inline constexpr uint8_t Insert = 82;
+inline constexpr uint8_t Delete = 83;
+}  // namespace KeyCode
+
+}  // namespace vorti

@@ -1,0 +1,173 @@
+#include "core/real.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+namespace vorti {
+namespace {
+
+// value = m * 2^e, exactly
+Real Make(int64_t m, int e) { return Real::FromExactDouble(std::ldexp(static_cast<double>(m), e)); }
+
+constexpr int64_t kOne = int64_t{1} << 39;  // 1.0 is kOne * 2^-39
+
+TEST(RealTest, RangeLimits) {
+  EXPECT_EQ(Real::Largest().ToDouble(), std::ldexp(2.0 - std::ldexp(1.0, -39), 126));
+  EXPECT_NEAR(Real::Largest().ToDouble(), 1.7014118346e38, 1e28);
+  EXPECT_EQ(Real::Smallest().ToDouble(), std::ldexp(1.0, -128));
+  EXPECT_EQ(Real::Largest().Significand(), (uint64_t{1} << 40) - 1);
+  EXPECT_EQ(Real(1).Significand(), uint64_t{1} << 39);
+  EXPECT_EQ(Real(1).Exponent(), -39);
+  EXPECT_EQ(Real(1).BinaryExponent(), 1);
+  EXPECT_EQ(Real(6).BinaryExponent(), 3);
+}
+
+// Each operation rounds its exact result once, to nearest, ties away from zero.
+struct RoundingCase {
+  const char* what;
+  Real a, b;
+  char op;
+  Real expected;
+};
+
+class RealRoundingTest : public testing::TestWithParam<RoundingCase> {};
+
+TEST_P(RealRoundingTest, RoundsOnceFromTheExactResult) {
+  const RoundingCase& c = GetParam();
+  Real r;
+  switch (c.op) {
+    case '+': r = c.a + c.b; break;
+    case '-': r = c.a - c.b; break;
+    case '*': r = c.a * c.b; break;
+    case '/': r = c.a / c.b; break;
+  }
+  EXPECT_EQ(r.ToDouble(), c.expected.ToDouble()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RealRoundingTest,
+    testing::Values(
+        // 1 + 2^-40 lies exactly halfway between 1 and 1 + 2^-39: away from zero.
+        RoundingCase{"tie up", Real(1), Make(1, -40), '+', Make(kOne + 1, -39)},
+        RoundingCase{"tie, negative", Real(-1), Make(-1, -40), '+', Make(-(kOne + 1), -39)},
+        RoundingCase{"below half", Real(1), Make(1, -41), '+', Real(1)},
+        // 1 + 2^-40 + 2^-80: a double intermediate would lose the 2^-80 first and still tie; here it is above.
+        RoundingCase{"just above half", Make(kOne + 1, -39), Make(-((int64_t{1} << 40) - 1), -80), '+',
+                     Make(kOne + 1, -39)},
+        // Subtraction across a power of two: 1 - 2^-41 is below half of the finer last place under 1.
+        RoundingCase{"below a power of two", Real(1), Make(1, -42), '-', Real(1)},
+        RoundingCase{"cancellation is exact", Make(kOne + 3, -39), Real(1), '-', Make(3, -39)},
+        RoundingCase{"far apart", Real(1), Make(1, -200), '+', Real(1)},
+        // (1 + 2^-39)^2 = 1 + 2^-38 + 2^-78: the last term is far below half and is dropped.
+        RoundingCase{"square", Make(kOne + 1, -39), Make(kOne + 1, -39), '*', Make(kOne + 2, -39)},
+        // (1 + 2^-20)^2 = 1 + 2^-19 + 2^-40: exactly halfway, away from zero.
+        RoundingCase{"product tie", Make(kOne + (1 << 19), -39), Make(kOne + (1 << 19), -39), '*',
+                     Make(kOne + (1 << 20) + 1, -39)},
+        RoundingCase{"one third", Real(1), Real(3), '/', Make(0xAAAAAAAAAB, -41)},
+        RoundingCase{"two thirds", Real(2), Real(3), '/', Make(0xAAAAAAAAAB, -40)},
+        RoundingCase{"minus two thirds", Real(-2), Real(3), '/', Make(-0xAAAAAAAAAB, -40)},
+        RoundingCase{"exact quotient", Real(10), Real(4), '/', Make(5, -1)},
+        RoundingCase{"underflow to zero", Real::Smallest(), Real(4), '/', Real()},
+        RoundingCase{"smallest survives", Real::Smallest(), Real(1), '*', Real::Smallest()},
+        // 7 * 2^-128 times the Real nearest 1/7 is 2^-128 * (1 - 2^-42): below the smallest, but it rounds up.
+        RoundingCase{"rounds up to smallest", Make(7, -128), Make(0x9249249249, -42), '*', Real::Smallest()},
+        RoundingCase{"underflows below", Make(1, -128), Make(0x9249249249, -42), '*', Real()},
+        RoundingCase{"zero operand", Real(), Real(5), '*', Real()},
+        RoundingCase{"x - x", Real(7), Real(7), '-', Real()}),
+    [](const testing::TestParamInfo<RoundingCase>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      return name;
+    });
+
+TEST(RealTest, ZeroHasNoSign) {
+  Real z = Real(-3) * Real();
+  EXPECT_FALSE(z.IsNegative());
+  EXPECT_FALSE((-Real()).IsNegative());
+  EXPECT_FALSE((Real(-1) / Real(4) * Real::Smallest() * Real::Smallest()).IsNegative());
+  EXPECT_EQ(std::signbit(z.ToDouble()), false);
+}
+
+TEST(RealTest, NearestRoundsOnceTiesAwayFromZero) {
+  EXPECT_EQ(Real::Nearest(1.0L + std::ldexp(1.0L, -40)).ToDouble(), Make(kOne + 1, -39).ToDouble());
+  EXPECT_EQ(Real::Nearest(-1.0L - std::ldexp(1.0L, -40)).ToDouble(), Make(-(kOne + 1), -39).ToDouble());
+  EXPECT_EQ(Real::Nearest(1.0L + std::ldexp(1.0L, -41)).ToDouble(), 1.0);
+  EXPECT_EQ(Real::Nearest(std::ldexp(1.0L, -129)).ToDouble(), 0.0);
+}
+
+TEST(RealTest, ConstantsAreTheNearestReals) {
+  // pi = 3.14159265358979323846...; the neighbours of the Real nearest to it are farther away.
+  const long double pi = 3.14159265358979323846264338327950288L;
+  const struct {
+    Real value;
+    long double exact;
+  } constants[] = {{Pi(), pi}, {TwoPi(), 2 * pi}, {HalfPi(), pi / 2}, {ThreeHalvesPi(), 3 * pi / 2}};
+  for (const auto& c : constants) {
+    long double ulp = std::ldexp(1.0L, c.value.Exponent());
+    EXPECT_LE(std::fabs(c.value.ToDouble() - c.exact), ulp / 2);
+  }
+  EXPECT_EQ(TwoPi(), Pi() * Real(2));
+  EXPECT_EQ(HalfPi(), Pi() / Real(2));
+}
+
+TEST(RealTest, ConversionsToWholeNumbers) {
+  const struct {
+    Real x;
+    int32_t round;
+    double trunc, frac;
+  } cases[] = {
+      {Make(1, -1), 1, 0, 0.5},           {Make(-1, -1), -1, 0, -0.5},      {Make(3, -3), 0, 0, 0.375},
+      {Make(5, -1), 3, 2, 0.5},           {Make(-5, -1), -3, -2, -0.5},     {Real(7), 7, 7, 0},
+      {Real(2147483647), 2147483647, 2147483647, 0}, {Real(-2147483647 - 1), -2147483647 - 1, -2147483648.0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Round(c.x), c.round) << c.x.ToDouble();
+    EXPECT_EQ(Trunc(c.x).ToDouble(), c.trunc) << c.x.ToDouble();
+    EXPECT_EQ(Frac(c.x).ToDouble(), c.frac) << c.x.ToDouble();
+  }
+}
+
+// The sine's foldings make the zeros that the field model counts on exact.
+TEST(RealTest, FoldedSineHasExactZeros) {
+  auto deg_to_rad = [](int a) { return (Real(a) * Pi()) / Real(180); };
+  EXPECT_EQ(Sin(deg_to_rad(0)), Real());
+  EXPECT_EQ(Sin(deg_to_rad(180)), Real());
+  EXPECT_EQ(Sin(deg_to_rad(-180)), Real());
+  EXPECT_EQ(Sin(deg_to_rad(360)), Real());
+  EXPECT_EQ(Cos(deg_to_rad(90)), Real());
+  EXPECT_EQ(Cos(deg_to_rad(-90)), Real());
+  EXPECT_EQ(Sin(deg_to_rad(90)), Real(1));
+  EXPECT_EQ(Sin(deg_to_rad(-90)), Real(-1));
+  EXPECT_EQ(Cos(deg_to_rad(0)), Real(1));
+  EXPECT_EQ(Cos(deg_to_rad(180)), Real(-1));
+}
+
+TEST(RealTest, ElementaryFunctionsAreAccurate) {
+  for (double x : {0.1, 0.5, 1.0, 2.0, 3.0, 4.0, 5.5, 6.0, 7.5, -0.7, -3.3, 100.0, 12345.678}) {
+    Real r = Real::Nearest(x);
+    double tolerance = 4e-12 * std::max(1.0, std::fabs(x));  // the folding loses what x / 2pi rounds away
+    EXPECT_NEAR(Sin(r).ToDouble(), std::sin(r.ToDouble()), tolerance) << x;
+    EXPECT_NEAR(Cos(r).ToDouble(), std::cos(r.ToDouble()), tolerance) << x;
+    EXPECT_NEAR(ArcTan(r).ToDouble(), std::atan(r.ToDouble()), 1e-12) << x;
+  }
+  EXPECT_EQ(Sqrt(Real(144)), Real(12));
+  EXPECT_EQ(Sqrt(Real(2)), Real::Nearest(1.41421356237309504880L));
+  EXPECT_EQ(Sqrt(Real()), Real());
+}
+
+// The faults end the process with their runtime error and message.
+TEST(RealDeathTest, FaultsEndTheProcessWithTheirRuntimeError) {
+  EXPECT_EXIT(Real::Largest() * Real(2), testing::ExitedWithCode(205),
+              "");  // the message goes to standard output, checked by the end-to-end tests
+  EXPECT_EXIT(Real::Largest() + Real::Largest(), testing::ExitedWithCode(205), "");
+  EXPECT_EXIT(Real(1) / Real(), testing::ExitedWithCode(200), "");
+  EXPECT_EXIT(Round(Real(2147483647) + Real(1)), testing::ExitedWithCode(207), "");
+  EXPECT_EXIT(Round(Real::Nearest(-2147483648.5L)), testing::ExitedWithCode(207), "");
+  EXPECT_EXIT(Real::Nearest(1e39L), testing::ExitedWithCode(205), "");
+}
+
+}  // namespace
+}  // namespace vorti
