@@ -77,9 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundingCase{"underflows below", Make(1, -128), Make(0x9249249249, -42), '*', Real()},
         RoundingCase{"zero operand", Real(), Real(5), '*', Real()},
         RoundingCase{"x - x", Real(7), Real(7), '-', Real()}),
-    [](const testing::TestParamInfo<RoundingCase>& info) {
+    [](const testing::TestParamInfo<RoundingCase>& p) {
       std::string name;
-      for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      for (const char* c = p.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
 

@@ -1,0 +1,89 @@
+#include "field/field_model.h"
+
+#include "core/state.h"
+
+namespace vorti {
+namespace {
+
+int CoilsInUse() {
+  return State.ThreeCoils ? 3 : 2;
+}
+
+}  // namespace
+
+void ComputeScales() {
+  State.FieldScale = State.CoilFieldMax[1];
+  State.PeriodScale = Real(1) / State.CoilFrequency[1];
+  // Strict comparisons: of two equal values the earlier coil's stays. Coil 3 may be left over from an earlier
+  // pass and is read only when ThreeCoils.
+  for (int k = 2; k <= CoilsInUse(); ++k) {
+    if (State.CoilFieldMax[k] > State.FieldScale) State.FieldScale = State.CoilFieldMax[k];
+    Real period = Real(1) / State.CoilFrequency[k];
+    if (period > State.PeriodScale) State.PeriodScale = period;
+  }
+}
+
+Real DegToRad(Real degrees) {
+  return (degrees * Pi()) / Real(180);
+}
+
+Real TimeOfStep(int16_t n) {
+  return (Real(n) * State.PeriodScale) / Real(State.StepsPerPeriod);
+}
+
+Real CoilFieldAt(int k, Real t) {
+  Real a = DegToRad(State.CoilPhaseDeg[k]);
+  Real omega = TwoPi() * State.CoilFrequency[k];
+  Real b = omega * t;
+  Real s = Sin(b + a);
+  return s * State.CoilFieldMax[k];
+}
+
+CoilXY CoilComponents(int k, Real v) {
+  Real theta = DegToRad(State.CoilOrientationDeg[k]);
+  return CoilXY{Cos(theta) * v, Sin(theta) * v};
+}
+
+bool ResultantOutOfBox(Real sum_x, Real sum_y) {
+  // L is the half-width of the vector diagram's window; a tip exactly on its edge is still inside.
+  Real limit = Real(2) * State.FieldScale;
+  return Abs(sum_x) > limit || Abs(sum_y) > limit;
+}
+
+Real ResultantMagnitude(Real sum_x, Real sum_y) {
+  return Sqrt(sum_x * sum_x + sum_y * sum_y);
+}
+
+Real ResultantArgument(Real sum_x, Real sum_y) {
+  // Exact comparisons with zero: the coils at 0, 90, -90 and 180 degrees give exact zeros, and a resultant
+  // straight down must read 270, not just above -90.
+  if (sum_x.IsZero() && sum_y.IsZero()) return Real();
+  if (sum_x.IsZero() && sum_y > Real()) return HalfPi();
+  if (sum_x.IsZero() && sum_y < Real()) return ThreeHalvesPi();
+  if (sum_x > Real()) return ArcTan(sum_y / sum_x);
+  return ArcTan(sum_y / sum_x) + Pi();
+}
+
+Real ResultantArgumentDeg(Real argument) {
+  return (argument * Real(180)) / Pi();
+}
+
+void ComputeStep() {
+  State.TimeNow = TimeOfStep(State.StepIndex);
+  State.SumX = Real();
+  State.SumY = Real();
+  for (int k = 1; k <= CoilsInUse(); ++k) {
+    State.CoilValue = CoilFieldAt(k, State.TimeNow);
+    CoilXY xy = CoilComponents(k, State.CoilValue);
+    State.CoilX = xy.X;
+    State.CoilY = xy.Y;
+    State.SumX = State.SumX + State.CoilX;
+    State.SumY = State.SumY + State.CoilY;
+  }
+  State.ResultantOutOfBox = ResultantOutOfBox(State.SumX, State.SumY);
+  State.ResultantMagnitude = ResultantMagnitude(State.SumX, State.SumY);
+  State.ResultantArgument = ResultantArgument(State.SumX, State.SumY);
+  State.ResultantArgumentDeg = ResultantArgumentDeg(State.ResultantArgument);
+}
+
+}  // namespace vorti
