@@ -37,5 +37,8 @@ Host& TheHost();
 // Installs the host for the rest of the process (or until replaced), and makes it the hand-back of every way
 // out of the process. The services are reset to their start-up state on a fresh machine.
 void AttachHost(Host& host);
+// Undoes AttachHost when host is the one attached (a host that goes away before the process ends); the
+// machine keeps its contents.
+void DetachHost(Host& host);
 
 }  // namespace vorti

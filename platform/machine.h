@@ -29,7 +29,8 @@ struct Machine {
 
   std::array<uint8_t, kWidth * kHeight> Frame{};  // palette indices 0-15, row by row from the top left
 
-  // Each key is one byte: its character, or 0 followed by a second byte with the code of a key that has none.
+  // Each key is one byte: its character, or 0 followed by a second byte with the code of a key that has none
+  // (a host queues the two together).
   std::deque<uint8_t> Keys;
   bool CtrlBreak = false;  // pressed and not yet noticed
 

@@ -1,0 +1,140 @@
+#include "hosts/command_line.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "hosts/exit_codes.h"
+
+namespace vorti {
+namespace {
+
+bool ReadFile(const std::string& path, std::string& contents, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = std::strerror(errno);
+    return false;
+  }
+  char buffer[4096];
+  size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) contents.append(buffer, count);
+  // A directory opens but does not read.
+  const bool failed = std::ferror(file) != 0;
+  const int saved_errno = errno;
+  std::fclose(file);
+  if (failed) error = std::strerror(saved_errno);
+  return !failed;
+}
+
+struct Option {
+  std::string_view Name;
+  std::string_view Value;  // as the usage writes it
+};
+constexpr Option kOptions[] = {
+    {"--host", "NAME"}, {"--rate", "N"}, {"--keys", "SCRIPT"}, {"--keys-file", "FILE"}};
+
+CommandLine Refuse(std::string message) {
+  CommandLine refused;
+  refused.Result = CommandLine::Outcome::Refused;
+  refused.Message = std::move(message) + " (try --help)";
+  return refused;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const char* const> args) {
+  CommandLine line;
+  for (const char* arg : args) {
+    if (std::string_view(arg) == "--help") {
+      line.Result = CommandLine::Outcome::Help;
+      return line;
+    }
+  }
+  bool keys_given = false;
+  bool keys_file_given = false;
+  for (const char* raw : args) {
+    const std::string_view arg(raw);
+    if (!arg.starts_with("--")) return Refuse("unexpected argument \"" + std::string(arg) + "\"");
+    const size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const Option* option = nullptr;
+    for (const Option& known : kOptions)
+      if (known.Name == name) option = &known;
+    if (!option) return Refuse("unknown option " + std::string(name));
+    if (equals == std::string_view::npos)
+      return Refuse("option " + std::string(name) + " is written " + std::string(name) + "=" +
+                    std::string(option->Value));
+    const std::string_view value = arg.substr(equals + 1);
+    if (name == "--host") {
+      if (value.empty()) return Refuse("--host needs the name of a host");
+      line.Options.Host = std::string(value);
+    } else if (name == "--rate") {
+      int rate = 0;
+      auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), rate);
+      if (ec != std::errc() || stop != value.data() + value.size() || rate < 0)
+        return Refuse("--rate needs a whole number of steps per second from 0, not \"" + std::string(value) +
+                      "\"");
+      line.Options.StepsPerSecond = rate;
+    } else if (name == "--keys") {
+      keys_given = true;
+      line.Options.KeyScript = std::string(value);
+      line.Options.KeyScriptName = "--keys";
+    } else {
+      if (value.empty()) return Refuse("--keys-file needs a file name");
+      keys_file_given = true;
+      std::string contents;
+      std::string error;
+      const std::string path(value);
+      if (!ReadFile(path, contents, error))
+        return Refuse("cannot read the key script " + path + ": " + error);
+      line.Options.KeyScript = std::move(contents);
+      line.Options.KeyScriptName = path;
+    }
+  }
+  // Either would silently replace the other.
+  if (keys_given && keys_file_given)
+    return Refuse("give the key script with --keys or --keys-file, not both");
+  return line;
+}
+
+std::string UsageText(std::span<const std::string_view> hosts) {
+  std::string names;
+  for (std::string_view host : hosts) names += (names.empty() ? "" : ", ") + std::string(host);
+  std::string text = R"(Usage: vortimagnetic [OPTION]...
+Shows how coils with sinusoidal currents make a rotating magnetic field, on an emulated PC.
+
+  --host=NAME       what shows the program: sdl (a window), terminal, headless (no screen, scripted);
+                    this build has: )" +
+                     (names.empty() ? "none" : names) +
+                     R"(
+  --rate=N          animation steps per second where the host paces them (0: as fast as it can)
+  --keys=SCRIPT     headless: the keys to type, as a key script
+  --keys-file=FILE  headless: the key script, read from FILE
+  --help            this text
+
+Key script: every character is its key (UTF-8, typed as code page 437), a line end is Enter, {{ is a {;
+  {enter} {esc} {bs} {tab} {ctrl-a}..{ctrl-z} {ctrl-break} {up} {down} {left} {right} {home} {end}
+  {pgup} {pgdn} {ins} {del} {f1}..{f10}: named keys;
+  {steps N}: the next N key polls of the animation find no key;
+  {snap FILE.png} {text FILE.txt}: the display, saved when the program next asks for a key.
+
+Exit codes:
+  0    ended with ESC
+  1    the graphics could not start
+)";
+  auto code = [&text](int exit_code, std::string_view meaning) {
+    std::string number = std::to_string(exit_code);
+    number.resize(5, ' ');
+    text += "  " + number + std::string(meaning) + "\n";
+  };
+  code(kExitCommandLine, "a bad command line or key script");
+  code(kExitScriptUsedUp, "headless: the key script was used up while the program asked for a key");
+  code(kExitKeyDuringSteps, "headless: the program waited for a key during {steps N}");
+  code(kExitSnapshotFailed, "headless: a snapshot could not be written");
+  code(255, "Ctrl-Break");
+  text += "  200, 203, 205, 207  a fatal runtime error, its message on standard output\n";
+  return text;
+}
+
+}  // namespace vorti

@@ -1,0 +1,37 @@
+// The display as files: a picture of the screen in the mode in force, and the text screen as text that a test
+// or a person can read and compare.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace vorti {
+
+// Palette indices, row by row from the top left.
+struct DisplayImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint8_t> Pixels;
+};
+
+// In graphics mode the framebuffer (640 x 480); in text mode the text screen drawn with the 8 x 16 font
+// (640 x 400), without the cursor, so that a picture does not depend on where the cursor stands.
+DisplayImage CaptureDisplay(const Machine& machine);
+
+// Writes CaptureDisplay as a PNG with the machine's palette (indexed, unscaled). False, with the reason in
+// error, when the file cannot be written; no partial file is left then.
+bool SavePngSnapshot(const Machine& machine, const std::string& path, std::string& error);
+
+// The text screen as UTF-8 text, each line ending in a line feed:
+//   25 lines of 80 characters, code page 437 shown as Unicode (0 as a blank, 1-31 as their symbols);
+//   "--- foreground", then 25 lines of 80 hex digits 0-F, the text colour of each cell;
+//   "--- background", then 25 lines of 80 digits 0-7.
+// Column c of every grid is column c of the screen, so that a diff points at the cell.
+std::string TextSnapshot(const Machine& machine);
+// Writes TextSnapshot; like SavePngSnapshot on failure.
+bool SaveTextSnapshot(const Machine& machine, const std::string& path, std::string& error);
+
+}  // namespace vorti

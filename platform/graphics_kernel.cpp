@@ -1,0 +1,287 @@
+#include "platform/graphics_kernel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/fonts.h"
+#include "platform/host.h"
+
+namespace vorti {
+namespace {
+
+constexpr int16_t kOk = 0, kNotDetected = -2, kInvalidDriver = -4, kFontNotFound = -8, kInvalidMode = -10,
+                  kError = -11;
+constexpr int16_t kVga = 9, kVgaHigh = 2;  // the 640 x 480 16-colour mode
+
+constexpr uint16_t kSolid = 0xFFFF;
+constexpr uint16_t kCentreLine = 0xFFCC;  // long dash, gap, short dash, gap: 10, 2, 2, 2 pixels
+constexpr int kImageHeader = 4;           // width and height, 16 bits each, low byte first
+
+struct Graphics {
+  int16_t result = kOk;
+  uint16_t line_mask = kSolid;  // bit 15 for the first pixel of a line, bit 14 for the next...
+  int thickness = 1;
+  uint8_t colour = 15;
+  uint8_t fill_colour = 15;
+  int text_size = 1;
+  bool text_bottom = false;  // the point of OutTextXY is the text's bottom row, not its top one
+};
+
+Graphics g_graphics;
+
+// Records a refused call for GraphResult; the call then changes nothing.
+bool Accept(bool ok) {
+  if (!ok) g_graphics.result = kError;
+  return ok;
+}
+
+bool OnScreen(int32_t x, int32_t y) {
+  return x >= 0 && x < Machine::kWidth && y >= 0 && y < Machine::kHeight;
+}
+
+void Plot(Machine& m, int32_t x, int32_t y, uint8_t colour) {
+  if (OnScreen(x, y)) m.Pixel(x, y) = colour;
+}
+
+void FillRect(Machine& m, int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t colour) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, Machine::kWidth - 1);
+  bottom = std::min(bottom, Machine::kHeight - 1);
+  for (int32_t y = top; y <= bottom; ++y)
+    for (int32_t x = left; x <= right; ++x) m.Pixel(x, y) = colour;
+}
+
+// Bresenham from end to end, both drawn, the dash pattern counted from the first end. A thick line is three
+// parallel ones, side by side across its major direction. Every point is visited and clipped on its own: a
+// line of the 16-bit range has at most 2^17 of them.
+void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  Machine& m = TheMachine();
+  const int32_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+  const int32_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  const bool x_major = dx >= dy;
+  int32_t error = dx - dy;
+  for (unsigned step = 0;; ++step) {
+    if (g_graphics.line_mask & (0x8000u >> (step % 16))) {
+      if (g_graphics.thickness == 3) {
+        for (int32_t side = -1; side <= 1; ++side)
+          Plot(m, x_major ? x1 : x1 + side, x_major ? y1 + side : y1, g_graphics.colour);
+      } else {
+        Plot(m, x1, y1, g_graphics.colour);
+      }
+    }
+    if (x1 == x2 && y1 == y2) return;
+    const int32_t twice = 2 * error;
+    if (twice > -dy) {
+      error -= dy;
+      x1 += sx;
+    }
+    if (twice < dx) {
+      error += dx;
+      y1 += sy;
+    }
+  }
+}
+
+struct Rect {
+  int32_t left, top, right, bottom;
+  int32_t Width() const { return right - left + 1; }
+  int32_t Height() const { return bottom - top + 1; }
+};
+
+Rect Normalised(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+int32_t PackedRowBytes(int32_t width) {
+  return (width + 1) / 2;
+}
+
+// The size of the image of r, or 0 when it would not fit the 16-bit size.
+int32_t ImageBytes(const Rect& r) {
+  if (r.Width() > 0xFFFF || r.Height() > 0xFFFF) return 0;
+  const int64_t bytes = kImageHeader + int64_t{PackedRowBytes(r.Width())} * r.Height();
+  return bytes <= 0xFFFF ? static_cast<int32_t>(bytes) : 0;
+}
+
+void WriteHeader(uint8_t* out, int32_t width, int32_t height) {
+  out[0] = static_cast<uint8_t>(width & 0xFF);
+  out[1] = static_cast<uint8_t>(width >> 8);
+  out[2] = static_cast<uint8_t>(height & 0xFF);
+  out[3] = static_cast<uint8_t>(height >> 8);
+}
+
+}  // namespace
+
+void ResetGraphics() {
+  g_graphics = Graphics{};
+  TheMachine().Mode = DisplayMode::Text;
+}
+
+void InitGraph(int16_t& driver, int16_t& mode, std::string_view /*path: the drivers are built in*/) {
+  if (driver != 0 && driver != kVga) {
+    g_graphics.result = kInvalidDriver;
+    return;
+  }
+  if (driver == kVga && mode != kVgaHigh) {
+    g_graphics.result = kInvalidMode;
+    return;
+  }
+  if (!TheHost().CanShowGraphics()) {
+    g_graphics.result = kNotDetected;
+    return;
+  }
+  driver = kVga;
+  mode = kVgaHigh;
+  g_graphics = Graphics{};
+  Machine& m = TheMachine();
+  m.Frame.fill(0);
+  m.Mode = DisplayMode::Graphics;
+}
+
+int16_t GraphResult() {
+  const int16_t result = g_graphics.result;
+  g_graphics.result = kOk;
+  return result;
+}
+
+int16_t GetMaxX() {
+  return Machine::kWidth - 1;
+}
+int16_t GetMaxY() {
+  return Machine::kHeight - 1;
+}
+
+void SetLineStyle(uint16_t style, uint16_t /*pattern*/, uint16_t thickness) {
+  if (!Accept((style == 0 || style == 2) && (thickness == 1 || thickness == 3))) return;
+  g_graphics.line_mask = style == 2 ? kCentreLine : kSolid;
+  g_graphics.thickness = thickness;
+}
+
+void SetFillStyle(uint16_t pattern, uint16_t colour) {
+  if (!Accept(pattern == 1 && colour <= 15)) return;
+  g_graphics.fill_colour = static_cast<uint8_t>(colour);
+}
+
+void SetColor(uint16_t colour) {
+  if (!Accept(colour <= 15)) return;
+  g_graphics.colour = static_cast<uint8_t>(colour);
+}
+
+void Bar3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool top) {
+  const Rect r = Normalised(x1, y1, x2, y2);
+  FillRect(TheMachine(), r.left, r.top, r.right, r.bottom, g_graphics.fill_colour);
+  DrawLine(r.left, r.top, r.right, r.top);
+  DrawLine(r.right, r.top, r.right, r.bottom);
+  DrawLine(r.right, r.bottom, r.left, r.bottom);
+  DrawLine(r.left, r.bottom, r.left, r.top);
+  if (depth == 0) return;
+  // The faces at the right and on top, seen from the lower left: the corners moved by (+depth, -depth).
+  const int32_t d = depth;
+  DrawLine(r.right, r.bottom, r.right + d, r.bottom - d);
+  DrawLine(r.right + d, r.bottom - d, r.right + d, r.top - d);
+  DrawLine(r.right, r.top, r.right + d, r.top - d);
+  if (top) {
+    DrawLine(r.left, r.top, r.left + d, r.top - d);
+    DrawLine(r.left + d, r.top - d, r.right + d, r.top - d);
+  }
+}
+
+void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  DrawLine(x1, y1, x2, y2);
+}
+
+void PutPixel(int16_t x, int16_t y, uint16_t colour) {
+  if (!Accept(colour <= 15)) return;
+  Plot(TheMachine(), x, y, static_cast<uint8_t>(colour));
+}
+
+void SetTextStyle(uint16_t font, uint16_t direction, uint16_t size) {
+  if (font != 0) {
+    g_graphics.result = kFontNotFound;  // the stroked fonts would need their files
+    return;
+  }
+  if (!Accept(direction == 0 && size >= 1 && size <= 10)) return;
+  g_graphics.text_size = size;
+}
+
+void SetTextJustify(uint16_t horizontal, uint16_t vertical) {
+  if (!Accept(horizontal == 0 && (vertical == 0 || vertical == 2))) return;
+  g_graphics.text_bottom = vertical == 0;
+}
+
+int16_t TextHeight(std::string_view /*text*/) {
+  return static_cast<int16_t>(8 * g_graphics.text_size);
+}
+
+int16_t TextWidth(std::string_view text) {
+  const int64_t width = int64_t{8} * g_graphics.text_size * static_cast<int64_t>(text.size());
+  return static_cast<int16_t>(std::min<int64_t>(width, INT16_MAX));
+}
+
+void OutTextXY(int16_t x, int16_t y, std::string_view text) {
+  Machine& m = TheMachine();
+  const int32_t s = g_graphics.text_size;
+  const int32_t cell = 8 * s;
+  const int32_t top = g_graphics.text_bottom ? y - cell + 1 : y;
+  if (top >= Machine::kHeight || top + cell <= 0) return;
+  int32_t left = x;
+  for (char c : text) {
+    if (left >= Machine::kWidth) return;
+    if (left + cell > 0) {
+      const uint8_t* glyph = Glyph8x8(static_cast<uint8_t>(c));
+      for (int32_t row = 0; row < 8; ++row)
+        for (int32_t bit = 0; bit < 8; ++bit)
+          if (glyph[row] & (0x80 >> bit))
+            FillRect(m, left + bit * s, top + row * s, left + bit * s + s - 1, top + row * s + s - 1,
+                     g_graphics.colour);
+    }
+    left += cell;
+  }
+}
+
+uint16_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  const int32_t bytes = ImageBytes(Normalised(x1, y1, x2, y2));
+  if (!Accept(bytes != 0)) return kImageHeader;
+  return static_cast<uint16_t>(bytes);
+}
+
+void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
+  const Machine& m = TheMachine();
+  const Rect r = Normalised(x1, y1, x2, y2);
+  auto* out = static_cast<uint8_t*>(buffer);
+  if (!Accept(ImageBytes(r) != 0)) {
+    WriteHeader(out, 0, 0);
+    return;
+  }
+  WriteHeader(out, r.Width(), r.Height());
+  out += kImageHeader;
+  for (int32_t y = r.top; y <= r.bottom; ++y)
+    for (int32_t x = r.left; x <= r.right; x += 2) {
+      const uint8_t high = OnScreen(x, y) ? m.Pixel(x, y) : 0;
+      const uint8_t low = x + 1 <= r.right && OnScreen(x + 1, y) ? m.Pixel(x + 1, y) : 0;
+      *out++ = static_cast<uint8_t>(high << 4 | low);
+    }
+}
+
+void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
+  if (!Accept(mode == 0)) return;
+  Machine& m = TheMachine();
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  const int32_t width = in[0] | in[1] << 8;
+  const int32_t height = in[2] | in[3] << 8;
+  in += kImageHeader;
+  const int32_t row_bytes = PackedRowBytes(width);
+  for (int32_t row = 0; row < height; ++row, in += row_bytes)
+    for (int32_t column = 0; column < width; ++column) {
+      const uint8_t pair = in[column / 2];
+      Plot(m, x + column, y + row, static_cast<uint8_t>(column % 2 ? pair & 0x0F : pair >> 4));
+    }
+}
+
+void CloseGraph() {
+  TheMachine().Mode = DisplayMode::Text;
+}
+
+}  // namespace vorti

@@ -1,0 +1,52 @@
+#include "platform/host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "core/fatal_error.h"
+#include "platform/graphics_kernel.h"
+#include "platform/text_console.h"
+
+namespace vorti {
+namespace {
+
+Machine g_machine;
+Host* g_host = nullptr;
+
+void HandBackToHost() {
+  if (g_host) g_host->HandBack();
+}
+
+}  // namespace
+
+Machine& TheMachine() {
+  return g_machine;
+}
+
+Host& TheHost() {
+  if (!g_host) {
+    // A fault of the program's set-up, not of its user: no way out through the hand-back, which needs a host.
+    std::fputs("vortimagnetic: the console or the graphics were used before a host was attached\n", stderr);
+    std::abort();
+  }
+  return *g_host;
+}
+
+void AttachHost(Host& host) {
+  g_host = &host;
+  g_machine =
+      std::move(*std::make_unique<Machine>());  // a fresh one built on the heap: it is big for a stack
+  ResetConsole();
+  ResetGraphics();
+  SetHandBack(HandBackToHost);
+}
+
+void DetachHost(Host& host) {
+  if (g_host != &host) return;
+  g_host = nullptr;
+  SetHandBack(nullptr);
+}
+
+}  // namespace vorti

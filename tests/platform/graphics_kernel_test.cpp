@@ -1,0 +1,457 @@
+#include "platform/graphics_kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/fonts.h"
+#include "platform/text_console.h"
+#include "tests/support/test_host.h"
+
+namespace vorti {
+namespace {
+
+using Point = std::pair<int, int>;
+
+class GraphicsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    int16_t driver = 0, mode = 0;
+    InitGraph(driver, mode, "");
+    ASSERT_EQ(GraphResult(), 0);
+  }
+
+  static uint8_t Pixel(int x, int y) { return TheMachine().Pixel(x, y); }
+  static std::set<Point> PixelsOf(uint8_t colour) {
+    std::set<Point> points;
+    for (int y = 0; y < Machine::kHeight; ++y)
+      for (int x = 0; x < Machine::kWidth; ++x)
+        if (Pixel(x, y) == colour) points.insert({x, y});
+    return points;
+  }
+  static int Count(uint8_t colour) { return static_cast<int>(PixelsOf(colour).size()); }
+  static void Clear() { TheMachine().Frame.fill(0); }
+  static std::set<Point> Shifted(const std::set<Point>& points, int dx, int dy) {
+    std::set<Point> out;
+    for (auto [x, y] : points)
+      if (x + dx >= 0 && x + dx < Machine::kWidth && y + dy >= 0 && y + dy < Machine::kHeight)
+        out.insert({x + dx, y + dy});
+    return out;
+  }
+
+  TestHost host;
+};
+
+TEST_F(GraphicsTest, StartsOnABlackVgaScreenWithFreshAttributes) {
+  TheMachine().Frame.fill(6);
+  SetColor(3);
+  SetLineStyle(2, 0, 3);
+  int16_t driver = 0, mode = 0;
+  InitGraph(driver, mode, "");
+  EXPECT_EQ(GraphResult(), 0);
+  EXPECT_EQ(driver, 9);
+  EXPECT_EQ(mode, 2);
+  EXPECT_EQ(TheMachine().Mode, DisplayMode::Graphics);
+  EXPECT_EQ(GetMaxX(), 639);
+  EXPECT_EQ(GetMaxY(), 479);
+  EXPECT_EQ(Count(0), Machine::kWidth * Machine::kHeight);
+  Line(0, 10, 99, 10);
+  EXPECT_EQ(Count(15), 100) << "solid thin lines in colour 15";
+}
+
+TEST(GraphicsStartTest, FailsWhereTheHostCannotShowGraphics) {
+  TestHost host;
+  host.SetCanShowGraphics(false);
+  TheMachine().Frame.fill(6);
+  int16_t driver = 0, mode = 0;
+  InitGraph(driver, mode, "");
+  EXPECT_NE(GraphResult(), 0);
+  EXPECT_EQ(TheMachine().Mode, DisplayMode::Text);
+  EXPECT_EQ(TheMachine().Frame[12345], 6);
+}
+
+TEST(GraphicsStartTest, DriversOtherThanTheVgaAreRefused) {
+  TestHost host;
+  int16_t driver = 3, mode = 0;
+  InitGraph(driver, mode, "");
+  EXPECT_NE(GraphResult(), 0);
+  driver = 9;
+  mode = 1;
+  InitGraph(driver, mode, "");
+  EXPECT_NE(GraphResult(), 0);
+  EXPECT_EQ(TheMachine().Mode, DisplayMode::Text);
+  mode = 2;
+  InitGraph(driver, mode, "");
+  EXPECT_EQ(GraphResult(), 0);
+  EXPECT_EQ(TheMachine().Mode, DisplayMode::Graphics);
+}
+
+TEST_F(GraphicsTest, CloseGraphBringsBackTheTextScreenAsItWas) {
+  CloseGraph();
+  WriteText("kept");
+  int16_t driver = 0, mode = 0;
+  InitGraph(driver, mode, "");
+  Line(0, 0, 639, 479);
+  CloseGraph();
+  EXPECT_EQ(TheMachine().Mode, DisplayMode::Text);
+  EXPECT_EQ(TextRow(1).substr(0, 5), "kept ");
+}
+
+// A solid thin line: both ends, one pixel per step of its major direction, nothing outside its box.
+struct LineCase {
+  int x1, y1, x2, y2;
+};
+
+TEST_F(GraphicsTest, LinesHaveBothEndsAndOnePixelPerStep) {
+  const LineCase cases[] = {{10, 10, 20, 10},  {10, 10, 10, 30}, {5, 5, 25, 25},   {100, 50, 3, 90},
+                            {7, 200, 11, 100}, {40, 40, 40, 40}, {639, 479, 0, 0}, {300, 1, 0, 2}};
+  for (const LineCase& c : cases) {
+    Clear();
+    Line(static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1), static_cast<int16_t>(c.x2),
+         static_cast<int16_t>(c.y2));
+    const std::set<Point> drawn = PixelsOf(15);
+    const int steps = std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1));
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2);
+    EXPECT_EQ(static_cast<int>(drawn.size()), steps + 1);
+    EXPECT_TRUE(drawn.count({c.x1, c.y1}));
+    EXPECT_TRUE(drawn.count({c.x2, c.y2}));
+    for (auto [x, y] : drawn) {
+      EXPECT_TRUE(x >= std::min(c.x1, c.x2) && x <= std::max(c.x1, c.x2));
+      EXPECT_TRUE(y >= std::min(c.y1, c.y2) && y <= std::max(c.y1, c.y2));
+    }
+  }
+}
+
+TEST_F(GraphicsTest, ThickLinesAreThreeParallelLines) {
+  SetLineStyle(0, 0, 3);
+  Line(10, 10, 20, 10);
+  EXPECT_EQ(Count(15), 33);
+  for (int x = 10; x <= 20; ++x)
+    for (int y = 9; y <= 11; ++y) EXPECT_EQ(Pixel(x, y), 15) << x << "," << y;
+  Clear();
+  Line(50, 60, 50, 40);
+  EXPECT_EQ(Count(15), 63);
+  for (int y = 40; y <= 60; ++y) EXPECT_EQ(Pixel(49, y) + Pixel(50, y) + Pixel(51, y), 45) << y;
+  Clear();
+  Line(100, 100, 130, 110);  // x-major: offset in y, three pixels in every column
+  for (int x = 100; x <= 130; ++x) {
+    int column = 0;
+    for (int y = 90; y <= 120; ++y) column += Pixel(x, y) == 15;
+    EXPECT_EQ(column, 3) << x;
+  }
+}
+
+TEST_F(GraphicsTest, CentreLinesAreDashed) {
+  SetLineStyle(2, 0, 1);
+  Line(0, 100, 639, 100);
+  const int drawn = Count(15);
+  EXPECT_GT(drawn, 640 / 2);
+  EXPECT_LT(drawn, 640);
+  EXPECT_EQ(Pixel(0, 100), 15) << "the dash starts at the first end";
+  int gaps = 0;
+  for (int x = 0; x + 16 < 640; ++x) {
+    EXPECT_EQ(Pixel(x, 100), Pixel(x + 16, 100)) << "a 16-pixel pattern, at " << x;
+    gaps += Pixel(x, 100) == 15 && Pixel(x + 1, 100) == 0;
+  }
+  EXPECT_GE(gaps, 2 * 38) << "a long dash and a short one in every 16 pixels";
+  Clear();
+  SetLineStyle(2, 0, 3);
+  Line(0, 200, 639, 200);
+  EXPECT_EQ(Count(15), 3 * drawn) << "the three lines of a thick one share the pattern";
+}
+
+// A line partly off the screen draws exactly what the same line shows when moved onto it.
+TEST_F(GraphicsTest, LinesAreClippedToTheScreen) {
+  struct Case {
+    LineCase line;
+    int dx, dy;  // moves it wholly onto the screen
+  };
+  const Case partly_off[] = {{{-20, 5, 30, 40}, 100, 100},
+                             {{600, 470, 700, 500}, -200, -200},
+                             {{-50, -60, 60, 70}, 100, 100},
+                             {{320, -5, 320, 10}, 0, 100}};
+  for (const Case& c : partly_off) {
+    const LineCase& l = c.line;
+    for (int thickness : {1, 3}) {
+      SetLineStyle(0, 0, static_cast<uint16_t>(thickness));
+      Clear();
+      Line(static_cast<int16_t>(l.x1 + c.dx), static_cast<int16_t>(l.y1 + c.dy),
+           static_cast<int16_t>(l.x2 + c.dx), static_cast<int16_t>(l.y2 + c.dy));
+      const std::set<Point> whole = PixelsOf(15);
+      ASSERT_EQ(static_cast<int>(whole.size()),
+                thickness * (std::max(std::abs(l.x2 - l.x1), std::abs(l.y2 - l.y1)) + 1));
+      Clear();
+      Line(static_cast<int16_t>(l.x1), static_cast<int16_t>(l.y1), static_cast<int16_t>(l.x2),
+           static_cast<int16_t>(l.y2));
+      EXPECT_EQ(PixelsOf(15), Shifted(whole, -c.dx, -c.dy))
+          << l.x1 << "," << l.y1 << " thickness " << thickness;
+    }
+  }
+}
+
+TEST_F(GraphicsTest, LinesFarOffTheScreen) {
+  struct Case {
+    int16_t x1, y1, x2, y2;
+    int pixels;
+  };
+  const Case cases[] = {{-32768, -32768, 32767, 32767, 480},  // the diagonal through (0, 0)
+                        {-32768, 240, 32767, 240, 640},      {320, 32767, 320, -32768, 480},
+                        {-32768, -32768, -1, -1, 0},         {640, 0, 32767, 479, 0},
+                        {-32768, 32767, 32767, 32767, 0},    {0, -1, 639, -1, 0}};
+  for (const Case& c : cases) {
+    Clear();
+    Line(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(Count(15), c.pixels) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+  }
+  Clear();
+  SetLineStyle(0, 0, 3);
+  Line(-32768, 0, 32767, 0);
+  EXPECT_EQ(Count(15), 2 * 640) << "the row above the screen is clipped";
+  EXPECT_EQ(TextRow(1), std::string(80, ' ')) << "nothing written beside the framebuffer";
+}
+
+TEST_F(GraphicsTest, PutPixelIsClipped) {
+  PutPixel(3, 4, 12);
+  EXPECT_EQ(Pixel(3, 4), 12);
+  const Point off[] = {{-1, 0}, {640, 0}, {0, 480}, {0, -1}, {-32768, 32767}, {32767, -32768}};
+  for (auto [x, y] : off) PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), 9);
+  EXPECT_EQ(Count(9), 0);
+}
+
+class Bar3DTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    SetFillStyle(1, 8);
+    SetColor(4);
+  }
+};
+
+TEST_F(Bar3DTest, FaceOutlineAndEdges) {
+  Bar3D(100, 100, 200, 150, 1, true);
+  EXPECT_EQ(Pixel(150, 125), 8);
+  EXPECT_EQ(Pixel(101, 101), 8);
+  EXPECT_EQ(Pixel(199, 149), 8);
+  for (Point p : {Point{100, 100}, Point{150, 100}, Point{200, 100}, Point{200, 125}, Point{200, 150},
+                  Point{150, 150}, Point{100, 150}, Point{100, 125}})
+    EXPECT_EQ(Pixel(p.first, p.second), 4) << "outline at " << p.first << "," << p.second;
+  EXPECT_EQ(Pixel(201, 99), 4) << "the top-right corner moved back";
+  EXPECT_EQ(Pixel(201, 125), 4) << "right face";
+  EXPECT_EQ(Pixel(150, 99), 4) << "top face";
+  EXPECT_EQ(Pixel(101, 99), 4);
+  for (Point p : {Point{202, 125}, Point{150, 98}, Point{99, 125}, Point{150, 151}, Point{100, 99}})
+    EXPECT_EQ(Pixel(p.first, p.second), 0) << p.first << "," << p.second;
+  EXPECT_EQ(Count(8) + Count(4), 101 * 51 + 101 + 50) << "face, outline and the two one-pixel faces only";
+}
+
+TEST_F(Bar3DTest, WithoutTopOnlyTheRightFace) {
+  Bar3D(200, 150, 100, 100, 10, false);  // corners in either order
+  EXPECT_EQ(Pixel(150, 125), 8);
+  EXPECT_EQ(Pixel(210, 90), 4);
+  EXPECT_EQ(Pixel(210, 140), 4);
+  EXPECT_EQ(Pixel(205, 145), 4);
+  EXPECT_EQ(Pixel(205, 95), 4);
+  EXPECT_EQ(Pixel(150, 90), 0);
+  EXPECT_EQ(Pixel(105, 95), 0);
+}
+
+TEST_F(Bar3DTest, FarOffTheScreen) {
+  Bar3D(-32768, -32768, 32767, 32767, 65535, true);
+  EXPECT_EQ(Count(8), Machine::kWidth * Machine::kHeight);
+  Clear();
+  Bar3D(-100, 10, -10, 100, 50, true);
+  EXPECT_EQ(Count(8), 0);
+  EXPECT_GT(Count(4), 0) << "the edge reaches onto the screen";
+}
+
+// Text: the 8 x 8 glyph, each pixel an s x s block, only the glyph's pixels set.
+struct TextCase {
+  const char* name;
+  uint16_t size;
+  uint16_t vertical;  // 2 top, 0 bottom
+  int16_t x, y;
+  int left, top;  // where the first glyph's cell lands
+};
+
+class OutTextTest : public GraphicsTest, public testing::WithParamInterface<TextCase> {};
+
+TEST_P(OutTextTest, DrawsOnlyTheGlyphPixels) {
+  const TextCase& c = GetParam();
+  TheMachine().Frame.fill(3);
+  SetTextStyle(0, 0, c.size);
+  SetTextJustify(0, c.vertical);
+  SetColor(14);
+  OutTextXY(c.x, c.y, "A B");
+  const int s = c.size;
+  int set = 0;
+  for (int i : {0, 2}) {
+    const uint8_t* glyph = Glyph8x8(static_cast<uint8_t>("A B"[i]));
+    for (int row = 0; row < 8 * s; ++row)
+      for (int column = 0; column < 8 * s; ++column) {
+        const bool on = glyph[row / s] & (0x80 >> (column / s));
+        set += on;
+        ASSERT_EQ(Pixel(c.left + i * 8 * s + column, c.top + row), on ? 14 : 3)
+            << "character " << i << " at " << column << "," << row;
+      }
+  }
+  EXPECT_EQ(Count(14), set) << "the space sets nothing, and nothing outside the cells";
+  EXPECT_EQ(TextHeight("A B"), 8 * s);
+  EXPECT_EQ(TextWidth("A B"), 24 * s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Graphics, OutTextTest,
+                         testing::Values(TextCase{"TopSize1", 1, 2, 10, 20, 10, 20},
+                                         TextCase{"BottomSize1", 1, 0, 10, 20, 10, 13},
+                                         TextCase{"CaptionTopSize2", 2, 2, 320, 216, 320, 216},
+                                         TextCase{"ReadoutBottomSize2", 2, 0, 320, 469, 320, 454}),
+                         [](const testing::TestParamInfo<TextCase>& param) { return param.param.name; });
+
+TEST_F(GraphicsTest, TheBlockFillsItsCell) {
+  SetTextStyle(0, 0, 2);
+  OutTextXY(400, 100, "\xdb\xdb");
+  EXPECT_EQ(Count(15), 2 * 16 * 16);
+  for (int y = 100; y < 116; ++y)
+    for (int x = 400; x < 432; ++x) ASSERT_EQ(Pixel(x, y), 15);
+}
+
+TEST_F(GraphicsTest, TextIsClippedToTheScreen) {
+  SetTextStyle(0, 0, 2);
+  const std::string text = "\xdbWg\xf8";
+  OutTextXY(100, 100, text);
+  const std::set<Point> whole = PixelsOf(15);
+  const Point places[] = {{-20, -5}, {600, 470}, {-40, 200}, {630, -10}};
+  for (auto [x, y] : places) {
+    Clear();
+    OutTextXY(static_cast<int16_t>(x), static_cast<int16_t>(y), text);
+    EXPECT_EQ(PixelsOf(15), Shifted(whole, x - 100, y - 100)) << x << "," << y;
+  }
+  Clear();
+  const std::string long_text(255, '\xdb');
+  for (Point p :
+       {Point{-32768, 0}, Point{32767, 0}, Point{0, -32768}, Point{0, 32767}, Point{-32768, -32768}})
+    OutTextXY(static_cast<int16_t>(p.first), static_cast<int16_t>(p.second), long_text);
+  SetTextJustify(0, 0);
+  OutTextXY(0, -32768, long_text);
+  OutTextXY(0, 32767, long_text);
+  EXPECT_EQ(Count(15), 0);
+}
+
+TEST_F(GraphicsTest, ImageSizes) {
+  EXPECT_EQ(ImageSize(0, 216, 320, 479), 4 + 161 * 264) << "the vector diagram";
+  EXPECT_EQ(ImageSize(0, 0, 0, 0), 5);
+  EXPECT_EQ(ImageSize(0, 0, 1, 0), 5);
+  EXPECT_EQ(ImageSize(3, 2, 0, 0), 4 + 2 * 3);
+  EXPECT_EQ(ImageSize(-10, -10, 309, 189), 4 + 160 * 200) << "off the screen counts too";
+  EXPECT_EQ(GraphResult(), 0);
+}
+
+// A pattern of every colour, so that each nibble of the image matters.
+void Scribble(int left, int top, int right, int bottom, int seed) {
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x)
+      if (x >= 0 && x < Machine::kWidth && y >= 0 && y < Machine::kHeight)
+        TheMachine().Pixel(x, y) = static_cast<uint8_t>((x * 7 + y * 13 + seed) % 16);
+}
+
+TEST_F(GraphicsTest, PutImageRestoresTheRectangleExactly) {
+  Scribble(0, 0, 639, 479, 0);
+  const std::vector<uint8_t> saved(TheMachine().Frame.begin(), TheMachine().Frame.end());
+  std::vector<uint8_t> image(ImageSize(0, 216, 320, 479));
+  GetImage(0, 216, 320, 479, image.data());
+  Scribble(0, 200, 340, 479, 5);
+  Scribble(0, 0, 639, 215, 0);
+  Scribble(321, 216, 639, 479, 0);
+  PutImage(0, 216, image.data(), 0);
+  EXPECT_TRUE(std::equal(saved.begin(), saved.end(), TheMachine().Frame.begin()));
+  PutImage(0, 216, image.data(), 0);
+  EXPECT_TRUE(std::equal(saved.begin(), saved.end(), TheMachine().Frame.begin()))
+      << "pasting again changes nothing";
+}
+
+TEST_F(GraphicsTest, ImagesMoveAndClip) {
+  Scribble(10, 20, 14, 22, 0);  // 5 x 3, an odd width
+  std::vector<uint8_t> image(ImageSize(14, 22, 10, 20));
+  ASSERT_EQ(image.size(), 4u + 3 * 3);
+  GetImage(14, 22, 10, 20, image.data());
+  for (Point at : {Point{100, 100}, Point{637, 478}, Point{-3, -1}}) {
+    PutImage(static_cast<int16_t>(at.first), static_cast<int16_t>(at.second), image.data(), 0);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const int px = at.first + x, py = at.second + y;
+        if (px < 0 || px >= Machine::kWidth || py < 0 || py >= Machine::kHeight) continue;
+        EXPECT_EQ(Pixel(px, py), Pixel(10 + x, 20 + y))
+            << at.first << "," << at.second << " +" << x << "," << y;
+      }
+  }
+  Clear();
+  Scribble(0, 0, 2, 2, 1);
+  std::vector<uint8_t> corner(ImageSize(-2, -2, 2, 2));
+  GetImage(-2, -2, 2, 2, corner.data());
+  TheMachine().Frame.fill(9);
+  PutImage(10, 10, corner.data(), 0);
+  EXPECT_EQ(Pixel(10, 10), 0) << "a pixel off the screen is saved as 0";
+  EXPECT_EQ(Pixel(12, 12), (0 * 7 + 0 * 13 + 1) % 16);
+  EXPECT_EQ(Pixel(14, 14), (2 * 7 + 2 * 13 + 1) % 16);
+}
+
+TEST_F(GraphicsTest, AnImageTooBigForSixteenBitsIsEmpty) {
+  EXPECT_EQ(ImageSize(0, 0, 639, 479), 4);
+  EXPECT_EQ(GraphResult(), -11);
+  Scribble(0, 0, 639, 479, 0);
+  const std::vector<uint8_t> before(TheMachine().Frame.begin(), TheMachine().Frame.end());
+  auto image = std::make_unique<uint8_t[]>(4);  // what ImageSize asked for: a sanitizer sees any overrun
+  GetImage(-32768, -32768, 32767, 32767, image.get());
+  EXPECT_EQ(GraphResult(), -11);
+  PutImage(0, 0, image.get(), 0);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), TheMachine().Frame.begin()));
+}
+
+TEST_F(GraphicsTest, RefusedValuesChangeNothing) {
+  struct Call {
+    const char* name;
+    void (*call)();
+    int16_t result;
+  };
+  const Call calls[] = {
+      {"dotted line", [] { SetLineStyle(1, 0, 1); }, -11},
+      {"thickness 2", [] { SetLineStyle(0, 0, 2); }, -11},
+      {"hatched fill", [] { SetFillStyle(2, 8); }, -11},
+      {"fill colour 16", [] { SetFillStyle(1, 16); }, -11},
+      {"colour 16", [] { SetColor(16); }, -11},
+      {"pixel colour 16", [] { PutPixel(1, 1, 16); }, -11},
+      {"stroked font", [] { SetTextStyle(1, 0, 1); }, -8},
+      {"vertical text", [] { SetTextStyle(0, 1, 1); }, -11},
+      {"size 0", [] { SetTextStyle(0, 0, 0); }, -11},
+      {"size 11", [] { SetTextStyle(0, 0, 11); }, -11},
+      {"centred text", [] { SetTextJustify(1, 2); }, -11},
+      {"vertically centred text", [] { SetTextJustify(0, 1); }, -11},
+      {"exclusive-or put",
+       [] {
+         uint8_t image[5] = {1, 0, 1, 0, 0xF0};
+         PutImage(0, 0, image, 1);
+       },
+       -11},
+  };
+  for (const Call& c : calls) {
+    c.call();
+    EXPECT_EQ(GraphResult(), c.result) << c.name;
+    EXPECT_EQ(GraphResult(), 0) << "reading the result clears it";
+  }
+  EXPECT_EQ(Count(0), Machine::kWidth * Machine::kHeight);
+  Bar3D(10, 10, 20, 20, 0, false);
+  EXPECT_EQ(Count(15), 11 * 11) << "fill and colour as they were: 15";
+  Clear();
+  OutTextXY(0, 0, "\xdb");
+  EXPECT_EQ(Count(15), 64) << "text size 1, top-justified, as it was";
+  Clear();
+  Line(0, 0, 100, 0);
+  EXPECT_EQ(Count(15), 101) << "solid thin lines as they were";
+}
+
+}  // namespace
+}  // namespace vorti
