@@ -1,5 +1,6 @@
 // The entry point: reads the command line, opens the host it names, and runs the program on it.
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -12,6 +13,12 @@
 #include "hosts/exit_codes.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/host.h"
+#ifdef VORTI_HAVE_SDL
+#include "hosts/sdl/sdl_host.h"
+#endif
+#ifdef VORTI_HAVE_TERMINAL
+#include "hosts/terminal/terminal_host.h"
+#endif
 
 namespace {
 
@@ -19,11 +26,53 @@ struct HostEntry {
   std::string_view Name;
   // nullptr, with the reason in error, when the host cannot open with these options.
   std::unique_ptr<vorti::Host> (*Open)(const vorti::HostOptions& options, std::string& error);
+  // The exit code when it cannot open: the headless host only refuses a bad key script.
+  int RefusalExitCode = vorti::kExitNoHost;
 };
 
 constexpr HostEntry kHosts[] = {
-    {"headless", vorti::OpenHeadlessHost},
+#ifdef VORTI_HAVE_SDL
+    {"sdl", vorti::OpenSdlHost},
+#endif
+#ifdef VORTI_HAVE_TERMINAL
+    {"terminal", vorti::OpenTerminalHost},
+#endif
+    {"headless", vorti::OpenHeadlessHost, vorti::kExitCommandLine},
 };
+
+const HostEntry* FindHost(std::string_view name) {
+  for (const HostEntry& host : kHosts)
+    if (host.Name == name) return &host;
+  return nullptr;
+}
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+// With no --host: a window where there is a display, otherwise the terminal the program was started in. Each
+// refusal is said, so that a fallback never hides why the window did not open.
+std::unique_ptr<vorti::Host> OpenDefaultHost(const vorti::HostOptions& options, std::string& error) {
+  std::string reasons;
+  for (std::string_view name : {"sdl", "terminal"}) {
+    const HostEntry* entry = FindHost(name);
+    if (!entry || (name == "sdl" && !HasDisplay())) continue;
+    std::string why;
+    std::unique_ptr<vorti::Host> host = entry->Open(options, why);
+    if (host) {
+      if (!reasons.empty()) std::fprintf(stderr, "vortimagnetic: %s; using the %s host\n", reasons.c_str(),
+                                          std::string(name).c_str());
+      return host;
+    }
+    reasons += (reasons.empty() ? "" : "; ") + std::string(name) + ": " + why;
+  }
+  error = reasons.empty() ? "no display and no terminal host in this build (try --host=headless)" : reasons;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -41,25 +90,24 @@ int main(int argc, char** argv) {
     return vorti::kExitCommandLine;
   }
 
-  const HostEntry* entry = nullptr;
-  for (const HostEntry& host : kHosts)
-    if (host.Name == line.Options.Host) entry = &host;
-  if (!entry) {
+  std::string error;
+  std::unique_ptr<vorti::Host> host;
+  int refusal = vorti::kExitNoHost;
+  if (line.Options.Host.empty()) {
+    host = OpenDefaultHost(line.Options, error);
+  } else if (const HostEntry* entry = FindHost(line.Options.Host)) {
+    host = entry->Open(line.Options, error);
+    refusal = entry->RefusalExitCode;
+  } else {
     std::string list;
     for (std::string_view name : names) list += (list.empty() ? "" : ", ") + std::string(name);
-    const std::string asked = line.Options.Host.empty()
-                                  ? std::string("no host chosen")
-                                  : "no host \"" + line.Options.Host + "\" in this build";
-    std::fprintf(stderr, "vortimagnetic: %s; this build has: %s (choose one with --host=NAME)\n",
-                 asked.c_str(), list.c_str());
+    std::fprintf(stderr, "vortimagnetic: no host \"%s\" in this build; it has: %s\n", line.Options.Host.c_str(),
+                 list.c_str());
     return vorti::kExitCommandLine;
   }
-
-  std::string error;
-  std::unique_ptr<vorti::Host> host = entry->Open(line.Options, error);
   if (!host) {
     std::fprintf(stderr, "vortimagnetic: %s\n", error.c_str());
-    return vorti::kExitCommandLine;
+    return refusal;
   }
   vorti::AttachHost(*host);
   // The regular end goes out through the same door as every other, so that the host hands the screen back.

@@ -29,10 +29,12 @@ bool ReadFile(const std::string& path, std::string& contents, std::string& error
 
 struct Option {
   std::string_view Name;
-  std::string_view Value;  // as the usage writes it
+  std::string_view Value;  // as the usage writes it; empty for a flag, which takes none
 };
-constexpr Option kOptions[] = {
-    {"--host", "NAME"}, {"--rate", "N"}, {"--keys", "SCRIPT"}, {"--keys-file", "FILE"}};
+constexpr Option kOptions[] = {{"--host", "NAME"},        {"--rate", "N"},
+                               {"--keys", "SCRIPT"},      {"--keys-file", "FILE"},
+                               {"--full-screen", ""},     {"--terminal-graphics", "MODE"}};
+constexpr std::string_view kTerminalGraphics[] = {"auto", "symbols", "symbols16", "sixels", "kitty"};
 
 CommandLine Refuse(std::string message) {
   CommandLine refused;
@@ -62,6 +64,11 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
     for (const Option& known : kOptions)
       if (known.Name == name) option = &known;
     if (!option) return Refuse("unknown option " + std::string(name));
+    if (option->Value.empty()) {
+      if (equals != std::string_view::npos) return Refuse("option " + std::string(name) + " takes no value");
+      line.Options.FullScreen = true;
+      continue;
+    }
     if (equals == std::string_view::npos)
       return Refuse("option " + std::string(name) + " is written " + std::string(name) + "=" +
                     std::string(option->Value));
@@ -76,6 +83,13 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
         return Refuse("--rate needs a whole number of steps per second from 0, not \"" + std::string(value) +
                       "\"");
       line.Options.StepsPerSecond = rate;
+    } else if (name == "--terminal-graphics") {
+      bool known = false;
+      for (std::string_view mode : kTerminalGraphics) known = known || mode == value;
+      if (!known)
+        return Refuse("--terminal-graphics is one of auto, symbols, symbols16, sixels, kitty, not \"" +
+                      std::string(value) + "\"");
+      line.Options.TerminalGraphics = std::string(value);
     } else if (name == "--keys") {
       keys_given = true;
       line.Options.KeyScript = std::string(value);
@@ -105,10 +119,15 @@ std::string UsageText(std::span<const std::string_view> hosts) {
 Shows how coils with sinusoidal currents make a rotating magnetic field, on an emulated PC.
 
   --host=NAME       what shows the program: sdl (a window), terminal, headless (no screen, scripted);
+                    without it, a window where there is a display, else this terminal;
                     this build has: )" +
                      (names.empty() ? "none" : names) +
                      R"(
   --rate=N          animation steps per second where the host paces them (0: as fast as it can)
+  --full-screen     sdl: start in full screen (F11 or Alt+Enter toggles it)
+  --terminal-graphics=MODE
+                    terminal: how the graphics screen is drawn: auto (default), symbols (24-bit colour),
+                    symbols16 (the 16 ANSI colours), sixels, kitty
   --keys=SCRIPT     headless: the keys to type, as a key script
   --keys-file=FILE  headless: the key script, read from FILE
   --help            this text
@@ -132,6 +151,8 @@ Exit codes:
   code(kExitScriptUsedUp, "headless: the key script was used up while the program asked for a key");
   code(kExitKeyDuringSteps, "headless: the program waited for a key during {steps N}");
   code(kExitSnapshotFailed, "headless: a snapshot could not be written");
+  code(kExitTerminalGone, "terminal: the terminal went away while the program waited for a key");
+  code(kExitNoHost, "the chosen host cannot start here (no display, not a terminal)");
   code(255, "Ctrl-Break");
   text += "  200, 203, 205, 207  a fatal runtime error, its message on standard output\n";
   return text;

@@ -9,5 +9,6 @@ inline constexpr int kExitScriptUsedUp = 3;    // headless: the program asked fo
 inline constexpr int kExitKeyDuringSteps = 4;  // headless: the program waited for a key during {steps N}
 inline constexpr int kExitSnapshotFailed = 5;  // headless: a {snap} or {text} file could not be written
 inline constexpr int kExitTerminalGone = 6;    // terminal: the terminal closed, no key can come any more
+inline constexpr int kExitNoHost = 7;          // the chosen host cannot start here (no display, no terminal)
 
 }  // namespace vorti

@@ -48,6 +48,16 @@ TEST(CommandLineTest, OptionsFillTheHostOptions) {
   }
 }
 
+TEST(CommandLineTest, HostSettings) {
+  CommandLine line = Parse({"--full-screen", "--terminal-graphics=sixels"});
+  ASSERT_EQ(line.Result, Outcome::Run) << line.Message;
+  EXPECT_TRUE(line.Options.FullScreen);
+  EXPECT_EQ(line.Options.TerminalGraphics, "sixels");
+  line = Parse({});
+  EXPECT_FALSE(line.Options.FullScreen);
+  EXPECT_EQ(line.Options.TerminalGraphics, "auto");
+}
+
 struct RefusedCase {
   std::vector<std::string> Args;
   std::string Message;  // a part of it
@@ -62,6 +72,8 @@ TEST(CommandLineTest, BadCommandLinesAreRefused) {
       {{"--host"}, "option --host is written --host=NAME"},
       {{"--keys"}, "option --keys is written --keys=SCRIPT"},
       {{"--rate"}, "option --rate is written --rate=N"},
+      {{"--full-screen=yes"}, "option --full-screen takes no value"},
+      {{"--terminal-graphics=ascii"}, "one of auto, symbols, symbols16, sixels, kitty, not \"ascii\""},
       {{"--host="}, "--host needs the name of a host"},
       {{"--rate=-1"}, "not \"-1\""},
       {{"--rate="}, "--rate needs a whole number"},

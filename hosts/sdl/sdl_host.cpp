@@ -1,0 +1,478 @@
+#include "hosts/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "platform/text_render.h"
+
+namespace vorti {
+namespace {
+
+constexpr int kWidth = Machine::kWidth;
+constexpr int kHeight = Machine::kHeight;
+
+// The VGA's text-mode cursor: 8 frames of its 70 Hz on, 8 off.
+constexpr auto kCursorBlink = std::chrono::microseconds(1'000'000 * 8 / 70);
+// Wake-ups come a millisecond or two late; without this slack a 60 Hz animation on a 60 Hz display would find
+// the frame not quite over at every other step and show only half of the steps.
+constexpr auto kFrameSlack = std::chrono::milliseconds(2);
+
+constexpr const char* kUtf32 = SDL_BYTEORDER == SDL_LIL_ENDIAN ? "UTF-32LE" : "UTF-32BE";
+
+bool KeyArrived(const Machine& machine) {
+  return !machine.Keys.empty() || machine.CtrlBreak;
+}
+
+// SDL_VIDEODRIVER may name one driver or a comma-separated list of them.
+bool EnvironmentAsksFor(std::string_view driver) {
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  if (!wanted) return false;
+  std::string_view list = wanted;
+  for (;;) {
+    const size_t comma = list.find(',');
+    const std::string name(list.substr(0, comma));
+    if (SDL_strcasecmp(name.c_str(), std::string(driver).c_str()) == 0) return true;
+    if (comma == std::string_view::npos) return false;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+struct KeyWithoutCharacter {
+  SDL_Keycode Sym;
+  uint8_t Code;
+  // The keypad's keys move the cursor while Num Lock is off, as on the PC; with it on they type digits, which
+  // arrive as text.
+  bool Keypad;
+};
+constexpr KeyWithoutCharacter kKeysWithoutCharacter[] = {
+    {SDLK_UP, KeyCode::Up, false},         {SDLK_DOWN, KeyCode::Down, false},
+    {SDLK_LEFT, KeyCode::Left, false},     {SDLK_RIGHT, KeyCode::Right, false},
+    {SDLK_HOME, KeyCode::Home, false},     {SDLK_END, KeyCode::End, false},
+    {SDLK_PAGEUP, KeyCode::PageUp, false}, {SDLK_PAGEDOWN, KeyCode::PageDown, false},
+    {SDLK_INSERT, KeyCode::Insert, false}, {SDLK_DELETE, KeyCode::Delete, false},
+    {SDLK_KP_8, KeyCode::Up, true},        {SDLK_KP_2, KeyCode::Down, true},
+    {SDLK_KP_4, KeyCode::Left, true},      {SDLK_KP_6, KeyCode::Right, true},
+    {SDLK_KP_7, KeyCode::Home, true},      {SDLK_KP_1, KeyCode::End, true},
+    {SDLK_KP_9, KeyCode::PageUp, true},    {SDLK_KP_3, KeyCode::PageDown, true},
+    {SDLK_KP_0, KeyCode::Insert, true},    {SDLK_KP_PERIOD, KeyCode::Delete, true},
+};
+
+// The second code of a key without a character, or 0 for any other key.
+uint8_t SecondCode(const SDL_Keysym& key) {
+  if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10)
+    return static_cast<uint8_t>(KeyCode::F1 + (key.sym - SDLK_F1));
+  const bool num_lock = (key.mod & KMOD_NUM) != 0;
+  for (const KeyWithoutCharacter& k : kKeysWithoutCharacter)
+    if (k.Sym == key.sym) return k.Keypad && num_lock ? 0 : k.Code;
+  return 0;
+}
+
+// A key that the host has dealt with may still bring its text event (Ctrl+A as "a" on some systems), which
+// SDL queues right behind the key.
+void DropTextOfKey() {
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+      next.type == SDL_TEXTINPUT)
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+}
+
+// Whether the renderer is OpenGL drawn by the CPU (Mesa's llvmpipe, as under Xvfb, in virtual machines and
+// over remote desktops). Such a GL costs about three times what SDL's own software renderer does for this
+// picture: the animation at 60 steps per second took 19 % of a core against 6 % under Xvfb.
+bool GlDrawsOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = get_string ? get_string(GL_RENDERER) : nullptr;
+  if (!name) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  return SDL_strstr(text, "llvmpipe") || SDL_strstr(text, "softpipe") ||
+         SDL_strstr(text, "Software Rasterizer");
+}
+
+int SoftwareRendererIndex() {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, "software") == 0) return i;
+  }
+  return -1;
+}
+
+// The whole multiple of 640 x 480 that the first window gets: as large as fits well on the desktop, leaving
+// room for the window's frame and the desktop's panels.
+int FirstWindowFactor() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return std::max(1, std::min(usable.w * 9 / 10 / kWidth, usable.h * 9 / 10 / kHeight));
+}
+
+}  // namespace
+
+PictureArea FitPicture(int width, int height) {
+  const int factor = std::min(width / kWidth, height / kHeight);
+  PictureArea area;
+  if (factor >= 1) {
+    area.Width = kWidth * factor;
+    area.Height = kHeight * factor;
+  } else if (width * 3 <= height * 4) {
+    area.Width = width;
+    area.Height = width * 3 / 4;
+  } else {
+    area.Width = height * 4 / 3;
+    area.Height = height;
+  }
+  area.X = (width - area.Width) / 2;
+  area.Y = (height - area.Height) / 2;
+  return area;
+}
+
+SdlHost::~SdlHost() {
+  HandBack();
+}
+
+bool SdlHost::Open(const HostOptions& options, std::string& error) {
+  video_started_ = true;
+  const int factor = FirstWindowFactor();
+  // In the display's own pixels where it scales windows (Wayland, macOS): the whole factors stay sharp.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                       (options.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  window_ = SDL_CreateWindow("vortimagnetic", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * factor,
+                             kHeight * factor, flags);
+  if (window_) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    // A renderer without vsync still works: the pacing below does not rely on it.
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    // A GL drawn by the CPU gives way to SDL's software renderer, unless the person chose a renderer with
+    // SDL_RENDER_DRIVER. The window's surface, which that renderer draws on, must not use the GL either.
+    if (renderer_ && !SDL_getenv("SDL_RENDER_DRIVER") && GlDrawsOnTheCpu(renderer_)) {
+      if (const int software = SoftwareRendererIndex(); software >= 0) {
+        SDL_DestroyRenderer(renderer_);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, software, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+      }
+    }
+  }
+  if (renderer_) {
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+  }
+  if (!texture_ || SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    HandBack();
+    return false;
+  }
+  SDL_StartTextInput();
+
+  picture_.assign(static_cast<size_t>(kWidth) * kHeight, 0);
+  shown_ = picture_;
+  if (options.StepsPerSecond > 0)
+    step_period_ = std::chrono::duration_cast<Duration>(std::chrono::seconds(1)) / options.StepsPerSecond;
+  ReadDisplayRate();
+  blink_epoch_ = Clock::now();
+  return true;
+}
+
+void SdlHost::HandBack() noexcept {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (video_started_) SDL_Quit();
+  video_started_ = false;
+}
+
+bool SdlHost::FullScreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlHost::ToggleFullScreen() {
+  if (SDL_SetWindowFullscreen(window_, FullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    std::fprintf(stderr, "vortimagnetic: cannot switch full screen: %s\n", SDL_GetError());
+  redraw_ = true;
+}
+
+void SdlHost::ReadDisplayRate() {
+  int rate = 60;
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    rate = mode.refresh_rate;
+  const Duration frame = std::chrono::duration_cast<Duration>(std::chrono::seconds(1)) / rate;
+  frame_gap_ = std::max(Duration::zero(), frame - std::chrono::duration_cast<Duration>(kFrameSlack));
+}
+
+void SdlHost::Poll(Machine& machine) {
+  if (!window_) return;
+  TakeEvents(machine);
+  const Clock::time_point now = Clock::now();
+  Show(machine, now);
+  if (step_period_ == Duration::zero() || KeyArrived(machine)) return;
+  Clock::time_point due = step_due_ ? *step_due_ + step_period_ : now;
+  // More than a step behind (the first step of an animation, or a machine too slow for the rate): go on from
+  // now rather than rush through the missed steps.
+  if (due < now - step_period_) due = now;
+  step_due_ = due;
+  while (!KeyArrived(machine) && Clock::now() < due) {
+    WaitForEvent(machine, due);
+    if (redraw_) Show(machine, Clock::now());
+  }
+}
+
+void SdlHost::WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) {
+  if (!window_) {
+    // Only a fault of the program's own set-up gets here: the window is handed back on the way out.
+    std::fputs("vortimagnetic: a key is awaited after the window was closed\n", stderr);
+    std::abort();
+  }
+  for (;;) {
+    TakeEvents(machine);
+    if (KeyArrived(machine)) return;
+    const Clock::time_point now = Clock::now();
+    if (deadline && now >= *deadline) return;
+    std::optional<Clock::time_point> wake = Show(machine, now);
+    if (deadline && (!wake || *deadline < *wake)) wake = deadline;
+    WaitForEvent(machine, wake);
+  }
+}
+
+void SdlHost::TakeEvents(Machine& machine) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) == 1) HandleEvent(machine, event);
+}
+
+void SdlHost::WaitForEvent(Machine& machine, std::optional<Clock::time_point> until) {
+  int timeout_ms = -1;  // as long as it takes
+  if (until) {
+    const Clock::duration left = *until - Clock::now();
+    if (left <= Clock::duration::zero()) return;
+    // Rounded up: waking a little early would only wait again for less than a millisecond, in a busy loop.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    timeout_ms = static_cast<int>(std::min<decltype(ms)>(ms, INT_MAX));
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) HandleEvent(machine, event);
+  TakeEvents(machine);
+}
+
+void SdlHost::HandleEvent(Machine& machine, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // The window closed (or SIGINT, SIGTERM): the console ends the process at its next operation.
+      machine.CtrlBreak = true;
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(machine, event);
+      break;
+    case SDL_TEXTINPUT:
+      HandleText(machine, event.text.text);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          // Some drivers block a vsync'd present to a window that is not shown.
+          minimized_ = true;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+          minimized_ = false;
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          ReadDisplayRate();
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          redraw_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      redraw_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::HandleKeyDown(Machine& machine, const SDL_Event& event) {
+  const SDL_Keysym& key = event.key.keysym;
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  // AltGr comes as Ctrl+Alt on some systems: with Alt held, Ctrl+letter is a character of the layout.
+  const bool alt = (key.mod & KMOD_ALT) != 0;
+  const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+
+  if (key.sym == SDLK_F11 || (alt && enter)) {
+    if (event.key.repeat == 0) ToggleFullScreen();
+    DropTextOfKey();
+    return;
+  }
+  if (ctrl && (key.sym == SDLK_PAUSE || (key.sym == SDLK_c && !alt))) {
+    machine.CtrlBreak = true;
+    DropTextOfKey();
+    return;
+  }
+  if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+    machine.Keys.push_back(static_cast<uint8_t>(key.sym - SDLK_a + 1));
+    DropTextOfKey();
+    return;
+  }
+  // These bring no text event: SDL drops the control characters.
+  uint8_t character = 0;
+  if (enter) {
+    character = 13;
+  } else if (key.sym == SDLK_BACKSPACE) {
+    character = 8;
+  } else if (key.sym == SDLK_ESCAPE) {
+    character = 27;
+  } else if (key.sym == SDLK_TAB) {
+    character = 9;
+  }
+  if (character != 0) {
+    machine.Keys.push_back(character);
+    return;
+  }
+  if (const uint8_t code = SecondCode(key); code != 0) {
+    machine.Keys.push_back(0);
+    machine.Keys.push_back(code);
+  }
+}
+
+void SdlHost::HandleText(Machine& machine, const char* utf8) {
+  char* text = SDL_iconv_string(kUtf32, "UTF-8", utf8, SDL_strlen(utf8) + 1);
+  if (!text) return;
+  for (const char* at = text;; at += sizeof(Uint32)) {
+    Uint32 c;
+    std::memcpy(&c, at, sizeof c);
+    if (c == 0) break;
+    // The control range comes as key events (Enter, Ctrl-letters); code page 437's graphic symbols for that
+    // range must not pass for those keys.
+    const std::optional<uint8_t> byte = UnicodeToCp437(static_cast<char32_t>(c));
+    if (byte && *byte >= 0x20 && *byte != 0x7F) machine.Keys.push_back(*byte);
+  }
+  SDL_free(text);
+}
+
+std::optional<Host::Clock::time_point> SdlHost::Show(const Machine& machine, Clock::time_point now) {
+  if (minimized_) return std::nullopt;
+  std::optional<Clock::time_point> wake;
+  bool cursor_on = false;
+  if (machine.Mode == DisplayMode::Text && machine.ReadingLine) {
+    const auto phases = (now - blink_epoch_) / kCursorBlink;
+    cursor_on = phases % 2 == 0;
+    wake = blink_epoch_ + (phases + 1) * kCursorBlink;
+  }
+  if (last_present_ && now < *last_present_ + frame_gap_) {
+    const Clock::time_point next_frame = *last_present_ + frame_gap_;
+    return wake ? std::min(*wake, next_frame) : next_frame;
+  }
+  BuildPicture(machine, cursor_on);
+  const size_t size = machine.Mode == DisplayMode::Text
+                          ? static_cast<size_t>(kTextPixelWidth) * kTextPixelHeight
+                          : picture_.size();
+  if (!redraw_ && machine.Mode == shown_mode_ && std::memcmp(picture_.data(), shown_.data(), size) == 0)
+    return wake;
+  if (Draw(machine)) SDL_RenderPresent(renderer_);
+  last_present_ = Clock::now();  // after the present, which vsync may hold until the display's frame
+  std::memcpy(shown_.data(), picture_.data(), size);
+  shown_mode_ = machine.Mode;
+  redraw_ = false;
+  return wake;
+}
+
+void SdlHost::BuildPicture(const Machine& machine, bool cursor_on) {
+  if (machine.Mode == DisplayMode::Text) {
+    RenderTextScreen(machine, picture_.data(), cursor_on);
+  } else {
+    std::memcpy(picture_.data(), machine.Frame.data(), machine.Frame.size());
+  }
+}
+
+bool SdlHost::Draw(const Machine& machine) {
+  const int rows = machine.Mode == DisplayMode::Text ? kTextPixelHeight : kHeight;
+  const SDL_Rect source{0, 0, kWidth, rows};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, &source, &pixels, &pitch) != 0) return false;
+  for (int y = 0; y < rows; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+    const uint8_t* indices = picture_.data() + static_cast<size_t>(y) * kWidth;
+    for (int x = 0; x < kWidth; ++x) row[x] = 0xFF000000u | kPalette[indices[x] & 0x0F];
+  }
+  SDL_UnlockTexture(texture_);
+
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const PictureArea area = FitPicture(width, height);
+  const SDL_Rect target{area.X, area.Y, area.Width, area.Height};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  // The text screen's 400 rows go to the 4:3 area's rows by nearest neighbour: whole factors across, and
+  // 6/5 of the factor down, so some glyph rows are one pixel taller than others except at 5x.
+  SDL_RenderCopy(renderer_, texture_, &source, &target);
+  return true;
+}
+
+std::vector<uint32_t> SdlHost::ReadWindow(const Machine& machine, int& width, int& height) {
+  width = 0;
+  height = 0;
+  if (!window_) return {};
+  bool cursor_on = false;
+  if (machine.Mode == DisplayMode::Text && machine.ReadingLine)
+    cursor_on = (Clock::now() - blink_epoch_) / kCursorBlink % 2 == 0;
+  BuildPicture(machine, cursor_on);
+  if (!Draw(machine)) return {};
+  int w = 0;
+  int h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                           w * static_cast<int>(sizeof(uint32_t))) != 0)
+    return {};
+  for (uint32_t& p : pixels) p &= 0xFFFFFF;
+  redraw_ = true;  // the back buffer now holds a picture that was not presented
+  width = w;
+  height = h;
+  return pixels;
+}
+
+std::unique_ptr<Host> OpenSdlHost(const HostOptions& options, std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display for a window: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  // Where no display is to be had, SDL falls back to drivers that show nothing, and would say nothing.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  for (const char* stand_in : {"offscreen", "dummy"}) {
+    if (driver && SDL_strcasecmp(driver, stand_in) == 0 && !EnvironmentAsksFor(stand_in)) {
+      error = std::string("no display for a window: SDL found only its \"") + stand_in +
+              "\" video driver, which shows nothing";
+      SDL_Quit();
+      return nullptr;
+    }
+  }
+  auto host = std::make_unique<SdlHost>();
+  if (!host->Open(options, error)) return nullptr;
+  return host;
+}
+
+}  // namespace vorti
