@@ -1,0 +1,396 @@
+#include "hosts/terminal/graphics_renderer.h"
+
+#include <chafa.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "hosts/terminal/text_renderer.h"
+
+namespace vorti {
+namespace {
+
+// Where the terminal does not tell its cells' size in pixels.
+constexpr int kDefaultCellWidth = 10;
+constexpr int kDefaultCellHeight = 20;
+// chafa matches its symbols against 8 x 8 pixels of each cell.
+constexpr int kSymbolPixels = 8;
+
+const char* FindVariable(char** envp, const char* name) {
+  const size_t length = std::strlen(name);
+  for (char** e = envp; e && *e; ++e) {
+    if (std::strncmp(*e, name, length) == 0 && (*e)[length] == '=') return *e + length + 1;
+  }
+  return nullptr;
+}
+
+bool Announces(ChafaTermInfo* info, ChafaTermSeq seq) {
+  return chafa_term_info_have_seq(info, seq);
+}
+
+// What chafa's database makes of the environment, with what it lacks filled in from its fallback (which has
+// every sequence): chafa draws nothing in a mode whose sequences its detection did not find.
+ChafaTermInfo* DetectTerminal(char** envp, bool complete) {
+  ChafaTermDb* db = chafa_term_db_get_default();
+  ChafaTermInfo* info = chafa_term_db_detect(db, envp);
+  if (complete) {
+    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(db);
+    chafa_term_info_supplement(info, fallback);
+    chafa_term_info_unref(fallback);
+  }
+  return info;
+}
+
+void AppendCursorTo(std::string& out, int row, int column) {
+  out += "\x1b[";
+  out += std::to_string(row + 1);
+  out += ';';
+  out += std::to_string(column + 1);
+  out += 'H';
+}
+
+bool IsSymbols(GraphicsMode mode) {
+  return mode == GraphicsMode::Symbols24 || mode == GraphicsMode::Symbols16;
+}
+
+void CellSize(TerminalSize size, int& width, int& height) {
+  width = size.PixelWidth > 0 ? size.PixelWidth / size.Columns : 0;
+  height = size.PixelHeight > 0 ? size.PixelHeight / size.Rows : 0;
+  if (width <= 0 || height <= 0) {
+    width = kDefaultCellWidth;
+    height = kDefaultCellHeight;
+  }
+}
+
+// Squared, in RGB.
+long Distance(int rgb, int colour) {
+  const long dr = ((rgb >> 16) & 0xFF) - static_cast<long>((kPalette[colour] >> 16) & 0xFF);
+  const long dg = ((rgb >> 8) & 0xFF) - static_cast<long>((kPalette[colour] >> 8) & 0xFF);
+  const long db = (rgb & 0xFF) - static_cast<long>(kPalette[colour] & 0xFF);
+  return dr * dr + dg * dg + db * db;
+}
+
+}  // namespace
+
+bool ChooseGraphicsMode(std::string_view option, char** envp, GraphicsChoice& choice, std::string& error) {
+  ChafaTermInfo* detected = DetectTerminal(envp, false);
+  const bool kitty = Announces(detected, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
+  const bool sixels = Announces(detected, CHAFA_TERM_SEQ_BEGIN_SIXELS);
+  chafa_term_info_unref(detected);
+  const bool truecolour =
+      ColourDepthFromEnvironment(FindVariable(envp, "COLORTERM")) == ColourDepth::TrueColour;
+  const char* term = FindVariable(envp, "TERM");
+  const std::string where = std::string(" (TERM=") + (term ? term : "") + ")";
+
+  choice = {};
+  if (option == "auto") {
+    choice.Mode = kitty    ? GraphicsMode::Kitty
+                  : sixels ? GraphicsMode::Sixels
+                           : (truecolour ? GraphicsMode::Symbols24 : GraphicsMode::Symbols16);
+  } else if (option == "symbols") {
+    choice.Mode = GraphicsMode::Symbols24;
+    if (!truecolour) choice.Note = "24-bit colour asked for, although COLORTERM does not announce it";
+  } else if (option == "symbols16") {
+    choice.Mode = GraphicsMode::Symbols16;
+  } else if (option == "sixels") {
+    choice.Mode = GraphicsMode::Sixels;
+    if (!sixels) choice.Note = "sixels asked for, although the terminal does not announce them" + where;
+  } else if (option == "kitty") {
+    choice.Mode = GraphicsMode::Kitty;
+    if (!kitty)
+      choice.Note = "kitty graphics asked for, although the terminal does not announce them" + where;
+  } else {
+    error = "unknown terminal graphics \"" + std::string(option) +
+            "\" (auto, symbols, symbols16, sixels or kitty)";
+    return false;
+  }
+  return true;
+}
+
+GraphicsRenderer::GraphicsRenderer(GraphicsMode mode, char** envp)
+    : mode_(mode), term_info_(DetectTerminal(envp, true)) {
+  // chafa's worker threads would take several cores for a picture that one draws in a few milliseconds.
+  chafa_set_n_threads(1);
+}
+
+GraphicsRenderer::~GraphicsRenderer() {
+  ReleaseCanvases();
+  chafa_term_info_unref(term_info_);
+}
+
+void GraphicsRenderer::ReleaseCanvases() {
+  for (ChafaCanvas* canvas : canvases_) {
+    if (canvas) chafa_canvas_unref(canvas);
+  }
+  canvases_.clear();
+  if (config_) chafa_canvas_config_unref(config_);
+  config_ = nullptr;
+}
+
+GraphicsRenderer::Placement GraphicsRenderer::Place(GraphicsMode mode, TerminalSize size) {
+  // A picture that reaches the last row would scroll the screen in some terminals when its cursor moves
+  // below.
+  const int rows = IsSymbols(mode) ? size.Rows : std::max(size.Rows - 1, 1);
+  int cell_width = 0;
+  int cell_height = 0;
+  CellSize(size, cell_width, cell_height);
+  const float cell_ratio = size.PixelWidth > 0 && size.PixelHeight > 0
+                               ? static_cast<float>(cell_width) / static_cast<float>(cell_height)
+                               : 0.5f;
+  Placement place;
+  place.Columns = std::max(size.Columns, 1);
+  place.Rows = rows;
+  chafa_calc_canvas_geometry(Machine::kWidth, Machine::kHeight, &place.Columns, &place.Rows, cell_ratio,
+                             FALSE, FALSE);
+  place.Columns = std::clamp(place.Columns, 1, std::max(size.Columns, 1));
+  place.Rows = std::clamp(place.Rows, 1, rows);
+  place.Column = (size.Columns - place.Columns) / 2;
+  place.Row = (rows - place.Rows) / 2;
+  return place;
+}
+
+void GraphicsRenderer::Configure(TerminalSize size) {
+  ReleaseCanvases();
+  size_ = size;
+  place_ = Place(mode_, size);
+  config_ = chafa_canvas_config_new();
+  chafa_canvas_config_set_geometry(config_, place_.Columns, place_.Rows);
+  int cell_width = 0;
+  int cell_height = 0;
+  CellSize(size, cell_width, cell_height);
+  chafa_canvas_config_set_cell_geometry(config_, cell_width, cell_height);
+  // Without it chafa's 16-colour mode merges some of the 16 colours of the palette into others.
+  chafa_canvas_config_set_preprocessing_enabled(config_, FALSE);
+  // Not skipping cells or repeating them: one canvas draws the changed cells of many rows in turn, and what
+  // it printed last was somewhere else.
+  chafa_canvas_config_set_optimizations(config_, CHAFA_OPTIMIZATION_REUSE_ATTRIBUTES);
+  switch (mode_) {
+    case GraphicsMode::Symbols24:
+      chafa_canvas_config_set_canvas_mode(config_, CHAFA_CANVAS_MODE_TRUECOLOR);
+      break;
+    case GraphicsMode::Symbols16:
+      chafa_canvas_config_set_canvas_mode(config_, CHAFA_CANVAS_MODE_INDEXED_16);
+      break;
+    case GraphicsMode::Sixels:
+      // The 24-bit mode gives sixels a palette made from the picture, which holds the 16 colours exactly.
+      chafa_canvas_config_set_canvas_mode(config_, CHAFA_CANVAS_MODE_TRUECOLOR);
+      chafa_canvas_config_set_pixel_mode(config_, CHAFA_PIXEL_MODE_SIXELS);
+      break;
+    case GraphicsMode::Kitty:
+      chafa_canvas_config_set_canvas_mode(config_, CHAFA_CANVAS_MODE_TRUECOLOR);
+      chafa_canvas_config_set_pixel_mode(config_, CHAFA_PIXEL_MODE_KITTY);
+      break;
+  }
+  if (IsSymbols(mode_)) {
+    scaled_width_ = place_.Columns * kSymbolPixels;
+    scaled_height_ = place_.Rows * kSymbolPixels;
+  } else {
+    // A picture larger than the framebuffer is left to chafa's own scaling, which does it well.
+    scaled_width_ = std::min(place_.Columns * cell_width, static_cast<int>(Machine::kWidth));
+    scaled_height_ = std::min(place_.Rows * cell_height, static_cast<int>(Machine::kHeight));
+  }
+  scaled_colours_.assign(static_cast<size_t>(scaled_width_) * static_cast<size_t>(scaled_height_), 0);
+  scaled_.assign(scaled_colours_.size() * 4, 0);
+  scaled_frame_.clear();
+  shown_.clear();
+}
+
+ChafaCanvas* GraphicsRenderer::Canvas(int columns, int rows) {
+  // Symbols are drawn in runs of one row, a canvas for each length; a picture has one canvas.
+  const size_t index = IsSymbols(mode_) ? static_cast<size_t>(columns) : 0;
+  if (canvases_.size() <= index) canvases_.resize(index + 1, nullptr);
+  if (!canvases_[index]) {
+    ChafaCanvasConfig* config = chafa_canvas_config_copy(config_);
+    chafa_canvas_config_set_geometry(config, columns, rows);
+    canvases_[index] = chafa_canvas_new(config);
+    chafa_canvas_config_unref(config);
+  }
+  return canvases_[index];
+}
+
+void GraphicsRenderer::Scale(const Machine& machine) {
+  // Averaging would fade the one-pixel lines of the graphs into the black around them, and chafa would then
+  // draw nothing there. Each pixel of the picture takes instead the commonest colour of its block of the
+  // framebuffer that is not the screen's background, and the background only where there is none.
+  int frame_count[16] = {};
+  for (uint8_t p : machine.Frame) ++frame_count[p & 15];
+  const auto background = static_cast<uint8_t>(std::max_element(frame_count, frame_count + 16) - frame_count);
+  const int width = scaled_width_;
+  const int height = scaled_height_;
+
+  // Only the pixels whose blocks hold a changed pixel are worked out again: an animation step changes a
+  // small part of the screen.
+  const bool all = scaled_frame_.size() != machine.Frame.size() || background != scaled_background_;
+  struct Span {
+    int First = Machine::kWidth;  // the changed pixels of a framebuffer row, from First to Last
+    int Last = -1;
+  };
+  Span changed[Machine::kHeight];
+  for (int y = 0; y < Machine::kHeight; ++y) {
+    const size_t start = static_cast<size_t>(y) * Machine::kWidth;
+    if (all) {
+      changed[y] = {0, Machine::kWidth - 1};
+      continue;
+    }
+    const uint8_t* now = &machine.Frame[start];
+    const uint8_t* before = &scaled_frame_[start];
+    if (std::memcmp(now, before, Machine::kWidth) == 0) continue;
+    int first = 0;
+    while (now[first] == before[first]) ++first;
+    int last = Machine::kWidth - 1;
+    while (now[last] == before[last]) --last;
+    changed[y] = {first, last};
+  }
+  scaled_frame_.assign(machine.Frame.begin(), machine.Frame.end());
+  scaled_background_ = background;
+
+  column_starts_.resize(static_cast<size_t>(width) + 1);
+  for (int x = 0; x <= width; ++x) column_starts_[static_cast<size_t>(x)] = x * Machine::kWidth / width;
+  for (int y = 0; y < height; ++y) {
+    const int y0 = y * Machine::kHeight / height;
+    const int y1 = std::max(y0 + 1, (y + 1) * Machine::kHeight / height);
+    Span span;
+    for (int sy = y0; sy < y1; ++sy) {
+      span.First = std::min(span.First, changed[sy].First);
+      span.Last = std::max(span.Last, changed[sy].Last);
+    }
+    if (span.Last < 0) continue;
+    // The picture's pixels whose blocks reach into the span, and one more each side for the rounding.
+    const int from = std::max(span.First * width / Machine::kWidth - 1, 0);
+    const int to = std::min((span.Last + 1) * width / Machine::kWidth + 1, width);
+    for (int x = from; x < to; ++x) {
+      const int x0 = column_starts_[static_cast<size_t>(x)];
+      const int x1 = std::max(x0 + 1, column_starts_[static_cast<size_t>(x) + 1]);
+      uint8_t colour = background;
+      int count[16];
+      bool counting = false;
+      for (int sy = y0; sy < y1; ++sy) {
+        const uint8_t* row = &machine.Frame[static_cast<size_t>(sy) * Machine::kWidth];
+        for (int sx = x0; sx < x1; ++sx) {
+          const uint8_t c = row[sx] & 15;
+          if (c == background) continue;
+          if (!counting) {
+            std::fill(count, count + 16, 0);
+            counting = true;
+            colour = c;
+          }
+          if (++count[c] > count[colour]) colour = c;
+        }
+      }
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+      scaled_colours_[at] = colour;
+      const uint32_t rgb = kPalette[colour];
+      uint8_t* out = &scaled_[at * 4];
+      out[0] = static_cast<uint8_t>(rgb >> 16);
+      out[1] = static_cast<uint8_t>(rgb >> 8);
+      out[2] = static_cast<uint8_t>(rgb);
+      out[3] = 0xFF;
+    }
+  }
+}
+
+void GraphicsRenderer::Render(const Machine& machine, TerminalSize size, std::string& out) {
+  if (!config_ || size != size_) Configure(size);
+  Scale(machine);
+  if (IsSymbols(mode_)) {
+    RenderSymbols(out);
+  } else {
+    RenderPicture(out);
+  }
+  shown_ = scaled_;
+}
+
+void GraphicsRenderer::RenderSymbols(std::string& out) {
+  // chafa picks each cell's symbol and colours from that cell's pixels alone, and ends what it prints with
+  // the colours reset: a run of the cells that changed is drawn and sent on its own, and shows what the whole
+  // picture would there. That is most of the time a small part of it, which keeps the animation cheap.
+  const bool whole = shown_.size() != scaled_.size();
+  const size_t cell_bytes = kSymbolPixels * 4;
+  const size_t line_bytes = static_cast<size_t>(scaled_width_) * 4;
+  for (int r = 0; r < place_.Rows; ++r) {
+    const size_t band = static_cast<size_t>(r) * kSymbolPixels * line_bytes;
+    int first = 0;
+    int last = place_.Columns - 1;
+    if (!whole) {
+      first = -1;
+      for (int c = 0; c < place_.Columns; ++c) {
+        bool same = true;
+        for (int y = 0; y < kSymbolPixels && same; ++y) {
+          const size_t at = band + static_cast<size_t>(y) * line_bytes + static_cast<size_t>(c) * cell_bytes;
+          same = std::memcmp(&scaled_[at], &shown_[at], cell_bytes) == 0;
+        }
+        if (same) continue;
+        if (first < 0) first = c;
+        last = c;
+      }
+      if (first < 0) continue;
+    }
+    const int columns = last - first + 1;
+    ChafaCanvas* canvas = Canvas(columns, 1);
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED,
+                                 &scaled_[band + static_cast<size_t>(first) * cell_bytes],
+                                 columns * kSymbolPixels, kSymbolPixels, static_cast<int>(line_bytes));
+    SnapColours(canvas, r, first, columns);
+    GString* printed = chafa_canvas_print(canvas, term_info_);
+    AppendCursorTo(out, place_.Row + r, place_.Column + first);
+    out.append(printed->str, printed->len);
+    g_string_free(printed, TRUE);
+  }
+}
+
+void GraphicsRenderer::SnapColours(ChafaCanvas* canvas, int row, int first, int columns) {
+  // Where a symbol's shape does not match a thin line, chafa mixes the line's colour with the black around it
+  // (a light green line comes out dark green, or nearly black). A cell can only show colours of its own
+  // pixels, and a symbol's two colours stand for two different groups of them: the two become the pair of
+  // the cell's colours nearest to what chafa chose.
+  for (int c = 0; c < columns; ++c) {
+    uint16_t present = 0;
+    for (int y = 0; y < kSymbolPixels; ++y) {
+      const uint8_t* p = &scaled_colours_[static_cast<size_t>(row * kSymbolPixels + y) * scaled_width_ +
+                                          static_cast<size_t>((first + c) * kSymbolPixels)];
+      for (int x = 0; x < kSymbolPixels; ++x) present = static_cast<uint16_t>(present | 1u << p[x]);
+    }
+    const bool several = (present & (present - 1)) != 0;
+    int foreground = 0;
+    int background = 0;
+    chafa_canvas_get_colors_at(canvas, c, 0, &foreground, &background);
+    // A blank shows only its background, a full block only its foreground; the other is left as it is.
+    const gunichar symbol = chafa_canvas_get_char_at(canvas, c, 0);
+    const bool foreground_shows = foreground >= 0 && symbol != ' ';
+    const bool background_shows = background >= 0 && symbol != 0x2588;
+    int best_foreground = 0;
+    int best_background = 0;
+    long best = -1;
+    for (int b = 0; b < 16; ++b) {
+      if (!(present & (1u << b))) continue;
+      for (int f = 0; f < 16; ++f) {
+        if (!(present & (1u << f))) continue;
+        if (foreground_shows && background_shows && several && f == b) continue;
+        const long d = (background_shows ? Distance(background, b) : 0) +
+                       (foreground_shows ? Distance(foreground, f) : 0);
+        if (best < 0 || d < best) {
+          best = d;
+          best_foreground = f;
+          best_background = b;
+        }
+      }
+    }
+    chafa_canvas_set_colors_at(canvas, c, 0,
+                               foreground_shows ? static_cast<int>(kPalette[best_foreground]) : foreground,
+                               background_shows ? static_cast<int>(kPalette[best_background]) : background);
+  }
+}
+
+void GraphicsRenderer::RenderPicture(std::string& out) {
+  ChafaCanvas* canvas = Canvas(place_.Columns, place_.Rows);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, scaled_.data(), scaled_width_,
+                               scaled_height_, scaled_width_ * 4);
+  GString* printed = chafa_canvas_print(canvas, term_info_);
+  // Each kitty picture is a new image in the terminal: the old ones go, or they pile up in its memory.
+  if (mode_ == GraphicsMode::Kitty) out += "\x1b_Ga=d,d=A\x1b\\";
+  AppendCursorTo(out, place_.Row, place_.Column);
+  out.append(printed->str, printed->len);
+  g_string_free(printed, TRUE);
+}
+
+}  // namespace vorti

@@ -1,0 +1,83 @@
+// The terminal host: shows the emulated PC in the terminal that the program was started in, also over SSH,
+// and feeds its keyboard from it.
+//
+//  [X] text screen: each cell a character (code page 437 as UTF-8) in SGR colours, 24-bit where COLORTERM
+//      is truecolor or 24bit, the 16 ANSI colours otherwise; only the cells that changed are sent again
+//  [X] small terminals: 80 x 24 shows rows 1 to 24 (rows 2 to 25 while a line is read in row 25); smaller
+//      asks to be enlarged and goes on when it is; a resize (SIGWINCH) redraws
+//  [X] graphics screen through chafa, at 4:3, centred: symbols in 24-bit or 16 colours, sixels, kitty
+//      graphics (HostOptions::TerminalGraphics); a picture only when the framebuffer changed, and no more
+//      pictures than the terminal and a small share of a core take
+//  [X] cursor: hidden, but where the console's cursor is while a line is read
+//  [X] keyboard: UTF-8 to code page 437, Enter, Backspace, Tab, Ctrl-letters, ESC (told from a sequence's
+//      start within 25 ms), arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10 as 0 and a second code
+//  [X] Ctrl-Break: Ctrl-C (raw mode: a byte, no signal)
+//  [X] pacing: StepsPerSecond steps a second (0: as fast as it can), sleeping in poll(2) between them; a key
+//      ends the sleep
+//  [X] hand-back: raw mode off, cursor shown, main screen back, on every way out (EndProcess, RuntimeError,
+//      atexit, SIGTERM, SIGHUP, SIGINT, SIGQUIT, crash signals); harmless twice
+//  [ ] mouse, clipboard, F11, F12, Alt with a key: dropped
+//  [ ] the terminal's own keyboard protocols (kitty's, xterm's modifyOtherKeys): ESC is told by its timeout
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts/host_options.h"
+#include "hosts/terminal/graphics_renderer.h"
+#include "hosts/terminal/key_decoder.h"
+#include "hosts/terminal/terminal_size.h"
+#include "hosts/terminal/text_renderer.h"
+#include "platform/host.h"
+
+namespace vorti {
+
+class TerminalHost : public Host {
+ public:
+  ~TerminalHost() override;
+
+  // Shows the machine, then sleeps until the next step is due, or less when a key comes.
+  void Poll(Machine& machine) override;
+  void WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) override;
+  bool CanShowGraphics() const override { return true; }
+  void HandBack() noexcept override;
+
+ private:
+  friend std::unique_ptr<Host> OpenTerminalHost(const HostOptions& options, std::string& error);
+  TerminalHost(int steps_per_second, GraphicsMode graphics, ColourDepth text_colours);
+
+  void Show(const Machine& machine);
+  // Sleeps in poll(2) until the time until (none: for ever) or until a key or a Ctrl-Break is in the machine,
+  // keeping the terminal served meanwhile: output written as it takes it, a resize redrawn.
+  void Wait(Machine& machine, std::optional<Clock::time_point> until);
+  void ReadKeys(Machine& machine);
+  void Flush();
+  size_t Unsent() const { return pending_.size() - written_; }
+  [[noreturn]] void TerminalGone(const char* why);
+
+  int input_fd_ = 0;
+  int output_fd_ = 1;
+  Clock::duration step_{};  // zero: no pace
+  Clock::time_point next_step_{};
+  KeyDecoder keys_;
+  TextRenderer text_;
+  GraphicsRenderer graphics_;
+  TerminalSize size_;
+  std::optional<DisplayMode> shown_mode_;  // none after a resize: everything is drawn anew
+  std::vector<uint8_t> shown_frame_;       // the framebuffer that the picture on the terminal shows
+  bool picture_shown_ = false;
+  bool picture_waiting_ = false;  // the framebuffer changed while the terminal could take no new picture
+  Clock::time_point next_picture_{};
+  std::string pending_;  // output the terminal has not taken yet; written_ bytes of it went out
+  size_t written_ = 0;
+  bool handed_back_ = false;
+};
+
+// Opens the host on standard input and output. nullptr, with a one-line reason in error, when they are not a
+// terminal, when it cannot be set up, or when options.TerminalGraphics names no mode. A mode forced although
+// the terminal does not announce it is said in a note on standard error, left on the main screen.
+std::unique_ptr<Host> OpenTerminalHost(const HostOptions& options, std::string& error);
+
+}  // namespace vorti

@@ -1,0 +1,255 @@
+#include "hosts/terminal/graphics_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "tests/hosts/terminal/virtual_terminal.h"
+
+namespace vorti {
+namespace {
+
+using testing::VirtualTerminal;
+
+// An environment for chafa's detection, as a null-terminated list of "NAME=value".
+class Environment {
+ public:
+  explicit Environment(std::vector<std::string> variables) : strings_(std::move(variables)) {
+    for (std::string& s : strings_) pointers_.push_back(s.data());
+    pointers_.push_back(nullptr);
+  }
+  char** Get() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> strings_;
+  std::vector<char*> pointers_;
+};
+
+struct ChoiceCase {
+  const char* Name;
+  const char* Option;
+  std::vector<std::string> Variables;
+  GraphicsMode Mode;
+  bool Note;
+};
+
+std::ostream& operator<<(std::ostream& out, const ChoiceCase& c) {
+  return out << c.Name;
+}
+
+class GraphicsChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(GraphicsChoiceTest, Chooses) {
+  const ChoiceCase& c = GetParam();
+  Environment env(c.Variables);
+  GraphicsChoice choice;
+  std::string error;
+  ASSERT_TRUE(ChooseGraphicsMode(c.Option, env.Get(), choice, error)) << error;
+  EXPECT_EQ(choice.Mode, c.Mode);
+  EXPECT_EQ(!choice.Note.empty(), c.Note) << choice.Note;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, GraphicsChoiceTest,
+    ::testing::Values(
+        ChoiceCase{"AutoWithoutColorterm", "auto", {"TERM=xterm-256color"}, GraphicsMode::Symbols16, false},
+        ChoiceCase{"AutoInTmuxWithTruecolor",
+                   "auto",
+                   {"TERM=tmux-256color", "COLORTERM=truecolor"},
+                   GraphicsMode::Symbols24,
+                   false},
+        ChoiceCase{"Auto24bit", "auto", {"TERM=screen", "COLORTERM=24bit"}, GraphicsMode::Symbols24, false},
+        ChoiceCase{"AutoKitty", "auto", {"TERM=xterm-kitty"}, GraphicsMode::Kitty, false},
+        ChoiceCase{"AutoSixelTerminal", "auto", {"TERM=mlterm"}, GraphicsMode::Sixels, false},
+        ChoiceCase{"SymbolsForcedWithoutColorterm", "symbols", {"TERM=xterm"}, GraphicsMode::Symbols24, true},
+        ChoiceCase{
+            "Symbols16", "symbols16", {"TERM=xterm", "COLORTERM=truecolor"}, GraphicsMode::Symbols16, false},
+        ChoiceCase{"SixelsForced", "sixels", {"TERM=xterm-256color"}, GraphicsMode::Sixels, true},
+        ChoiceCase{"SixelsAnnounced", "sixels", {"TERM=mlterm"}, GraphicsMode::Sixels, false},
+        ChoiceCase{"KittyForced", "kitty", {"TERM=tmux-256color"}, GraphicsMode::Kitty, true}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& p) { return std::string(p.param.Name); });
+
+TEST(GraphicsChoice, UnknownModeRefused) {
+  Environment env({"TERM=xterm"});
+  GraphicsChoice choice;
+  std::string error;
+  EXPECT_FALSE(ChooseGraphicsMode("ascii", env.Get(), choice, error));
+  EXPECT_NE(error.find("\"ascii\""), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+}
+
+// A terminal as tmux announces it: no 24-bit sequences in chafa's database, no sixels.
+Environment& TmuxWithoutColorterm() {
+  static Environment env({"TERM=tmux-256color"});
+  return env;
+}
+
+std::unique_ptr<Machine> Stripes() {
+  auto m = std::make_unique<Machine>();
+  for (int y = 0; y < Machine::kHeight; ++y) {
+    for (int x = 0; x < Machine::kWidth; ++x) m->Pixel(x, y) = static_cast<uint8_t>(x / 40);
+  }
+  return m;
+}
+
+// The colour that a cell of a flat area shows: its background behind a blank, its foreground in a full block.
+uint32_t FlatColour(const VirtualTerminal& vt, int column, int row) {
+  const char32_t c = vt.At(column, row).Character;
+  if (c == U' ') return vt.ShownBackground(column, row);
+  if (c == U'█') return vt.ShownForeground(column, row);
+  return 0xDEADBEEF;
+}
+
+// What a person sees in a cell: its symbol and the colours that show in it (a blank shows no foreground).
+std::string Look(const VirtualTerminal& vt, int column, int row) {
+  const char32_t c = vt.At(column, row).Character;
+  std::string look;
+  AppendUtf8(look, c);
+  if (c != U' ' && c != U'█') look += " in " + std::to_string(vt.ShownForeground(column, row));
+  if (c != U'█') look += " on " + std::to_string(vt.ShownBackground(column, row));
+  return look;
+}
+
+class SymbolsTest : public ::testing::TestWithParam<GraphicsMode> {
+ protected:
+  GraphicsRenderer renderer_{GetParam(), TmuxWithoutColorterm().Get()};
+  std::string out_;
+};
+
+// chafa's 16-colour mode merges palette colours unless its preprocessing is off, and its 24-bit mode prints
+// no colour at all where the detected terminal lacks the sequences: every one of the 16 must come through.
+TEST_P(SymbolsTest, EveryPaletteColourExact) {
+  auto m = Stripes();
+  const TerminalSize size{80, 25};
+  const auto place = GraphicsRenderer::Place(GetParam(), size);
+  renderer_.Render(*m, size, out_);
+  VirtualTerminal vt(80, 25);
+  vt.Feed(out_);
+  EXPECT_EQ(vt.Errors(), std::vector<std::string>{});
+  for (int colour = 0; colour < 16; ++colour) {
+    // The cell at the middle of the stripe, in the middle row.
+    const int column = place.Column + (colour * 40 + 20) * place.Columns / Machine::kWidth;
+    EXPECT_EQ(FlatColour(vt, column, place.Row + place.Rows / 2), kPalette[colour]) << "colour " << colour;
+  }
+}
+
+TEST_P(SymbolsTest, OnePixelLinesStayVisible) {
+  auto m = std::make_unique<Machine>();
+  for (int x = 0; x < Machine::kWidth; ++x) m->Pixel(x, 241) = 14;
+  for (int y = 0; y < Machine::kHeight; ++y) m->Pixel(333, y) = 10;
+  const TerminalSize size{80, 25};
+  const auto place = GraphicsRenderer::Place(GetParam(), size);
+  renderer_.Render(*m, size, out_);
+  VirtualTerminal vt(80, 25);
+  vt.Feed(out_);
+  const int line_row = place.Row + 241 * place.Rows / Machine::kHeight;
+  const int line_column = place.Column + 333 * place.Columns / Machine::kWidth;
+  int across = 0;
+  for (int c = place.Column; c < place.Column + place.Columns; ++c) {
+    if (vt.At(c, line_row).Character != U' ' && vt.ShownForeground(c, line_row) == kPalette[14]) ++across;
+  }
+  int down = 0;
+  for (int r = place.Row; r < place.Row + place.Rows; ++r) {
+    if (vt.At(line_column, r).Character != U' ' && vt.ShownForeground(line_column, r) == kPalette[10]) ++down;
+  }
+  EXPECT_GE(across, place.Columns - 2) << vt.RowText(line_row);
+  EXPECT_GE(down, place.Rows - 2);
+}
+
+// A second frame sends only the cells that changed, and the terminal then shows what a full picture of the
+// new frame shows.
+TEST_P(SymbolsTest, SecondFrameSendsOnlyWhatChanged) {
+  auto m = Stripes();
+  const TerminalSize size{120, 40};
+  VirtualTerminal vt(120, 40);
+  renderer_.Render(*m, size, out_);
+  vt.Feed(out_);
+  const int printed = vt.Printed();
+
+  out_.clear();
+  renderer_.Render(*m, size, out_);
+  EXPECT_EQ(out_, "") << "the same frame again";
+
+  for (int y = 200; y < 230; ++y) {
+    for (int x = 300; x < 330; ++x) m->Pixel(x, y) = 15;
+  }
+  out_.clear();
+  renderer_.Render(*m, size, out_);
+  vt.Feed(out_);
+  EXPECT_LE(vt.Printed() - printed, 5 * 5) << "a 30-pixel square covers a few cells";
+  EXPECT_GT(vt.Printed() - printed, 0);
+
+  GraphicsRenderer fresh(GetParam(), TmuxWithoutColorterm().Get());
+  VirtualTerminal whole(120, 40);
+  std::string all;
+  fresh.Render(*m, size, all);
+  whole.Feed(all);
+  for (int r = 0; r < 40; ++r) {
+    for (int c = 0; c < 120; ++c) ASSERT_EQ(Look(vt, c, r), Look(whole, c, r)) << c + 1 << "," << r + 1;
+  }
+  EXPECT_EQ(vt.Errors(), std::vector<std::string>{});
+
+  renderer_.Invalidate();
+  out_.clear();
+  renderer_.Render(*m, size, out_);
+  EXPECT_EQ(out_.size(), all.size()) << "after Invalidate the whole picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, SymbolsTest,
+                         ::testing::Values(GraphicsMode::Symbols16, GraphicsMode::Symbols24),
+                         [](const ::testing::TestParamInfo<GraphicsMode>& p) {
+                           return p.param == GraphicsMode::Symbols16 ? "Symbols16" : "Symbols24";
+                         });
+
+TEST(GraphicsPlacement, FourToThreeCentredInside) {
+  struct Case {
+    TerminalSize Size;
+    GraphicsMode Mode;
+  };
+  const Case cases[] = {
+      {{80, 25}, GraphicsMode::Symbols16},          {{80, 24}, GraphicsMode::Symbols24},
+      {{200, 50}, GraphicsMode::Symbols16},         {{100, 70}, GraphicsMode::Symbols16},
+      {{30, 8}, GraphicsMode::Symbols16},           {{80, 25, 640, 400}, GraphicsMode::Symbols16},
+      {{120, 40, 1200, 800}, GraphicsMode::Sixels}, {{120, 40}, GraphicsMode::Kitty},
+  };
+  for (const Case& c : cases) {
+    const auto p = GraphicsRenderer::Place(c.Mode, c.Size);
+    const bool pixels = c.Mode == GraphicsMode::Sixels || c.Mode == GraphicsMode::Kitty;
+    const int rows = pixels ? c.Size.Rows - 1 : c.Size.Rows;  // a picture must not reach the last row
+    SCOPED_TRACE(::testing::Message() << c.Size.Columns << " x " << c.Size.Rows);
+    EXPECT_GE(p.Column, 0);
+    EXPECT_GE(p.Row, 0);
+    EXPECT_LE(p.Column + p.Columns, c.Size.Columns);
+    EXPECT_LE(p.Row + p.Rows, rows);
+    EXPECT_TRUE(p.Columns == c.Size.Columns || p.Rows == rows) << "as large as it fits";
+    EXPECT_LE(std::abs(2 * p.Column + p.Columns - c.Size.Columns), 1) << "centred";
+    EXPECT_LE(std::abs(2 * p.Row + p.Rows - rows), 1) << "centred";
+    // Cells twice as tall as wide unless the terminal tells its pixels.
+    const double cell_ratio = c.Size.PixelWidth > 0 ? (double(c.Size.PixelWidth) / c.Size.Columns) /
+                                                          (double(c.Size.PixelHeight) / c.Size.Rows)
+                                                    : 0.5;
+    const double aspect = p.Columns * cell_ratio / p.Rows;
+    EXPECT_NEAR(aspect, 4.0 / 3.0, 4.0 / 3.0 * (1.0 / p.Rows + 1.0 / p.Columns) + 0.01);
+  }
+}
+
+// chafa prints nothing in sixel mode where its detection finds no sixels: forced, they must come anyway.
+TEST(GraphicsPictures, SixelsAndKittyWhereTheTerminalDoesNotAnnounceThem) {
+  auto m = Stripes();
+  for (GraphicsMode mode : {GraphicsMode::Sixels, GraphicsMode::Kitty}) {
+    GraphicsRenderer renderer(mode, TmuxWithoutColorterm().Get());
+    std::string out;
+    renderer.Render(*m, {80, 25, 800, 500}, out);
+    VirtualTerminal vt(80, 25);
+    vt.Feed(out);
+    EXPECT_EQ(vt.Pictures(), 1) << (mode == GraphicsMode::Sixels ? "sixels" : "kitty");
+    EXPECT_EQ(vt.Errors(), std::vector<std::string>{});
+    EXPECT_EQ(vt.Printed(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace vorti
