@@ -1,6 +1,8 @@
 #include "core/real.h"
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "core/fatal_error.h"
 
@@ -15,6 +17,27 @@ constexpr uint64_t kHiddenBit = uint64_t{1} << (kSignificandBits - 1);
 // 2^-128 is 2^39 * 2^-167, and (2 - 2^-39) * 2^126 is (2^40 - 1) * 2^87.
 constexpr int kMinExponent = -128 - (kSignificandBits - 1);
 constexpr int kMaxExponent = 126 - (kSignificandBits - 1);
+
+// A Real is a double whose lowest 13 significand bits are 0: its fields are read and written without the
+// library's frexp and ldexp, which every operation would otherwise call several times. The bias includes the
+// 39 places between a double's hidden bit and the significand's last one.
+constexpr int kDoubleSpareBits = 53 - kSignificandBits;
+constexpr int kDoubleBias = 1023 + (kSignificandBits - 1);
+constexpr uint64_t kDoubleSign = uint64_t{1} << 63;
+constexpr uint64_t kDoubleFraction = (uint64_t{1} << 52) - 1;
+
+// memcpy rather than std::bit_cast, which the web build's C++ library lacks.
+uint64_t DoubleBits(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+double DoubleOfBits(uint64_t bits) {
+  double x;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
 
 // Where each operation reports its fault, as the offset of the fatal-error message.
 constexpr uint16_t kRealSegment = 0x0001;
@@ -52,8 +75,11 @@ Real Pack(bool negative, u128 magnitude, int exponent, uint16_t site) {
   }
   if (exponent < kMinExponent) return Real();
   if (exponent > kMaxExponent) RuntimeError(205, kRealSegment, site);
-  double v = std::ldexp(static_cast<double>(m), exponent);
-  return Real::FromExactDouble(negative ? -v : v);
+  // The double's fields written directly: the significand's 39 bits below the hidden one, and the exponent
+  // biased for the double's 53-bit significand.
+  const uint64_t bits = (negative ? kDoubleSign : 0) | static_cast<uint64_t>(exponent + kDoubleBias) << 52 |
+                        (m - kHiddenBit) << kDoubleSpareBits;
+  return Real::FromExactDouble(DoubleOfBits(bits));
 }
 
 }  // namespace
@@ -75,23 +101,17 @@ Real Real::Nearest(long double x) {
 
 uint64_t Real::Significand() const {
   if (IsZero()) return 0;
-  int e;
-  double f = std::frexp(std::fabs(value_), &e);
-  return static_cast<uint64_t>(std::ldexp(f, kSignificandBits));
+  return ((DoubleBits(value_) & kDoubleFraction) >> kDoubleSpareBits) | kHiddenBit;
 }
 
 int Real::Exponent() const {
   if (IsZero()) return 0;
-  int e;
-  std::frexp(value_, &e);
-  return e - kSignificandBits;
+  return static_cast<int>(DoubleBits(value_) >> 52 & 0x7FF) - kDoubleBias;
 }
 
 int Real::BinaryExponent() const {
   if (IsZero()) return 0;
-  int e;
-  std::frexp(value_, &e);
-  return e;
+  return Exponent() + kSignificandBits;
 }
 
 Real Real::operator-() const { return FromExactDouble(-value_); }

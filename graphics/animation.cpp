@@ -37,7 +37,8 @@ void Readout(int16_t x, int16_t y, std::string_view label, Real value, std::stri
   OutTextXY(x, y, text);
 }
 
-// One step: the diagram restored, the vectors, the readouts, one point per curve.
+}  // namespace
+
 void DrawStep() {
   State.TimeNow = TimeOfStep(State.StepIndex);
   UseRegion(State.VectorRegion);
@@ -92,8 +93,6 @@ void DrawStep() {
   for (int k = 1; k <= coils; ++k) PutPixel(x, MapY(field[k]), kCoilColour[k]);
   PutPixel(x, MapY(State.ResultantMagnitude), kWhite);
 }
-
-}  // namespace
 
 void AnimateUntilKey() {
   State.StepIndex = 0;

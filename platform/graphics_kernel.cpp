@@ -1,8 +1,10 @@
 #include "platform/graphics_kernel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/fonts.h"
 #include "platform/host.h"
@@ -110,6 +112,44 @@ void WriteHeader(uint8_t* out, int32_t width, int32_t height) {
   out[1] = static_cast<uint8_t>(width >> 8);
   out[2] = static_cast<uint8_t>(height & 0xFF);
   out[3] = static_cast<uint8_t>(height >> 8);
+}
+
+// Sixteen pixels in one go, for what the animation draws at every step.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
+// A glyph row at text size 2, indexed by its bits: 0xFF under every set bit, two bytes for each.
+const std::array<Bytes16, 256>& DoubleWidthMasks() {
+  static const std::array<Bytes16, 256> masks = [] {
+    std::array<Bytes16, 256> table{};
+    for (int bits = 0; bits < 256; ++bits)
+      for (int i = 0; i < 16; ++i) table[bits][i] = bits & (0x80 >> (i / 2)) ? 0xFF : 0;
+    return table;
+  }();
+  return masks;
+}
+
+// Pixels [first, end) of a packed image row, one byte each. The animation pastes its background at every
+// step, so the bulk goes sixteen bytes (32 pixels) at a time.
+void UnpackPixels(const uint8_t* packed, int32_t first, int32_t end, uint8_t* out) {
+  int32_t column = first;
+  if (column % 2 != 0 && column < end) *out++ = packed[column++ / 2] & 0x0F;
+  const uint8_t* in = packed + column / 2;
+  for (; column + 32 <= end; column += 32, in += 16, out += 32) {
+    Bytes16 pairs;
+    std::memcpy(&pairs, in, sizeof pairs);
+    const Bytes16 left = pairs >> 4, right = pairs & 0x0F;
+    const Bytes16 low =
+        __builtin_shufflevector(left, right, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const Bytes16 high =
+        __builtin_shufflevector(left, right, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    std::memcpy(out, &low, sizeof low);
+    std::memcpy(out + 16, &high, sizeof high);
+  }
+  for (; column + 2 <= end; column += 2, ++in) {
+    *out++ = *in >> 4;
+    *out++ = *in & 0x0F;
+  }
+  if (column < end) *out = *in >> 4;
 }
 
 }  // namespace
@@ -226,16 +266,38 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   const int32_t cell = 8 * s;
   const int32_t top = g_graphics.text_bottom ? y - cell + 1 : y;
   if (top >= Machine::kHeight || top + cell <= 0) return;
+  // The cell's rows on the screen, the same for every character.
+  const int32_t first_row = std::max<int32_t>(0, -top),
+                end_row = std::min<int32_t>(cell, Machine::kHeight - top);
   int32_t left = x;
   for (char c : text) {
     if (left >= Machine::kWidth) return;
     if (left + cell > 0) {
       const uint8_t* glyph = Glyph8x8(static_cast<uint8_t>(c));
-      for (int32_t row = 0; row < 8; ++row)
-        for (int32_t bit = 0; bit < 8; ++bit)
-          if (glyph[row] & (0x80 >> bit))
-            FillRect(m, left + bit * s, top + row * s, left + bit * s + s - 1, top + row * s + s - 1,
-                     g_graphics.colour);
+      const int32_t first_column = std::max<int32_t>(0, -left);
+      const int32_t end_column = std::min<int32_t>(cell, Machine::kWidth - left);
+      if (s == 2 && first_column == 0 && end_column == cell) {
+        // The animation's readouts, at every step: a whole cell row at once, the glyph's pixels blended in.
+        const Bytes16 ink = Bytes16{} + g_graphics.colour;
+        for (int32_t row = first_row; row < end_row; ++row) {
+          const Bytes16 mask = DoubleWidthMasks()[glyph[row / 2]];
+          uint8_t* line = &m.Pixel(left, top + row);
+          Bytes16 pixels;
+          std::memcpy(&pixels, line, sizeof pixels);
+          pixels = (pixels & ~mask) | (ink & mask);
+          std::memcpy(line, &pixels, sizeof pixels);
+        }
+      } else {
+        for (int32_t row = first_row; row < end_row; ++row) {
+          const uint8_t bits = glyph[row / s];
+          uint8_t* line = &m.Pixel(0, top + row);
+          for (int32_t bit = 0; bit < 8; ++bit) {
+            if (!(bits & (0x80 >> bit))) continue;
+            const int32_t from = std::max(bit * s, first_column), to = std::min(bit * s + s, end_column);
+            for (int32_t column = from; column < to; ++column) line[left + column] = g_graphics.colour;
+          }
+        }
+      }
     }
     left += cell;
   }
@@ -273,11 +335,14 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
   const int32_t height = in[2] | in[3] << 8;
   in += kImageHeader;
   const int32_t row_bytes = PackedRowBytes(width);
-  for (int32_t row = 0; row < height; ++row, in += row_bytes)
-    for (int32_t column = 0; column < width; ++column) {
-      const uint8_t pair = in[column / 2];
-      Plot(m, x + column, y + row, static_cast<uint8_t>(column % 2 ? pair & 0x0F : pair >> 4));
-    }
+  // The image's columns that land on the screen, the same for every row.
+  const int32_t first = std::max<int32_t>(0, -x), end = std::min<int32_t>(width, Machine::kWidth - x);
+  if (first >= end) return;
+  for (int32_t row = 0; row < height; ++row, in += row_bytes) {
+    const int32_t screen_y = y + row;
+    if (screen_y < 0 || screen_y >= Machine::kHeight) continue;
+    UnpackPixels(in, first, end, &m.Pixel(x + first, screen_y));
+  }
 }
 
 void CloseGraph() {

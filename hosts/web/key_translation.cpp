@@ -1,0 +1,121 @@
+#include "hosts/web/key_translation.h"
+
+#include <optional>
+
+#include "platform/cp437.h"
+#include "platform/machine.h"
+
+namespace vorti {
+namespace {
+
+struct NamedKey {
+  std::string_view Name;
+  uint8_t Character;   // 0: a key without a character
+  uint8_t SecondCode;  // of a key without a character
+};
+// The keypad with Num Lock off reports these names too, as the PC's keypad moved the cursor then.
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", 13, 0},
+    {"Backspace", 8, 0},
+    {"Escape", 27, 0},
+    {"Tab", 9, 0},
+    {"ArrowUp", 0, KeyCode::Up},
+    {"ArrowDown", 0, KeyCode::Down},
+    {"ArrowLeft", 0, KeyCode::Left},
+    {"ArrowRight", 0, KeyCode::Right},
+    {"Home", 0, KeyCode::Home},
+    {"End", 0, KeyCode::End},
+    {"PageUp", 0, KeyCode::PageUp},
+    {"PageDown", 0, KeyCode::PageDown},
+    {"Insert", 0, KeyCode::Insert},
+    {"Delete", 0, KeyCode::Delete},
+};
+
+// The one character that text is, if it is one well-formed UTF-8 character; named keys ("Enter") are none.
+std::optional<char32_t> SingleCharacter(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const auto lead = static_cast<uint8_t>(text[0]);
+  size_t length = 0;
+  char32_t c = 0;
+  if (lead < 0x80) {
+    length = 1;
+    c = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    c = lead & 0x1Fu;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    c = lead & 0x0Fu;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    c = lead & 0x07u;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() != length) return std::nullopt;
+  for (size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<uint8_t>(text[i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = c << 6 | (next & 0x3Fu);
+  }
+  return c;
+}
+
+MachineKey Character(uint8_t byte) {
+  MachineKey key;
+  key.Bytes[0] = byte;
+  key.Count = 1;
+  return key;
+}
+
+MachineKey WithoutCharacter(uint8_t second_code) {
+  MachineKey key;
+  key.Bytes = {0, second_code};
+  key.Count = 2;
+  return key;
+}
+
+MachineKey Break() {
+  MachineKey key;
+  key.CtrlBreak = true;
+  return key;
+}
+
+}  // namespace
+
+MachineKey TranslateKeyDown(const PageKey& key) {
+  if (key.Meta) return {};
+  const std::optional<char32_t> c = SingleCharacter(key.Key);
+  const bool letter = c && ((*c >= U'a' && *c <= U'z') || (*c >= U'A' && *c <= U'Z'));
+
+  if (key.Ctrl && !key.Alt) {
+    // Ctrl-Break comes as "Cancel" on some systems, as "Pause" on others.
+    if (key.Key == "Pause" || key.Key == "Cancel" || (c && (*c == U'c' || *c == U'C'))) return Break();
+    if (letter) return Character(static_cast<uint8_t>((*c | 0x20) - U'a' + 1));
+  }
+  if (c) {
+    // Ctrl with any other character is the browser's (zoom with Ctrl and + or -).
+    if (key.Ctrl && !key.Alt) return {};
+    if (key.Alt && !key.Ctrl && *c < 0x80 && (letter || (*c >= U'0' && *c <= U'9'))) return {};
+    // Code page 437's graphic symbols for the control range must not pass for the control keys.
+    const std::optional<uint8_t> byte = UnicodeToCp437(*c);
+    if (byte && *byte >= 0x20 && *byte != 0x7F) return Character(*byte);
+    return {};
+  }
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.Name != key.Key) continue;
+    return named.Character != 0 ? Character(named.Character) : WithoutCharacter(named.SecondCode);
+  }
+  if (key.Key.size() >= 2 && key.Key.size() <= 3 && key.Key[0] == 'F') {
+    const std::string_view digits = key.Key.substr(1);
+    int n = 0;
+    for (const char d : digits) {
+      if (d < '0' || d > '9') return {};
+      n = n * 10 + (d - '0');
+    }
+    if (n >= 1 && n <= 10) return WithoutCharacter(static_cast<uint8_t>(KeyCode::F1 + n - 1));
+  }
+  return {};
+}
+
+}  // namespace vorti
