@@ -1,7 +1,6 @@
 #include "hosts/headless/headless_host.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 
 #include "platform/graphics_kernel.h"
 #include "platform/text_console.h"
+#include "tests/support/png_reader.h"
 
 namespace vorti {
 namespace {
@@ -31,36 +31,6 @@ std::string Line(const std::string& text, int row) {
   std::string line;
   for (int i = 0; i <= row; ++i) std::getline(s, line);
   return line;
-}
-
-// Palette indices of a snapshot, read back through the PNG's own palette.
-struct Picture {
-  int Width = 0;
-  int Height = 0;
-  std::vector<uint8_t> Rgb;
-  int Colour(int x, int y) const {
-    const uint8_t* p = &Rgb[3 * (static_cast<size_t>(y) * Width + x)];
-    const uint32_t rgb = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-    for (int i = 0; i < 16; ++i)
-      if (kPalette[i] == rgb) return i;
-    return -1;
-  }
-};
-
-Picture ReadPng(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture out;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-    ADD_FAILURE() << path << ": " << image.message;
-    return out;
-  }
-  image.format = PNG_FORMAT_RGB;
-  out.Width = static_cast<int>(image.width);
-  out.Height = static_cast<int>(image.height);
-  out.Rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, out.Rgb.data(), 0, nullptr) == 0) ADD_FAILURE() << image.message;
-  return out;
 }
 
 class HeadlessHostTest : public testing::Test {
@@ -163,7 +133,7 @@ TEST_F(HeadlessHostTest, StepsAreThePollsThatFindNoKey) {
     EXPECT_EQ(NextKey(), 'x');
 
     // The snapshot was taken at that last poll, after the last step's pixel.
-    const Picture picture = ReadPng(File("g.png"));
+    const RgbImage picture = ReadPng(File("g.png"));
     ASSERT_EQ(picture.Width, 640);
     ASSERT_EQ(picture.Height, 480);
     EXPECT_EQ(picture.Colour((steps - 1) % 640, (steps - 1) / 640), 15) << n;
@@ -185,7 +155,7 @@ TEST_F(HeadlessHostTest, SnapshotsShowTheScreenAsTheProgramAsks) {
   EXPECT_EQ(Line(after, 0), "? °è" + std::string(76, ' '));
   EXPECT_EQ(Line(after, 1), "ok" + std::string(78, ' '));
   EXPECT_EQ(Line(after, 26), std::string(80, '7'));
-  const Picture picture = ReadPng(File("b.png"));
+  const RgbImage picture = ReadPng(File("b.png"));
   EXPECT_EQ(picture.Width, 640);
   EXPECT_EQ(picture.Height, 400);
 }
