@@ -32,9 +32,9 @@ timespec ToTimespec(Host::Clock::duration d) {
   return t;
 }
 
-void Deliver(DecodedKeys& keys, Machine& machine) {
+void Deliver(DecodedKeys& keys, Machine& machine, bool& break_delivered) {
   machine.Keys.insert(machine.Keys.end(), keys.Bytes.begin(), keys.Bytes.end());
-  if (keys.CtrlBreak) machine.CtrlBreak = true;
+  if (keys.CtrlBreak) machine.CtrlBreak = break_delivered = true;
   keys = {};
 }
 
@@ -64,6 +64,9 @@ void TerminalHost::HandBack() noexcept {
   pending_.clear();
   written_ = 0;
   RestoreTerminal();
+  // The console's "^C" went to the alternate screen, which is gone now: the person sees it where a Ctrl-C in
+  // a terminal shows, on the main screen. The terminal has its own settings again: a line end is "\n".
+  if (break_delivered_) WriteFully(output_fd_, "^C\n", 3, kHandBackWriteMs);
 }
 
 void TerminalHost::Poll(Machine& machine) {
@@ -125,7 +128,7 @@ void TerminalHost::Wait(Machine& machine, std::optional<Clock::time_point> until
     const auto now = Clock::now();
     DecodedKeys expired;
     keys_.Expire(now, expired);
-    Deliver(expired, machine);
+    Deliver(expired, machine, break_delivered_);
     if (!machine.Keys.empty() || machine.CtrlBreak) return;
     if (until && now >= *until && looked) return;
 
@@ -162,7 +165,7 @@ void TerminalHost::ReadKeys(Machine& machine) {
     if (n < 0 && errno == EAGAIN) break;
     TerminalGone(n == 0 ? "end of input" : std::strerror(errno));  // EIO: the terminal hung up
   }
-  Deliver(decoded, machine);
+  Deliver(decoded, machine, break_delivered_);
 }
 
 void TerminalHost::Flush() {

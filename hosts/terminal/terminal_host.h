@@ -73,6 +73,7 @@ class TerminalHost : public Host {
   std::string pending_;  // output the terminal has not taken yet; written_ bytes of it went out
   size_t written_ = 0;
   bool handed_back_ = false;
+  bool break_delivered_ = false;  // a Ctrl-C was typed: the program ends with "^C" at its next console call
 };
 
 // Opens the host on standard input and output. nullptr, with a one-line reason in error, when they are not a

@@ -305,6 +305,9 @@ TEST(TerminalHost, KeysReachTheMachine) {
   close(report[0]);
   EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(n, 0))), std::string("\0\x48x\x1b", 4));
   EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << run.Status;
+  // The console's "^C" was on the alternate screen; after the hand-back it shows on the main one (the pty's own
+  // settings put the carriage return before the line feed).
+  ExpectHandedBack(run, "^C\r\n");
 }
 
 // A key typed during the sleep between two steps ends it at once, not at the next step (one a second here);
