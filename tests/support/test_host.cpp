@@ -64,7 +64,8 @@ void TestHost::Poll(Machine& machine) {
 }
 
 void TestHost::WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) {
-  ++waits_;
+  const int wait = waits_++;
+  if (on_wait_) on_wait_(wait);
   if (!machine.Keys.empty() || machine.CtrlBreak) return;
   if (!arrivals_.empty()) {
     Deliver(machine, arrivals_.front());

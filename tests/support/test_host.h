@@ -11,7 +11,7 @@
 // [X] keys now, and keys or a Ctrl-Break after N more polls
 // [X] graphics available or not
 // [X] counts of polls, waits and hand-backs
-// [X] a look at the machine at every poll and at the hand-back
+// [X] a look at the machine at every poll, every wait and at the hand-back
 // [X] no hang: a wait for a key that will never come ends the process with "test host: no more keys" on
 //     standard error and exit code 97
 #pragma once
@@ -57,6 +57,11 @@ class TestHost : public Host {
     on_poll_ = std::move(look);
     return *this;
   }
+  // Runs at every WaitForKey, before a key is delivered, with the wait's index from 0.
+  TestHost& OnWait(std::function<void(int wait)> look) {
+    on_wait_ = std::move(look);
+    return *this;
+  }
   // Runs at every HandBack: in a death test, the last chance to show the screen.
   TestHost& OnHandBack(std::function<void()> look) {
     on_hand_back_ = std::move(look);
@@ -87,6 +92,7 @@ class TestHost : public Host {
   int hand_backs_ = 0;
   bool can_show_graphics_ = true;
   std::function<void(int)> on_poll_;
+  std::function<void(int)> on_wait_;
   std::function<void()> on_hand_back_;
 };
 
