@@ -8,7 +8,8 @@
 #include "bench/bench_host.h"
 #include "core/state.h"
 #include "field/field_model.h"
-#include "graphics/simulate.h"
+#include "graphics/animation.h"
+#include "graphics/static_scene.h"
 #include "platform/graphics_kernel.h"
 #include "platform/host.h"
 

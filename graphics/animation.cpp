@@ -1,3 +1,5 @@
+#include "graphics/animation.h"
+
 #include <string_view>
 
 #include "core/number_format.h"
@@ -5,7 +7,6 @@
 #include "core/state.h"
 #include "field/field_model.h"
 #include "graphics/plot_regions.h"
-#include "graphics/simulate.h"
 #include "platform/graphics_kernel.h"
 #include "platform/text_console.h"
 
@@ -108,12 +109,6 @@ void AnimateUntilKey() {
   delete[] State.BackgroundImage;
   State.BackgroundImage = nullptr;
   CloseGraph();
-}
-
-void Simulate() {
-  ComputeScales();
-  DrawStaticScene();
-  AnimateUntilKey();
 }
 
 }  // namespace vorti

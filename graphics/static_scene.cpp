@@ -1,3 +1,5 @@
+#include "graphics/static_scene.h"
+
 #include <new>
 #include <string_view>
 
@@ -7,7 +9,6 @@
 #include "core/state.h"
 #include "field/field_model.h"
 #include "graphics/plot_regions.h"
-#include "graphics/simulate.h"
 #include "platform/graphics_kernel.h"
 
 namespace vorti {

@@ -1,3 +1,5 @@
+#include "textui/parameter_dialog.h"
+
 #include <string_view>
 
 #include "core/number_format.h"
@@ -5,7 +7,6 @@
 #include "core/state.h"
 #include "platform/text_console.h"
 #include "textui/answer_syntax.h"
-#include "textui/title_and_input.h"
 
 namespace vorti {
 namespace {

@@ -8,7 +8,4 @@ namespace vorti {
 // in force.
 void TitleAndInput();
 
-// The dialog alone, on the title screen's main window.
-void AskParameters();
-
 }  // namespace vorti

@@ -1,8 +1,10 @@
+#include "textui/title_and_input.h"
+
 #include <string_view>
 
 #include "core/state.h"
 #include "platform/text_console.h"
-#include "textui/title_and_input.h"
+#include "textui/parameter_dialog.h"
 
 namespace vorti {
 namespace {

@@ -1,4 +1,5 @@
 #include "core/program.h"
+
 #include "core/state.h"
 #include "graphics/simulate.h"
 #include "textui/title_and_input.h"
