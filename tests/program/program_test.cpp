@@ -22,11 +22,13 @@ constexpr std::string_view kTwoCoils = "2\r0\r10\r50\r0\r90\r10\r50\r90\r";
 // Three coils whose fields add up along the horizontal axis: the resultant leaves the window.
 constexpr std::string_view kThreeInLine = "3\r0\r10\r50\r0\r180\r10\r50\r180\r0\r10\r50\r0\r";
 
-uint8_t Pixel(int x, int y) { return TheMachine().Pixel(x, y); }
+uint8_t Pixel(int x, int y) {
+  return TheMachine().Pixel(x, y);
+}
 
-// Whether the framebuffer shows `text` in the 8x8 font at `size`, its cells' bottom row at `bottom`: every glyph
-// pixel in `ink`, every other pixel of a cell in `paper`, except in cells [field_from, field_to) where it is
-// `field` (the red field under a readout's number).
+// Whether the framebuffer shows `text` in the 8x8 font at `size`, its cells' bottom row at `bottom`: every
+// glyph pixel in `ink`, every other pixel of a cell in `paper`, except in cells [field_from, field_to) where
+// it is `field` (the red field under a readout's number).
 ::testing::AssertionResult ShowsText(int x, int bottom, std::string_view text, int size, uint8_t ink,
                                      uint8_t paper, int field_from = 0, int field_to = 0, uint8_t field = 0) {
   const int cell = 8 * size, top = bottom - cell + 1;
@@ -39,8 +41,9 @@ uint8_t Pixel(int x, int y) { return TheMachine().Pixel(x, y); }
         const int gx = x + i * cell + px, gy = top + py;
         const uint8_t want = set ? ink : background;
         if (Pixel(gx, gy) != want)
-          return ::testing::AssertionFailure() << "character " << i << " of \"" << text << "\": pixel (" << gx << ", "
-                                               << gy << ") is " << int(Pixel(gx, gy)) << ", not " << int(want);
+          return ::testing::AssertionFailure()
+                 << "character " << i << " of \"" << text << "\": pixel (" << gx << ", " << gy << ") is "
+                 << int(Pixel(gx, gy)) << ", not " << int(want);
       }
   }
   return ::testing::AssertionSuccess();
@@ -57,7 +60,9 @@ uint8_t Pixel(int x, int y) { return TheMachine().Pixel(x, y); }
 }
 
 // A text row without its trailing blanks.
-std::string Trimmed(std::string row) { return row.erase(row.find_last_not_of(' ') + 1); }
+std::string Trimmed(std::string row) {
+  return row.erase(row.find_last_not_of(' ') + 1);
+}
 
 int CountColour(int x1, int y1, int x2, int y2, uint8_t colour) {
   int n = 0;
@@ -123,11 +128,11 @@ TEST_F(ProgramTest, TitleScreenAndDialogLayout) {
 TEST_F(ProgramTest, RefusedAnswersAskOnlyThatPromptAgain) {
   std::string long_answer;
   for (int i = 0; i < 100; ++i) long_answer += static_cast<char>('a' + i % 26);
-  host.Type("4\r2.0\r2\r")                          // count: two refusals
-      .Type("10001.1\r0\r10\r")                     // orientation of coil 1: the sentinel is refused
-      .Type(long_answer + "\r50\r0\r")              // frequency: a 100-character answer wraps and is refused
-      .Type("0\r")                                  // orientation of coil 2 equal to coil 1's: refused
-      .Type("90\r0\r-5\r10\r50\r90\r")              // field maximum 0 and -5 refused
+  host.Type("4\r2.0\r2\r")              // count: two refusals
+      .Type("10001.1\r0\r10\r")         // orientation of coil 1: the sentinel is refused
+      .Type(long_answer + "\r50\r0\r")  // frequency: a 100-character answer wraps and is refused
+      .Type("0\r")                      // orientation of coil 2 equal to coil 1's: refused
+      .Type("90\r0\r-5\r10\r50\r90\r")  // field maximum 0 and -5 refused
       .TypeAfterPolls(0, kEsc);
   std::string rows[26];
   host.OnPoll([&](int poll) {
@@ -138,9 +143,10 @@ TEST_F(ProgramTest, RefusedAnswersAskOnlyThatPromptAgain) {
 
   EXPECT_EQ(Trimmed(rows[10]), " Quante bobine ( 2 o 3 ) ? 2");
   EXPECT_EQ(Trimmed(rows[11]), " Orientamento [\xF8] rispetto l'asse orizzontale della bobina 1 ? 0");
-  // The frequency prompt's row: the first 37 characters of the long answer filled columns 44 to 80, the next 63
-  // wrapped onto the row below. After the refusal that row moved up: its first character stays in column 1,
-  // the prompt covers columns 2 to 43, "50" is typed at 44 and 45, and the rest of the continuation remains.
+  // The frequency prompt's row: the first 37 characters of the long answer filled columns 44 to 80, the next
+  // 63 wrapped onto the row below. After the refusal that row moved up: its first character stays in column
+  // 1, the prompt covers columns 2 to 43, "50" is typed at 44 and 45, and the rest of the continuation
+  // remains.
   const std::string continuation = long_answer.substr(37);
   std::string want = continuation.substr(0, 1) + "Frequenza [Hz] del campo nella bobina 1 ? 50" +
                      continuation.substr(45, 63 - 45);
@@ -154,43 +160,73 @@ TEST_F(ProgramTest, RefusedAnswersAskOnlyThatPromptAgain) {
   EXPECT_EQ(State.CoilFieldMax[2], Real(10));
 }
 
-// The graphics screen of the worked example after its first step, at the places that the layout gives for a
-// 640 x 480 screen.
+// Single pixels of the worked example's first step, at the places that the layout gives for a 640 x 480
+// screen.
+struct PixelProbe {
+  int X, Y;
+  uint8_t Colour;
+  const char* What;
+};
+constexpr PixelProbe kFirstStepPixels[] = {
+    {0, 100, 4, "the time graph's frame, left edge: red"},
+    {639, 100, 4, "the time graph's frame, right edge"},
+    {300, 211, 4, "the time graph's frame, bottom edge"},
+    {5, 5, 8, "the time graph's face: dark grey"},
+    {0, 300, 4, "the vector diagram's frame, left edge"},
+    {100, 479, 4, "the vector diagram's frame, bottom edge"},
+    {5, 230, 8, "the vector diagram's face"},
+    // The vector diagram's axes through (160, 348), arrowheads 8 across and 6.575 up or down.
+    {50, 348, 7, "the horizontal axis"},
+    {320, 348, 7, "the horizontal axis's tip"},
+    {312, 341, 7, "the horizontal arrowhead, upper stroke"},
+    {312, 355, 7, "the horizontal arrowhead, lower stroke"},
+    {160, 400, 7, "the vertical axis"},
+    {152, 223, 7, "the vertical arrowhead, left stroke"},
+    {168, 223, 7, "the vertical arrowhead, right stroke"},
+    // Coil 1's field is 0 at t = 0; coil 2's is 10 upwards, covered by the white resultant, 3 pixels wide.
+    {160, 300, 15, "the resultant, centre"},
+    {159, 300, 15, "the resultant, left of centre"},
+    {161, 300, 15, "the resultant, right of centre"},
+    {160, 282, 15, "the resultant's tip"},
+    // The time graph: axes, and step 0's points on its vertical axis (x = 34).
+    {34, 150, 7, "the time graph's vertical axis"},
+    {300, 106, 7, "the time graph's horizontal axis"},
+    {34, 106, 14, "coil 1's field at step 0, 0: yellow"},
+    {34, 53, 15, "the magnitude 10 over coil 2's red point"},
+};
+
+// Colour counts over a rectangle of the same step: at least Least pixels of Colour, at most Most.
+struct ColourCount {
+  int X1, Y1, X2, Y2;
+  uint8_t Colour;
+  int Least, Most;
+  const char* What;
+};
+constexpr ColourCount kFirstStepCounts[] = {
+    {161, 348, 304, 348, 1, 41, 144,
+     "coil 1's dashed blue direction line, out to 1.8 * FieldScale (x = 304)"},
+    {306, 348, 319, 348, 1, 0, 0, "coil 1's direction line, nothing past x = 304"},
+    {160, 222, 160, 280, 1, 11, 59, "coil 2's blue direction line, on above the tip"},
+    {0, 216, 320, 479, 2, 0, 0, "no green in the diagram with two coils"},
+    {0, 216, 320, 479, 10, 0, 0, "no light green in the diagram with two coils"},
+    {320, 248, 639, 255, 10, 0, 0, "caption row 4 stays empty with two coils"},
+};
+
+// The worked example's first two steps: the static scene and the readouts.
 TEST_F(ProgramTest, FirstStepOfTheWorkedExample) {
   host.Type(kTwoCoils).TypeAfterPolls(1, kEsc);
   host.OnPoll([&](int poll) {
     if (poll == 0) {
-      // Frames: red outlines, dark-grey faces.
-      EXPECT_EQ(Pixel(0, 100), 4);
-      EXPECT_EQ(Pixel(639, 100), 4);
-      EXPECT_EQ(Pixel(300, 211), 4);
-      EXPECT_EQ(Pixel(5, 5), 8);
-      EXPECT_EQ(Pixel(0, 300), 4);
-      EXPECT_EQ(Pixel(100, 479), 4);
-      EXPECT_EQ(Pixel(5, 230), 8);
-      // The vector diagram's axes through (160, 348), arrowheads 8 across and 6.575 up or down.
-      EXPECT_EQ(Pixel(50, 348), 7);
-      EXPECT_EQ(Pixel(320, 348), 7);
-      EXPECT_EQ(Pixel(312, 341), 7);
-      EXPECT_EQ(Pixel(312, 355), 7);
-      EXPECT_EQ(Pixel(160, 400), 7);
-      EXPECT_EQ(Pixel(152, 223), 7);
-      EXPECT_EQ(Pixel(168, 223), 7);
-      // Coil 1's direction line, dashed blue along the horizontal axis to 1.8 * FieldScale (x = 304).
-      EXPECT_GT(CountColour(161, 348, 304, 348, 1), 40);
-      EXPECT_EQ(CountColour(306, 348, 319, 348, 1), 0);
-      // Coil 1's field is 0 at t = 0; coil 2's is 10 upwards, covered by the white resultant, 3 pixels wide.
-      EXPECT_EQ(Pixel(160, 300), 15);
-      EXPECT_EQ(Pixel(159, 300), 15);
-      EXPECT_EQ(Pixel(161, 300), 15);
-      EXPECT_EQ(Pixel(160, 282), 15);
-      EXPECT_GT(CountColour(160, 222, 160, 280, 1), 10);  // coil 2's blue direction line goes on above the tip
-      EXPECT_EQ(CountColour(0, 216, 320, 479, 2), 0);
-      EXPECT_EQ(CountColour(0, 216, 320, 479, 10), 0);
+      for (const PixelProbe& probe : kFirstStepPixels)
+        EXPECT_EQ(Pixel(probe.X, probe.Y), probe.Colour)
+            << probe.What << " at (" << probe.X << ", " << probe.Y << ")";
+      for (const ColourCount& count : kFirstStepCounts) {
+        const int n = CountColour(count.X1, count.Y1, count.X2, count.Y2, count.Colour);
+        EXPECT_TRUE(n >= count.Least && n <= count.Most) << count.What << ": " << n << " pixels";
+      }
       // Captions from (320, 216) down, 16 pixels a line: the coil equations in their colours.
       EXPECT_TRUE(ShowsCaption(216, " h1(t)=10.0*(2*3.14*50.0*t+  0.0\xF8).", 14));
       EXPECT_TRUE(ShowsCaption(232, " h2(t)=10.0*(2*3.14*50.0*t+ 90.0\xF8).", 12));
-      EXPECT_EQ(CountColour(320, 248, 639, 255, 10), 0);  // row 4 stays empty with two coils
       EXPECT_TRUE(ShowsCaption(264, " Campo risultante hr, nel grafico in", 15));
       EXPECT_TRUE(ShowsCaption(280, " alto dei valori istantanei \x8A riportato", 15));
       EXPECT_TRUE(ShowsCaption(296, " il valore assoluto (sempre positivo).", 15));
@@ -200,11 +236,7 @@ TEST_F(ProgramTest, FirstStepOfTheWorkedExample) {
       EXPECT_TRUE(ShowsReadout(469, "  t = 0.00E+00 [s]"));
       EXPECT_TRUE(ShowsReadout(439, " hr = 1.00E+01 [A/m]"));
       EXPECT_TRUE(ShowsReadout(409, " arg= 9.00E+01 [\xF8]"));
-      // The time graph: axes, labels, and step 0's points on its vertical axis (x = 34).
-      EXPECT_EQ(Pixel(34, 150), 7);
-      EXPECT_EQ(Pixel(300, 106), 7);
-      EXPECT_EQ(Pixel(34, 106), 14);  // coil 1's field, 0
-      EXPECT_EQ(Pixel(34, 53), 15);   // the magnitude 10 over coil 2's red point
+      // The time graph's labels.
       EXPECT_TRUE(ShowsText(24, 123, "0", 1, 7, 8));  // "   0" at (0, 116): the zero left of the axis
       EXPECT_TRUE(ShowsText(609, 123, "t", 1, 7, 8));
       EXPECT_TRUE(ShowsText(8, 14, "(t)", 1, 7, 8));  // "h(t)" at (0, 7); the h's cell holds the frame's edge
@@ -329,7 +361,8 @@ TEST(ProgramDeathTest, EndsWithItsExitCodes) {
         RunProgram();
       },
       ::testing::ExitedWithCode(255), "");
-  // A frequency so small that its period is beyond the Reals: runtime error 205, its message on standard output.
+  // A frequency so small that its period is beyond the Reals: runtime error 205, its message on standard
+  // output.
   EXPECT_EXIT(
       {
         std::fflush(stdout);
