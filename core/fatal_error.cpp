@@ -8,7 +8,9 @@ namespace {
 HandBackFunction g_hand_back = nullptr;
 }  // namespace
 
-void SetHandBack(HandBackFunction hand_back) { g_hand_back = hand_back; }
+void SetHandBack(HandBackFunction hand_back) {
+  g_hand_back = hand_back;
+}
 
 static void HandBack() {
   HandBackFunction f = g_hand_back;

@@ -1,8 +1,8 @@
 // The one way out of the process.
 //
-// Every end of the program, regular or not, passes through EndProcess, which first hands the screen back (a host
-// registers how) and then exits. RuntimeError adds the message of a fatal runtime error, written after the
-// hand-back so that it stays readable.
+// Every end of the program, regular or not, passes through EndProcess, which first hands the screen back (a
+// host registers how) and then exits. RuntimeError adds the message of a fatal runtime error, written after
+// the hand-back so that it stays readable.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,8 @@ void SetHandBack(HandBackFunction hand_back);
 
 // Writes "Runtime error NNN at SSSS:OOOO." and a line end to standard output, then ends the process with NNN.
 // The place is the segment and offset of the operation that failed: a fixed number per operation.
-// 200 division by zero, 203 heap exhausted, 205 floating-point overflow, 207 invalid floating-point operation.
+// 200 division by zero, 203 heap exhausted, 205 floating-point overflow, 207 invalid floating-point
+// operation.
 [[noreturn]] void RuntimeError(int code, uint16_t segment, uint16_t offset);
 
 }  // namespace vorti

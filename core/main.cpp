@@ -64,8 +64,9 @@ std::unique_ptr<vorti::Host> OpenDefaultHost(const vorti::HostOptions& options, 
     std::string why;
     std::unique_ptr<vorti::Host> host = entry->Open(options, why);
     if (host) {
-      if (!reasons.empty()) std::fprintf(stderr, "vortimagnetic: %s; using the %s host\n", reasons.c_str(),
-                                          std::string(name).c_str());
+      if (!reasons.empty())
+        std::fprintf(stderr, "vortimagnetic: %s; using the %s host\n", reasons.c_str(),
+                     std::string(name).c_str());
       return host;
     }
     reasons += (reasons.empty() ? "" : "; ") + std::string(name) + ": " + why;
@@ -101,8 +102,8 @@ int main(int argc, char** argv) {
   } else {
     std::string list;
     for (std::string_view name : names) list += (list.empty() ? "" : ", ") + std::string(name);
-    std::fprintf(stderr, "vortimagnetic: no host \"%s\" in this build; it has: %s\n", line.Options.Host.c_str(),
-                 list.c_str());
+    std::fprintf(stderr, "vortimagnetic: no host \"%s\" in this build; it has: %s\n",
+                 line.Options.Host.c_str(), list.c_str());
     return vorti::kExitCommandLine;
   }
   if (!host) {

@@ -41,7 +41,13 @@ double DoubleOfBits(uint64_t bits) {
 
 // Where each operation reports its fault, as the offset of the fatal-error message.
 constexpr uint16_t kRealSegment = 0x0001;
-enum Site : uint16_t { kAdd = 0x0010, kMultiply = 0x0020, kDivide = 0x0030, kConvert = 0x0040, kRound = 0x0050 };
+enum Site : uint16_t {
+  kAdd = 0x0010,
+  kMultiply = 0x0020,
+  kDivide = 0x0030,
+  kConvert = 0x0040,
+  kRound = 0x0050
+};
 
 int BitLength(u128 v) {
   int n = 0;
@@ -94,7 +100,7 @@ Real Real::Nearest(long double x) {
   if (x == 0.0L) return Real();
   if (!std::isfinite(x)) RuntimeError(205, kRealSegment, kConvert);
   int e;
-  long double f = std::frexp(std::fabs(x), &e);  // f in [0.5, 1)
+  long double f = std::frexp(std::fabs(x), &e);       // f in [0.5, 1)
   auto m = static_cast<uint64_t>(std::ldexp(f, 64));  // exact: a long double has 64 significand bits
   return Pack(x < 0, m, e - 64, kConvert);
 }
@@ -114,7 +120,9 @@ int Real::BinaryExponent() const {
   return Exponent() + kSignificandBits;
 }
 
-Real Real::operator-() const { return FromExactDouble(-value_); }
+Real Real::operator-() const {
+  return FromExactDouble(-value_);
+}
 
 Real operator+(Real a, Real b) {
   if (a.IsZero()) return b;
@@ -129,7 +137,9 @@ Real operator+(Real a, Real b) {
   return Pack(a.IsNegative(), same_sign ? ma + mb : ma - mb, eb, kAdd);
 }
 
-Real operator-(Real a, Real b) { return a + (-b); }
+Real operator-(Real a, Real b) {
+  return a + (-b);
+}
 
 Real operator*(Real a, Real b) {
   if (a.IsZero() || b.IsZero()) return Real();
@@ -151,8 +161,12 @@ Real operator/(Real a, Real b) {
   return Pack(a.IsNegative() != b.IsNegative(), q, a.Exponent() - b.Exponent() - kExtra - 1, kDivide);
 }
 
-Real Real::Smallest() { return FromExactDouble(std::ldexp(1.0, -128)); }
-Real Real::Largest() { return FromExactDouble(std::ldexp(static_cast<double>((uint64_t{1} << 40) - 1), 87)); }
+Real Real::Smallest() {
+  return FromExactDouble(std::ldexp(1.0, -128));
+}
+Real Real::Largest() {
+  return FromExactDouble(std::ldexp(static_cast<double>((uint64_t{1} << 40) - 1), 87));
+}
 
 int32_t Round(Real x) {
   double v = x.ToDouble();
@@ -161,9 +175,15 @@ int32_t Round(Real x) {
   return static_cast<int32_t>(r);
 }
 
-Real Trunc(Real x) { return Real::FromExactDouble(std::trunc(x.ToDouble())); }
-Real Frac(Real x) { return Real::FromExactDouble(x.ToDouble() - std::trunc(x.ToDouble())); }
-Real Abs(Real x) { return x.IsNegative() ? -x : x; }
+Real Trunc(Real x) {
+  return Real::FromExactDouble(std::trunc(x.ToDouble()));
+}
+Real Frac(Real x) {
+  return Real::FromExactDouble(x.ToDouble() - std::trunc(x.ToDouble()));
+}
+Real Abs(Real x) {
+  return x.IsNegative() ? -x : x;
+}
 
 Real Pi() {
   static const Real value = Real::Nearest(3.14159265358979323846264338327950288L);
@@ -197,9 +217,13 @@ Real Sin(Real x) {
   return negate ? -s : s;
 }
 
-Real Cos(Real x) { return Sin(HalfPi() - x); }
+Real Cos(Real x) {
+  return Sin(HalfPi() - x);
+}
 
-Real ArcTan(Real x) { return Real::Nearest(std::atan(static_cast<long double>(x.ToDouble()))); }
+Real ArcTan(Real x) {
+  return Real::Nearest(std::atan(static_cast<long double>(x.ToDouble())));
+}
 
 Real Sqrt(Real x) {
   // The argument is a sum of squares wherever the program takes a root; a negative one is an invalid

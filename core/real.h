@@ -1,9 +1,10 @@
 // Real: the program's floating-point number.
 //
 // A binary floating-point value with a 40-bit significand (hidden bit included) and an 8-bit exponent:
-// magnitudes from 2^-128 to (2 - 2^-39) * 2^126, and zero, which has no sign. Every +, -, *, / is rounded once
-// from its exact result to nearest, ties away from zero. A result smaller in magnitude than 2^-128 becomes 0; a
-// result larger than the largest magnitude ends the program with runtime error 205, a division by zero with 200.
+// magnitudes from 2^-128 to (2 - 2^-39) * 2^126, and zero, which has no sign. Every +, -, *, / is rounded
+// once from its exact result to nearest, ties away from zero. A result smaller in magnitude than 2^-128
+// becomes 0; a result larger than the largest magnitude ends the program with runtime error 205, a division
+// by zero with 200.
 //
 // Every Real is exactly representable as a double, so the value is kept as one; all arithmetic is done on the
 // integer significands so that the rounding is a single one.

@@ -1,5 +1,5 @@
-// The program's state: one static block, zero at start-up, shared by the main loop, the dialog, the field model
-// and the drawing code. Coils are numbered 1..3; index 0 of the coil arrays is not a coil.
+// The program's state: one static block, zero at start-up, shared by the main loop, the dialog, the field
+// model and the drawing code. Coils are numbered 1..3; index 0 of the coil arrays is not a coil.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,8 @@ struct SharedState {
   Real CoilFieldMax[4];        // A/m
   Real CoilFrequency[4];       // Hz
   Real CoilPhaseDeg[4];        // initial argument at t = 0, degrees
-  Real CoilOrientationDeg[4];  // axis angle from the horizontal, degrees counter-clockwise; [0] is the sentinel
+  Real CoilOrientationDeg[4];  // axis angle from the horizontal, degrees counter-clockwise; [0] is the
+                               // sentinel
 
   int16_t CoilCount = 0;  // 2 or 3 once the dialog has run
   bool ThreeCoils = false;
@@ -61,7 +62,8 @@ struct SharedState {
 
 extern SharedState State;
 
-// 10001.1, held in CoilOrientationDeg[0] so that coil 1's orientation is compared with something no one enters.
+// 10001.1, held in CoilOrientationDeg[0] so that coil 1's orientation is compared with something no one
+// enters.
 Real OrientationSentinel();
 
 // The start-up values: everything zero, StepsPerPeriod 100, CoilOrientationDeg[0] the sentinel. Tests call it

@@ -29,7 +29,9 @@ static_assert(kWarning.size() == 39 && kEraser.size() == 39);
 constexpr int kTimeRow = 10, kMagnitudeRow = 40, kArgumentRow = 70, kWarningRow = 110;
 constexpr int kFieldOffset = 80;  // the 5-character label at 16 pixels a cell
 
-int16_t Up(int16_t bottom, int rows) { return static_cast<int16_t>(bottom - rows); }
+int16_t Up(int16_t bottom, int rows) {
+  return static_cast<int16_t>(bottom - rows);
+}
 
 void Readout(int16_t x, int16_t y, std::string_view label, Real value, std::string_view unit) {
   ShortString text(label);

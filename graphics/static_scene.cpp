@@ -30,11 +30,15 @@ constexpr uint16_t kSegment = 0x0004;  // where the scene reports a fault
 constexpr uint16_t kAllocationSite = 0x0010;
 
 // A pixel from a Real: rounded, and like every pixel coordinate only its low 16 bits kept.
-int16_t PixelOf(Real v) { return static_cast<int16_t>(Round(v)); }
-Real PixelReal(int16_t p) { return Real(p); }
+int16_t PixelOf(Real v) {
+  return static_cast<int16_t>(Round(v));
+}
+Real PixelReal(int16_t p) {
+  return Real(p);
+}
 
-// The axes of CurrentRegion through the world origin, each with its arrowhead at the far end: two strokes that
-// go back dx and dy pixels from the tip, one to either side.
+// The axes of CurrentRegion through the world origin, each with its arrowhead at the far end: two strokes
+// that go back dx and dy pixels from the tip, one to either side.
 void HorizontalAxis(Real dx, Real dy) {
   const PlotRegion& r = State.CurrentRegion;
   const int16_t bx = MapX(r.XMax), by = MapY(Real());
@@ -51,8 +55,12 @@ void VerticalAxis(Real dx, Real dy) {
   Line(bx, by, PixelOf(PixelReal(bx) + dx), PixelOf(PixelReal(by) + dy));
 }
 
-Real Width(const PlotRegion& r) { return Real(static_cast<int16_t>(r.Right - r.Left)); }
-Real Height(const PlotRegion& r) { return Real(static_cast<int16_t>(r.Bottom - r.Top)); }
+Real Width(const PlotRegion& r) {
+  return Real(static_cast<int16_t>(r.Right - r.Left));
+}
+Real Height(const PlotRegion& r) {
+  return Real(static_cast<int16_t>(r.Bottom - r.Top));
+}
 
 ShortString Equation(int k) {
   static constexpr std::string_view kNames[] = {"", " h1(t)=", " h2(t)=", " h3(t)="};

@@ -28,7 +28,9 @@ constexpr std::array<char16_t, 256> kCp437 = {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t byte) { return kCp437[byte]; }
+char32_t Cp437ToUnicode(uint8_t byte) {
+  return kCp437[byte];
+}
 
 std::optional<uint8_t> UnicodeToCp437(char32_t c) {
   if (c < 0x80) return static_cast<uint8_t>(c);  // ASCII, control characters included, as themselves

@@ -1,6 +1,6 @@
-// The emulated PC that the program runs on: an 80 x 25 colour text screen, a 640 x 480 16-colour framebuffer, a
-// keyboard queue and the Ctrl-Break flag. The console and graphics services draw on it; a host shows it to a
-// person and fills its keyboard.
+// The emulated PC that the program runs on: an 80 x 25 colour text screen, a 640 x 480 16-colour framebuffer,
+// a keyboard queue and the Ctrl-Break flag. The console and graphics services draw on it; a host shows it to
+// a person and fills its keyboard.
 #pragma once
 
 #include <array>
@@ -10,7 +10,7 @@
 namespace vorti {
 
 struct TextCell {
-  uint8_t Character = ' ';  // code page 437
+  uint8_t Character = ' ';   // code page 437
   uint8_t Attribute = 0x07;  // foreground 0-15 in the low nibble, background 0-7 in bits 4-6; no blinking
 };
 

@@ -9,7 +9,8 @@
 namespace vorti {
 namespace {
 
-// 79 characters: an 80th would wrap the cursor below the header window's only row, scroll it and lose the text.
+// 79 characters: an 80th would wrap the cursor below the header window's only row, scroll it and lose the
+// text.
 constexpr std::string_view kHeader =
     " SCUOLAVERDEMONTEBELLOSUPERNA                               Ind. ELETTROTECNICO";
 constexpr std::string_view kTitle = "                      VORTIMAGNETIC V.1.0  di Bortellanzi";

@@ -4,8 +4,8 @@
 namespace vorti {
 
 // ThreeCoils := false, the title screen, then the dialog; returns when every answer has been accepted, with
-// CoilCount, ThreeCoils and coils 1..CoilCount of the coil table filled, the main window and the dialog colours
-// in force.
+// CoilCount, ThreeCoils and coils 1..CoilCount of the coil table filled, the main window and the dialog
+// colours in force.
 void TitleAndInput();
 
 }  // namespace vorti

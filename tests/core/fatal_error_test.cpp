@@ -32,7 +32,9 @@ TEST(FatalErrorDeathTest, MessageAndExitCode) {
       testing::ExitedWithCode(200), "^Runtime error 200 at 0001:0030\\.\n$");
 }
 
-void SayBye() { std::fputs("handed back\n", stderr); }
+void SayBye() {
+  std::fputs("handed back\n", stderr);
+}
 
 TEST(FatalErrorDeathTest, HandBackComesFirstAndOnce) {
   EXPECT_EXIT(

@@ -10,7 +10,9 @@ namespace vorti {
 namespace {
 
 // value = m * 2^e, exactly
-Real Make(int64_t m, int e) { return Real::FromExactDouble(std::ldexp(static_cast<double>(m), e)); }
+Real Make(int64_t m, int e) {
+  return Real::FromExactDouble(std::ldexp(static_cast<double>(m), e));
+}
 
 constexpr int64_t kOne = int64_t{1} << 39;  // 1.0 is kOne * 2^-39
 
@@ -39,10 +41,18 @@ TEST_P(RealRoundingTest, RoundsOnceFromTheExactResult) {
   const RoundingCase& c = GetParam();
   Real r;
   switch (c.op) {
-    case '+': r = c.a + c.b; break;
-    case '-': r = c.a - c.b; break;
-    case '*': r = c.a * c.b; break;
-    case '/': r = c.a / c.b; break;
+    case '+':
+      r = c.a + c.b;
+      break;
+    case '-':
+      r = c.a - c.b;
+      break;
+    case '*':
+      r = c.a * c.b;
+      break;
+    case '/':
+      r = c.a / c.b;
+      break;
   }
   EXPECT_EQ(r.ToDouble(), c.expected.ToDouble()) << c.what;
 }
@@ -54,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundingCase{"tie up", Real(1), Make(1, -40), '+', Make(kOne + 1, -39)},
         RoundingCase{"tie, negative", Real(-1), Make(-1, -40), '+', Make(-(kOne + 1), -39)},
         RoundingCase{"below half", Real(1), Make(1, -41), '+', Real(1)},
-        // 1 + 2^-40 + 2^-80: a double intermediate would lose the 2^-80 first and still tie; here it is above.
+        // 1 + 2^-40 + 2^-80: a double intermediate would lose the 2^-80 first and still tie; here it is
+        // above.
         RoundingCase{"just above half", Make(kOne + 1, -39), Make(-((int64_t{1} << 40) - 1), -80), '+',
                      Make(kOne + 1, -39)},
         // Subtraction across a power of two: 1 - 2^-41 is below half of the finer last place under 1.
@@ -72,14 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
         RoundingCase{"exact quotient", Real(10), Real(4), '/', Make(5, -1)},
         RoundingCase{"underflow to zero", Real::Smallest(), Real(4), '/', Real()},
         RoundingCase{"smallest survives", Real::Smallest(), Real(1), '*', Real::Smallest()},
-        // 7 * 2^-128 times the Real nearest 1/7 is 2^-128 * (1 - 2^-42): below the smallest, but it rounds up.
+        // 7 * 2^-128 times the Real nearest 1/7 is 2^-128 * (1 - 2^-42): below the smallest, but it rounds
+        // up.
         RoundingCase{"rounds up to smallest", Make(7, -128), Make(0x9249249249, -42), '*', Real::Smallest()},
         RoundingCase{"underflows below", Make(1, -128), Make(0x9249249249, -42), '*', Real()},
         RoundingCase{"zero operand", Real(), Real(5), '*', Real()},
         RoundingCase{"x - x", Real(7), Real(7), '-', Real()}),
     [](const testing::TestParamInfo<RoundingCase>& p) {
       std::string name;
-      for (const char* c = p.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      for (const char* c = p.param.what; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
 
@@ -119,9 +132,14 @@ TEST(RealTest, ConversionsToWholeNumbers) {
     int32_t round;
     double trunc, frac;
   } cases[] = {
-      {Make(1, -1), 1, 0, 0.5},           {Make(-1, -1), -1, 0, -0.5},      {Make(3, -3), 0, 0, 0.375},
-      {Make(5, -1), 3, 2, 0.5},           {Make(-5, -1), -3, -2, -0.5},     {Real(7), 7, 7, 0},
-      {Real(2147483647), 2147483647, 2147483647, 0}, {Real(-2147483647 - 1), -2147483647 - 1, -2147483648.0, 0},
+      {Make(1, -1), 1, 0, 0.5},
+      {Make(-1, -1), -1, 0, -0.5},
+      {Make(3, -3), 0, 0, 0.375},
+      {Make(5, -1), 3, 2, 0.5},
+      {Make(-5, -1), -3, -2, -0.5},
+      {Real(7), 7, 7, 0},
+      {Real(2147483647), 2147483647, 2147483647, 0},
+      {Real(-2147483647 - 1), -2147483647 - 1, -2147483648.0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Round(c.x), c.round) << c.x.ToDouble();

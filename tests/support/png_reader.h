@@ -10,8 +10,8 @@ namespace vorti {
 struct RgbImage {
   int Width = 0;
   int Height = 0;
-  bool Indexed = false;      // the file holds a palette
-  std::vector<uint8_t> Rgb;  // three bytes a pixel, row by row
+  bool Indexed = false;             // the file holds a palette
+  std::vector<uint8_t> Rgb;         // three bytes a pixel, row by row
   uint32_t At(int x, int y) const;  // 0xRRGGBB
   int Colour(int x, int y) const;   // the standard palette's index of the pixel, -1 when it has none
 };
