@@ -1,6 +1,7 @@
 // The web version in a real browser: the system's Chromium, headless, driven by playwright-core, on the page
 // served from 127.0.0.1 by a small server of its own. Types a whole dialog, looks at the pixels of the title
-// screen and of the graphics screen as the page shows them, ends the program with ESC, and starts it again.
+// screen and of the graphics screen as the page shows them, ends the program with ESC, starts it again, and
+// tries the page's query: its own options, the refused ones and ?help.
 //
 //   node tests/web/browser_test.mjs SITE_DIR [OUTPUT_DIR]
 //
@@ -122,6 +123,33 @@ function coilVectorPixels(s) {
   return s.count(90, 346, 230, 350, Yellow) + s.count(158, 280, 162, 416, Red);
 }
 
+// What promise gives, or null when it has given nothing in ms.
+function within(promise, ms) {
+  return Promise.race([promise, new Promise((resolve) => setTimeout(() => resolve(null), ms).unref())]);
+}
+
+// Opens url in a page of its own and returns what the page says once the program has ended: its text and
+// the program's output, and how many prompts it opened; hung when it has not ended in 10 s.
+async function endedPage(context, url) {
+  const page = await context.newPage();
+  let dialogs = 0;
+  page.on("dialog", (dialog) => { dialogs++; dialog.dismiss().catch(() => {}); });
+  try {
+    await page.goto(url, { timeout: 10_000 });
+    await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 10_000 });
+    // A renderer frozen in a loop answers no question.
+    const said = await within(page.evaluate(() => ({
+      text: document.getElementById("ended-text").textContent,
+      output: document.getElementById("output").textContent,
+    })), 5_000);
+    return said ? { hung: false, dialogs, ...said } : { hung: true, dialogs };
+  } catch {
+    return { hung: true, dialogs };
+  } finally {
+    await within(page.close().catch(() => {}), 5_000);
+  }
+}
+
 async function main() {
   fs.mkdirSync(outputDir, { recursive: true });
   for (const file of ["index.html", "vortimagnetic.js", "vortimagnetic.wasm"])
@@ -225,13 +253,47 @@ async function main() {
 
     check("no errors on the page", pageErrors.length === 0, pageErrors.join(" | "));
 
-    // The query is the command line: a bad one is refused, and the page says why.
+    // The query takes the page's options only; the others are refused in the page's terms, at once: no read
+    // of a file, no prompt. A page that hangs counts as a failure, not as the end of the test.
+    for (const [query, reason] of [
+      ["?keys-file=/dev/urandom", "?keys-file is not an option of the page"],
+      ["?keys-file=/dev/tty", "?keys-file is not an option of the page"],
+      ["?host=headless", "?host is not an option of the page"],
+      ["?full-screen", "?full-screen is not an option of the page"],
+      ["?rate=", "?rate needs a whole number of steps per second from 0, as in ?rate=30"],
+      ["?rate=fast", "?rate needs a whole number of steps per second from 0, as in ?rate=30, not \"fast\""],
+      ["?help=yes", "?help takes no value"],
+    ]) {
+      const r = await endedPage(context, url + query);
+      check(`${query} is refused with exit code 2 and its reason`,
+            !r.hung && r.dialogs === 0 && r.text.includes("exit code 2)") &&
+            r.output.includes(reason + " (try ?help)") && !r.output.includes("--"),
+            `${r.hung ? "the page hangs" : r.text + " " + r.output}; ${r.dialogs} prompts`);
+    }
+    const helped = await endedPage(context, url + "?help");
+    const others = ["--", "keys-file", "headless"];
+    check("?help lists the page's options, in the page's terms",
+          !helped.hung && helped.text.includes("exit code 0)") && helped.output.includes("?rate=N") &&
+          helped.output.includes("?help") && !others.some((other) => helped.output.includes(other)),
+          helped.hung ? "the page hangs" : helped.output);
+
+    // Started again after a refused query: the page without it.
     await page.goto(url + "?rate=fast");
     await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 30_000 })
         .catch(() => {});
-    const refused = await page.evaluate(() => document.getElementById("ended").innerText);
-    check("a bad query is refused with exit code 2 and its reason",
-          refused.includes("exit code 2)") && refused.includes("--rate needs a whole number"), refused);
+    await page.click("#again");
+    await page.waitForFunction(() => document.body.dataset.state === "running", null, { timeout: 30_000 })
+        .catch(() => {});
+    s = await screenWhen(page, "again-unrefused", titleShown, 10_000);
+    check("started again after a refused query: the page without the query, its title screen",
+          new URL(page.url()).search === "" && titleShown(s), page.url());
+
+    await page.goto(url + "?rate=30");
+    await page.waitForFunction(() => document.body.dataset.state !== "loading", null, { timeout: 30_000 })
+        .catch(() => {});
+    s = await screenWhen(page, "rate-30", titleShown, 10_000);
+    check("?rate=30 is taken: the title screen", titleShown(s) &&
+          (await page.evaluate(() => document.body.dataset.state)) === "running");
     console.log(`web: ${sizes.join("; ")}`);
     console.log(`web: title screen ${firstPicture?.toFixed(0)} ms after the page's start (seen by the test ` +
                 `after ${seenAfter} ms)`);
