@@ -111,6 +111,13 @@ async function screenWhen(page, name, test, timeoutMs) {
   }
 }
 
+// How many pixels of the program's 640 x 480 two screens show differently.
+function differing(a, b) {
+  let n = 0;
+  for (let y = 0; y < 480; y++) for (let x = 0; x < 640; x++) if (a.pixel(x, y) !== b.pixel(x, y)) n++;
+  return n;
+}
+
 // The title screen: the header row red with black letters, the rest blue.
 function titleShown(s) {
   return s.pixel(324, 8) === Red && s.pixel(324, 240) === Blue && s.pixel(600, 470) === Blue &&
@@ -195,8 +202,15 @@ async function main() {
     check("the canvas has the focus", await page.evaluate(() => document.activeElement?.id === "screen"));
     await page.screenshot({ path: path.join(outputDir, "page-title.png") });
 
-    for (const answer of ["2", "0", "10", "50", "0", "90", "10", "50", "90"]) {
+    // The dialog as its last answer stands typed, before the Enter that starts the graphics.
+    const answers = ["2", "0", "10", "50", "0", "90", "10", "50", "90"];
+    let dialog = null;
+    for (const [i, answer] of answers.entries()) {
       await page.keyboard.type(answer);
+      if (i === answers.length - 1) {
+        await page.waitForTimeout(300);
+        dialog = await screen(page, "dialog");
+      }
       await page.keyboard.press("Enter");
     }
     s = await screenWhen(page, "graphics", (g) => g.pixel(320, 0) === Red, 10_000);
@@ -239,6 +253,11 @@ async function main() {
     check("ESC ends the program with exit code 0", ended.state === "ended" && ended.text.includes("exit code 0)"),
           ended.text);
     check("the ended page offers to start again", ended.again);
+    // The graphics closed before the end: the page shows the text screen as the program left it, the dialog
+    // of its last pass, at most without the cursor that blinked in it.
+    s = await screen(page, "ended");
+    check("after ESC the page shows the text screen that the program left", titleShown(s) &&
+          differing(s, dialog) <= 8 * 20, `${differing(s, dialog)} pixels differ from the dialog`);
 
     // Started again: a fresh program, which Ctrl-C breaks off at once.
     await page.click("#again");
