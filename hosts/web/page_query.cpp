@@ -77,7 +77,7 @@ CommandLine ParsePageQuery(std::span<const char* const> args) {
 
 std::string PageUsageText() {
   std::string text =
-      "The page's options go into its address after a ?, joined by &, as in http://127.0.0.1:8000/?rate=30.\n"
+      "The page's options go at the end of its address, after a ? and joined by &, as in ?rate=30.\n"
       "It shows how coils with sinusoidal currents make a rotating magnetic field, on an emulated PC.\n\n";
   size_t width = 0;
   for (const PageOption& option : kPageOptions)
