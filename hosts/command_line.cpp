@@ -31,9 +31,9 @@ struct Option {
   std::string_view Name;
   std::string_view Value;  // as the usage writes it; empty for a flag, which takes none
 };
-constexpr Option kOptions[] = {{"--host", "NAME"},        {"--rate", "N"},
-                               {"--keys", "SCRIPT"},      {"--keys-file", "FILE"},
-                               {"--full-screen", ""},     {"--terminal-graphics", "MODE"}};
+constexpr Option kOptions[] = {{"--host", "NAME"},    {"--rate", "N"},
+                               {"--keys", "SCRIPT"},  {"--keys-file", "FILE"},
+                               {"--full-screen", ""}, {"--terminal-graphics", "MODE"}};
 constexpr std::string_view kTerminalGraphics[] = {"auto", "symbols", "symbols16", "sixels", "kitty"};
 
 CommandLine Refuse(std::string message) {
@@ -77,12 +77,11 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
       if (value.empty()) return Refuse("--host needs the name of a host");
       line.Options.Host = std::string(value);
     } else if (name == "--rate") {
-      int rate = 0;
-      auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), rate);
-      if (ec != std::errc() || stop != value.data() + value.size() || rate < 0)
+      const std::optional<int> rate = ParseStepsPerSecond(value);
+      if (!rate)
         return Refuse("--rate needs a whole number of steps per second from 0, not \"" + std::string(value) +
                       "\"");
-      line.Options.StepsPerSecond = rate;
+      line.Options.StepsPerSecond = *rate;
     } else if (name == "--terminal-graphics") {
       bool known = false;
       for (std::string_view mode : kTerminalGraphics) known = known || mode == value;
@@ -110,6 +109,13 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
   if (keys_given && keys_file_given)
     return Refuse("give the key script with --keys or --keys-file, not both");
   return line;
+}
+
+std::optional<int> ParseStepsPerSecond(std::string_view value) {
+  int rate = 0;
+  auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), rate);
+  if (ec != std::errc() || stop != value.data() + value.size() || rate < 0) return std::nullopt;
+  return rate;
 }
 
 std::string UsageText(std::span<const std::string_view> hosts) {

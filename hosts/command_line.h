@@ -1,6 +1,7 @@
 // The command line of vortimagnetic: which host, its options, and --help.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ struct CommandLine {
 // args: the arguments after the program's name. Options are written --name=value. --keys-file is read here,
 // so that an unreadable file is refused before any host opens.
 CommandLine ParseCommandLine(std::span<const char* const> args);
+
+// The value of --rate, also that of the web page's ?rate: a whole number of steps per second from 0.
+std::optional<int> ParseStepsPerSecond(std::string_view value);
 
 // The text of --help; hosts are the names that this build has.
 std::string UsageText(std::span<const std::string_view> hosts);

@@ -61,6 +61,9 @@ void WebHost::HandBack() noexcept {
   if (!taking_keys_) return;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
   taking_keys_ = false;
+  // The canvas stays on the ended page: it shows the machine as the program left it, which no wait has shown
+  // (after ESC the graphics have closed since the last key poll), and with no cursor, as no line is read.
+  Draw(TheMachine(), false);
 }
 
 int WebHost::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
@@ -117,8 +120,11 @@ void WebHost::WaitForKey(Machine& machine, std::optional<Clock::time_point> dead
 }
 
 void WebHost::Show(const Machine& machine, Clock::time_point now) {
-  const bool cursor_on = machine.Mode == DisplayMode::Text && machine.ReadingLine &&
-                         (now - blink_epoch_) / kCursorBlink % 2 == 0;
+  Draw(machine, machine.Mode == DisplayMode::Text && machine.ReadingLine &&
+                    (now - blink_epoch_) / kCursorBlink % 2 == 0);
+}
+
+void WebHost::Draw(const Machine& machine, bool cursor_on) noexcept {
   const int rows = RenderIndices(machine, cursor_on, std::span<uint8_t, kPicturePixels>(indices_));
   const size_t size = static_cast<size_t>(rows) * kPictureWidth;
   if (rows == shown_rows_ && std::memcmp(indices_.data(), shown_.data(), size) == 0) return;

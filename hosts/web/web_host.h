@@ -9,7 +9,8 @@
 //  [X] Ctrl-Break: Ctrl+C and Ctrl+Pause/Break
 //  [X] pacing: one animation step per 1/StepsPerSecond s, sleeping in between; at 0 the browser still gets a
 //      turn once per 1/60 s of running
-//  [X] hand-back: keys go back to the browser; the page shows its "ended" state from the exit code
+//  [X] hand-back: keys go back to the browser; the canvas shows the machine as the program left it (the text
+//      screen after ESC), the page its "ended" state from the exit code
 //  [ ] input methods and dead-key compositions that reach the page only as text of an input field
 //  [ ] mouse, sound, clipboard
 #pragma once
@@ -48,8 +49,10 @@ class WebHost : public Host {
 
   static int OnKeyDown(int event_type, const EmscriptenKeyboardEvent* event, void* host);
   void TakeKeys(Machine& machine);
-  // Puts the machine's picture on the canvas when it differs from the one there.
+  // Shows the machine, the cursor in its blink.
   void Show(const Machine& machine, Clock::time_point now);
+  // Puts the machine's picture on the canvas when it differs from the one there.
+  void Draw(const Machine& machine, bool cursor_on) noexcept;
   // Gives the browser its turn (events, drawing) and comes back at until or a little later.
   void SleepUntil(Clock::time_point until);
 

@@ -1,6 +1,7 @@
 // The web version in a real browser: the system's Chromium, headless, driven by playwright-core, on the page
 // served from 127.0.0.1 by a small server of its own. Types a whole dialog, looks at the pixels of the title
-// screen and of the graphics screen as the page shows them, ends the program with ESC, and starts it again.
+// screen and of the graphics screen as the page shows them, ends the program with ESC, starts it again, and
+// tries the page's query: its own options, the refused ones and ?help.
 //
 //   node tests/web/browser_test.mjs SITE_DIR [OUTPUT_DIR]
 //
@@ -110,6 +111,13 @@ async function screenWhen(page, name, test, timeoutMs) {
   }
 }
 
+// How many pixels of the program's 640 x 480 two screens show differently.
+function differing(a, b) {
+  let n = 0;
+  for (let y = 0; y < 480; y++) for (let x = 0; x < 640; x++) if (a.pixel(x, y) !== b.pixel(x, y)) n++;
+  return n;
+}
+
 // The title screen: the header row red with black letters, the rest blue.
 function titleShown(s) {
   return s.pixel(324, 8) === Red && s.pixel(324, 240) === Blue && s.pixel(600, 470) === Blue &&
@@ -120,6 +128,33 @@ function titleShown(s) {
 // the resultant, drawn over them, leaves visible.
 function coilVectorPixels(s) {
   return s.count(90, 346, 230, 350, Yellow) + s.count(158, 280, 162, 416, Red);
+}
+
+// What promise gives, or null when it has given nothing in ms.
+function within(promise, ms) {
+  return Promise.race([promise, new Promise((resolve) => setTimeout(() => resolve(null), ms).unref())]);
+}
+
+// Opens url in a page of its own and returns what the page says once the program has ended: its text and
+// the program's output, and how many prompts it opened; hung when it has not ended in 10 s.
+async function endedPage(context, url) {
+  const page = await context.newPage();
+  let dialogs = 0;
+  page.on("dialog", (dialog) => { dialogs++; dialog.dismiss().catch(() => {}); });
+  try {
+    await page.goto(url, { timeout: 10_000 });
+    await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 10_000 });
+    // A renderer frozen in a loop answers no question.
+    const said = await within(page.evaluate(() => ({
+      text: document.getElementById("ended-text").textContent,
+      output: document.getElementById("output").textContent,
+    })), 5_000);
+    return said ? { hung: false, dialogs, ...said } : { hung: true, dialogs };
+  } catch {
+    return { hung: true, dialogs };
+  } finally {
+    await within(page.close().catch(() => {}), 5_000);
+  }
 }
 
 async function main() {
@@ -167,8 +202,15 @@ async function main() {
     check("the canvas has the focus", await page.evaluate(() => document.activeElement?.id === "screen"));
     await page.screenshot({ path: path.join(outputDir, "page-title.png") });
 
-    for (const answer of ["2", "0", "10", "50", "0", "90", "10", "50", "90"]) {
+    // The dialog as its last answer stands typed, before the Enter that starts the graphics.
+    const answers = ["2", "0", "10", "50", "0", "90", "10", "50", "90"];
+    let dialog = null;
+    for (const [i, answer] of answers.entries()) {
       await page.keyboard.type(answer);
+      if (i === answers.length - 1) {
+        await page.waitForTimeout(300);
+        dialog = await screen(page, "dialog");
+      }
       await page.keyboard.press("Enter");
     }
     s = await screenWhen(page, "graphics", (g) => g.pixel(320, 0) === Red, 10_000);
@@ -211,6 +253,11 @@ async function main() {
     check("ESC ends the program with exit code 0", ended.state === "ended" && ended.text.includes("exit code 0)"),
           ended.text);
     check("the ended page offers to start again", ended.again);
+    // The graphics closed before the end: the page shows the text screen as the program left it, the dialog
+    // of its last pass, at most without the cursor that blinked in it.
+    s = await screen(page, "ended");
+    check("after ESC the page shows the text screen that the program left", titleShown(s) &&
+          differing(s, dialog) <= 8 * 20, `${differing(s, dialog)} pixels differ from the dialog`);
 
     // Started again: a fresh program, which Ctrl-C breaks off at once.
     await page.click("#again");
@@ -225,13 +272,47 @@ async function main() {
 
     check("no errors on the page", pageErrors.length === 0, pageErrors.join(" | "));
 
-    // The query is the command line: a bad one is refused, and the page says why.
+    // The query takes the page's options only; the others are refused in the page's terms, at once: no read
+    // of a file, no prompt. A page that hangs counts as a failure, not as the end of the test.
+    for (const [query, reason] of [
+      ["?keys-file=/dev/urandom", "?keys-file is not an option of the page"],
+      ["?keys-file=/dev/tty", "?keys-file is not an option of the page"],
+      ["?host=headless", "?host is not an option of the page"],
+      ["?full-screen", "?full-screen is not an option of the page"],
+      ["?rate=", "?rate needs a whole number of steps per second from 0, as in ?rate=30"],
+      ["?rate=fast", "?rate needs a whole number of steps per second from 0, as in ?rate=30, not \"fast\""],
+      ["?help=yes", "?help takes no value"],
+    ]) {
+      const r = await endedPage(context, url + query);
+      check(`${query} is refused with exit code 2 and its reason`,
+            !r.hung && r.dialogs === 0 && r.text.includes("exit code 2)") &&
+            r.output.includes(reason + " (try ?help)") && !r.output.includes("--"),
+            `${r.hung ? "the page hangs" : r.text + " " + r.output}; ${r.dialogs} prompts`);
+    }
+    const helped = await endedPage(context, url + "?help");
+    const others = ["--", "keys-file", "headless"];
+    check("?help lists the page's options, in the page's terms",
+          !helped.hung && helped.text.includes("exit code 0)") && helped.output.includes("?rate=N") &&
+          helped.output.includes("?help") && !others.some((other) => helped.output.includes(other)),
+          helped.hung ? "the page hangs" : helped.output);
+
+    // Started again after a refused query: the page without it.
     await page.goto(url + "?rate=fast");
     await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 30_000 })
         .catch(() => {});
-    const refused = await page.evaluate(() => document.getElementById("ended").innerText);
-    check("a bad query is refused with exit code 2 and its reason",
-          refused.includes("exit code 2)") && refused.includes("--rate needs a whole number"), refused);
+    await page.click("#again");
+    await page.waitForFunction(() => document.body.dataset.state === "running", null, { timeout: 30_000 })
+        .catch(() => {});
+    s = await screenWhen(page, "again-unrefused", titleShown, 10_000);
+    check("started again after a refused query: the page without the query, its title screen",
+          new URL(page.url()).search === "" && titleShown(s), page.url());
+
+    await page.goto(url + "?rate=30");
+    await page.waitForFunction(() => document.body.dataset.state !== "loading", null, { timeout: 30_000 })
+        .catch(() => {});
+    s = await screenWhen(page, "rate-30", titleShown, 10_000);
+    check("?rate=30 is taken: the title screen", titleShown(s) &&
+          (await page.evaluate(() => document.body.dataset.state)) === "running");
     console.log(`web: ${sizes.join("; ")}`);
     console.log(`web: title screen ${firstPicture?.toFixed(0)} ms after the page's start (seen by the test ` +
                 `after ${seenAfter} ms)`);

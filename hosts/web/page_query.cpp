@@ -1,0 +1,108 @@
+#include "hosts/web/page_query.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "hosts/exit_codes.h"
+
+namespace vorti {
+namespace {
+
+// Stores the option's value in options, or says why it is refused.
+using StoreValue = std::optional<std::string> (*)(std::string_view value, HostOptions& options);
+
+struct PageOption {
+  std::string_view Name;
+  std::string_view Value;    // as the help writes it; empty for a flag, which takes none
+  std::string_view Meaning;  // its line in the help
+  StoreValue Store;          // none for ?help, which is looked for before the rest
+};
+
+std::optional<std::string> StoreRate(std::string_view value, HostOptions& options) {
+  const std::optional<int> rate = ParseStepsPerSecond(value);
+  if (!rate) {
+    std::string why = "?rate needs a whole number of steps per second from 0, as in ?rate=30";
+    if (!value.empty()) why += ", not \"" + std::string(value) + "\"";
+    return why;
+  }
+  options.StepsPerSecond = *rate;
+  return std::nullopt;
+}
+
+constexpr PageOption kPageOptions[] = {
+    {"rate", "N", "animation steps per second (default 60; 0: as fast as the browser lets it)", StoreRate},
+    {"help", "", "this text", nullptr},
+};
+
+const PageOption* FindOption(std::string_view name) {
+  for (const PageOption& option : kPageOptions)
+    if (option.Name == name) return &option;
+  return nullptr;
+}
+
+CommandLine Refuse(std::string message) {
+  CommandLine refused;
+  refused.Result = CommandLine::Outcome::Refused;
+  refused.Message = std::move(message) + " (try ?help)";
+  return refused;
+}
+
+}  // namespace
+
+CommandLine ParsePageQuery(std::span<const char* const> args) {
+  CommandLine query;
+  if (args.size() % 2 != 0)
+    return Refuse("the page passed the program its query without the value of ?" + std::string(args.back()));
+  for (size_t i = 0; i < args.size(); i += 2) {
+    if (std::string_view(args[i]) == "help" && *args[i + 1] == '\0') {
+      query.Result = CommandLine::Outcome::Help;
+      return query;
+    }
+  }
+  for (size_t i = 0; i < args.size(); i += 2) {
+    const std::string_view name(args[i]);
+    const std::string_view value(args[i + 1]);
+    if (name.empty()) return Refuse("the query has a value without a name, \"=" + std::string(value) + "\"");
+    const PageOption* option = FindOption(name);
+    if (!option) return Refuse("?" + std::string(name) + " is not an option of the page");
+    if (option->Value.empty()) {
+      if (!value.empty()) return Refuse("?" + std::string(name) + " takes no value");
+      continue;
+    }
+    if (std::optional<std::string> why = option->Store(value, query.Options)) return Refuse(std::move(*why));
+  }
+  return query;
+}
+
+std::string PageUsageText() {
+  std::string text =
+      "The page's options go at the end of its address, after a ? and joined by &, as in ?rate=30.\n"
+      "It shows how coils with sinusoidal currents make a rotating magnetic field, on an emulated PC.\n\n";
+  size_t width = 0;
+  for (const PageOption& option : kPageOptions)
+    width = std::max(width, option.Name.size() + (option.Value.empty() ? 0 : option.Value.size() + 1));
+  for (const PageOption& option : kPageOptions) {
+    std::string written = "?" + std::string(option.Name);
+    if (!option.Value.empty()) written += "=" + std::string(option.Value);
+    written.resize(width + 3, ' ');
+    text += "  " + written + std::string(option.Meaning) + "\n";
+  }
+  text +=
+      "\nType the answers, each followed by Enter. While the field turns, any key stops it; ESC ends the\n"
+      "program, Ctrl+C or Ctrl+Pause breaks it off.\n\n"
+      "The exit code, shown when the program has ended:\n";
+  auto code = [&text](int exit_code, std::string_view meaning) {
+    std::string number = std::to_string(exit_code);
+    number.resize(5, ' ');
+    text += "  " + number + std::string(meaning) + "\n";
+  };
+  code(0, "ended with ESC");
+  code(kExitCommandLine, "a query that the page does not take");
+  code(kExitNoHost, "the page could not take the keys");
+  code(255, "Ctrl-Break");
+  text += "  200, 203, 205, 207  a fatal runtime error, its message above\n";
+  return text;
+}
+
+}  // namespace vorti

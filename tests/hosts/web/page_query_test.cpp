@@ -1,0 +1,88 @@
+// The page's query: its own options taken, every other one refused in the page's terms before anything is
+// read or opened, and a help that lists the page's options only.
+#include "hosts/web/page_query.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vorti {
+namespace {
+
+using Outcome = CommandLine::Outcome;
+
+// names and values in turn, as the page passes them
+CommandLine Parse(const std::vector<std::string>& args) {
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  return ParsePageQuery(argv);
+}
+
+TEST(PageQueryTest, RateIsTaken) {
+  const struct {
+    std::vector<std::string> Args;
+    int StepsPerSecond;
+  } cases[] = {
+      {{}, 60},
+      {{"rate", "30"}, 30},
+      {{"rate", "0"}, 0},
+      {{"rate", "30", "rate", "5"}, 5},
+  };
+  for (const auto& c : cases) {
+    const CommandLine query = Parse(c.Args);
+    ASSERT_EQ(query.Result, Outcome::Run) << query.Message;
+    EXPECT_EQ(query.Options.StepsPerSecond, c.StepsPerSecond);
+  }
+}
+
+TEST(PageQueryTest, EverythingElseIsRefusedInThePagesTerms) {
+  const struct {
+    std::vector<std::string> Args;
+    std::string Message;
+  } cases[] = {
+      // A file name would be read from the page's emulated file system: /dev/urandom never ends.
+      {{"keys-file", "/dev/urandom"}, "?keys-file is not an option of the page"},
+      {{"keys-file", "/dev/tty"}, "?keys-file is not an option of the page"},
+      {{"keys", "2"}, "?keys is not an option of the page"},
+      {{"host", "headless"}, "?host is not an option of the page"},
+      {{"host", "web"}, "?host is not an option of the page"},
+      {{"full-screen", ""}, "?full-screen is not an option of the page"},
+      {{"terminal-graphics", "kitty"}, "?terminal-graphics is not an option of the page"},
+      {{"--rate", "30"}, "?--rate is not an option of the page"},
+      {{"rate", "30", "bogus", ""}, "?bogus is not an option of the page"},
+      {{"rate", ""}, "?rate needs a whole number of steps per second from 0, as in ?rate=30"},
+      {{"rate", "fast"},
+       "?rate needs a whole number of steps per second from 0, as in ?rate=30, not \"fast\""},
+      {{"rate", "-1"}, "not \"-1\""},
+      {{"rate", "1.5"}, "not \"1.5\""},
+      {{"rate", "99999999999"}, "not \"99999999999\""},
+      {{"help", "yes"}, "?help takes no value"},
+      {{"", "5"}, "the query has a value without a name, \"=5\""},
+      {{"rate", "30", "help"}, "without the value of ?help"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine query = Parse(c.Args);
+    ASSERT_EQ(query.Result, Outcome::Refused) << c.Message;
+    EXPECT_NE(query.Message.find(c.Message), std::string::npos) << query.Message;
+    EXPECT_TRUE(query.Message.ends_with(" (try ?help)")) << query.Message;
+  }
+}
+
+TEST(PageQueryTest, HelpWinsOverEverythingElse) {
+  EXPECT_EQ(Parse({"help", ""}).Result, Outcome::Help);
+  EXPECT_EQ(Parse({"keys-file", "/dev/urandom", "rate", "fast", "help", ""}).Result, Outcome::Help);
+}
+
+TEST(PageQueryTest, HelpListsThePagesOptionsOnly) {
+  const std::string text = PageUsageText();
+  for (const char* part :
+       {"?rate=N", "?help", "0    ended with ESC", "2    a query that the page does not take",
+        "7    the page could not take the keys", "255  Ctrl-Break"})
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  for (const char* part : {"--", "keys-file", "host", "headless", "terminal", "full-screen"})
+    EXPECT_EQ(text.find(part), std::string::npos) << part;
+}
+
+}  // namespace
+}  // namespace vorti
