@@ -10,7 +10,9 @@
 //  [X] Ctrl-Break: Ctrl+Pause/Break and Ctrl+C; closing the window counts as one
 //  [X] full-screen toggle: F11 and Alt+Enter, which the program never sees
 //  [X] pacing: one animation step per 1/StepsPerSecond s, sleeping in between; vsync where the driver has it
-//  [X] refuses SDL's offscreen and dummy video drivers unless SDL_VIDEODRIVER asks for them
+//  [X] refuses SDL's offscreen and dummy video drivers unless SDL_VIDEODRIVER asks for them, with the reason
+//      in one line ("cannot open display :9"); what the system libraries print meanwhile is held back
+//  [X] the X server going away: one line, exit code kExitDisplayGone, instead of Xlib's lines and exit 1
 //  [ ] sound
 //  [ ] mouse
 //  [ ] clipboard
@@ -77,6 +79,8 @@ class SdlHost : public Host {
   void HandleText(Machine& machine, const char* utf8);
   void ToggleFullScreen();
   void ReadDisplayRate();
+  // The X server went away: says so and ends the process with kExitDisplayGone.
+  [[noreturn]] static void DisplayWentAway(const char* display_name);
 
   // Brings the window up to date with the machine, presenting at most once per display frame. Returns the
   // time at which it needs to be called again although nothing else happens (the cursor's next blink, or a
