@@ -189,8 +189,7 @@ bool SdlHost::Open(const HostOptions& options, std::string& error) {
 
   picture_.assign(static_cast<size_t>(kWidth) * kHeight, 0);
   shown_ = picture_;
-  if (options.StepsPerSecond > 0)
-    step_period_ = std::chrono::duration_cast<Duration>(std::chrono::seconds(1)) / options.StepsPerSecond;
+  pacing_ = StepPacing(options.StepsPerSecond);
   ReadDisplayRate();
   blink_epoch_ = Clock::now();
   return true;
@@ -251,14 +250,9 @@ void SdlHost::ReadDisplayRate() {
 void SdlHost::Poll(Machine& machine) {
   if (!window_) return;
   TakeEvents(machine);
-  const Clock::time_point now = Clock::now();
-  Show(machine, now);
-  if (step_period_ == Duration::zero() || KeyArrived(machine)) return;
-  Clock::time_point due = step_due_ ? *step_due_ + step_period_ : now;
-  // More than a step behind (the first step of an animation, or a machine too slow for the rate): go on from
-  // now rather than rush through the missed steps.
-  if (due < now - step_period_) due = now;
-  step_due_ = due;
+  Show(machine, Clock::now());
+  if (KeyArrived(machine)) return;
+  const Clock::time_point due = pacing_.NextStepAt();
   while (!KeyArrived(machine) && Clock::now() < due) {
     WaitForEvent(machine, due);
     if (redraw_) Show(machine, Clock::now());
