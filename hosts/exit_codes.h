@@ -10,5 +10,6 @@ inline constexpr int kExitKeyDuringSteps = 4;  // headless: the program waited f
 inline constexpr int kExitSnapshotFailed = 5;  // headless: a {snap} or {text} file could not be written
 inline constexpr int kExitTerminalGone = 6;    // terminal: the terminal closed, no key can come any more
 inline constexpr int kExitNoHost = 7;          // the chosen host cannot start here (no display, no terminal)
+inline constexpr int kExitDisplayGone = 8;     // window: the display went away (the X server ended)
 
 }  // namespace vorti

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/fatal_error.h"
+#include "hosts/exit_codes.h"
+#include "hosts/sdl/display_connection.h"
 #include "platform/cp437.h"
 #include "platform/text_render.h"
 
@@ -28,6 +31,8 @@ constexpr auto kFrameSlack = std::chrono::milliseconds(2);
 
 constexpr const char* kUtf32 = SDL_BYTEORDER == SDL_LIL_ENDIAN ? "UTF-32LE" : "UTF-32BE";
 
+SdlHost* g_window_host = nullptr;  // the host whose window is open
+
 bool KeyArrived(const Machine& machine) {
   return !machine.Keys.empty() || machine.CtrlBreak;
 }
@@ -44,6 +49,11 @@ bool EnvironmentAsksFor(std::string_view driver) {
     if (comma == std::string_view::npos) return false;
     list.remove_prefix(comma + 1);
   }
+}
+
+bool DriverAllowed(std::string_view driver) {
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  return !wanted || !*wanted || EnvironmentAsksFor(driver);
 }
 
 struct KeyWithoutCharacter {
@@ -142,6 +152,9 @@ SdlHost::~SdlHost() {
 
 bool SdlHost::Open(const HostOptions& options, std::string& error) {
   video_started_ = true;
+  g_window_host = this;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && SDL_strcmp(driver, "x11") == 0) WatchXConnection(DisplayWentAway);
   const int factor = FirstWindowFactor();
   // In the display's own pixels where it scales windows (Wayland, macOS): the whole factors stay sharp.
   const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -176,8 +189,7 @@ bool SdlHost::Open(const HostOptions& options, std::string& error) {
 
   picture_.assign(static_cast<size_t>(kWidth) * kHeight, 0);
   shown_ = picture_;
-  if (options.StepsPerSecond > 0)
-    step_period_ = std::chrono::duration_cast<Duration>(std::chrono::seconds(1)) / options.StepsPerSecond;
+  pacing_ = StepPacing(options.StepsPerSecond);
   ReadDisplayRate();
   blink_epoch_ = Clock::now();
   return true;
@@ -190,8 +202,29 @@ void SdlHost::HandBack() noexcept {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
-  if (video_started_) SDL_Quit();
+  if (video_started_) {
+    SDL_Quit();
+    StopWatchingXConnection();
+  }
   video_started_ = false;
+  if (g_window_host == this) g_window_host = nullptr;
+}
+
+void SdlHost::DisplayWentAway(const char* display_name) {
+  static bool ending = false;
+  // Broken again on the way out: no second hand-back, no second message.
+  if (ending) std::_Exit(kExitDisplayGone);
+  ending = true;
+  if (SdlHost* host = g_window_host) {
+    // The window, the renderer and SDL are let go of without a word to the display, which cannot hear it:
+    // Xlib would only come back here. The process ends now, which frees them.
+    host->texture_ = nullptr;
+    host->renderer_ = nullptr;
+    host->window_ = nullptr;
+    host->video_started_ = false;
+  }
+  std::fprintf(stderr, "vortimagnetic: the display %s went away\n", display_name);
+  EndProcess(kExitDisplayGone);
 }
 
 bool SdlHost::FullScreen() const {
@@ -217,14 +250,9 @@ void SdlHost::ReadDisplayRate() {
 void SdlHost::Poll(Machine& machine) {
   if (!window_) return;
   TakeEvents(machine);
-  const Clock::time_point now = Clock::now();
-  Show(machine, now);
-  if (step_period_ == Duration::zero() || KeyArrived(machine)) return;
-  Clock::time_point due = step_due_ ? *step_due_ + step_period_ : now;
-  // More than a step behind (the first step of an animation, or a machine too slow for the rate): go on from
-  // now rather than rush through the missed steps.
-  if (due < now - step_period_) due = now;
-  step_due_ = due;
+  Show(machine, Clock::now());
+  if (KeyArrived(machine)) return;
+  const Clock::time_point due = pacing_.NextStepAt();
   while (!KeyArrived(machine) && Clock::now() < due) {
     WaitForEvent(machine, due);
     if (redraw_) Show(machine, Clock::now());
@@ -455,21 +483,29 @@ std::vector<uint32_t> SdlHost::ReadWindow(const Machine& machine, int& width, in
 }
 
 std::unique_ptr<Host> OpenSdlHost(const HostOptions& options, std::string& error) {
+  // What SDL's look for a display makes the system libraries print is no news to the person: the reason of a
+  // refusal below says what matters, in one line.
+  HoldDisplayMessages();
+  std::optional<std::string> refusal;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display for a window: ") + SDL_GetError();
-    SDL_Quit();
-    return nullptr;
-  }
-  // Where no display is to be had, SDL falls back to drivers that show nothing, and would say nothing.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  for (const char* stand_in : {"offscreen", "dummy"}) {
-    if (driver && SDL_strcasecmp(driver, stand_in) == 0 && !EnvironmentAsksFor(stand_in)) {
-      error = std::string("no display for a window: SDL found only its \"") + stand_in +
-              "\" video driver, which shows nothing";
-      SDL_Quit();
-      return nullptr;
+    refusal = SDL_GetError();
+  } else {
+    // Where no display is to be had, SDL falls back to drivers that show nothing, and would say nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    for (const char* stand_in : {"offscreen", "dummy"}) {
+      if (driver && SDL_strcasecmp(driver, stand_in) == 0 && !EnvironmentAsksFor(stand_in))
+        refusal = std::string("SDL found only its \"") + stand_in + "\" video driver, which shows nothing";
     }
   }
+  if (refusal) {
+    SDL_Quit();
+    // SDL does not say why its display drivers failed: the displays that the environment names are asked.
+    const std::string why = WhyNoDisplay(DriverAllowed("x11"), DriverAllowed("wayland"));
+    ReleaseDisplayMessages();
+    error = "no display for a window: " + (why.empty() ? *refusal : why);
+    return nullptr;
+  }
+  ReleaseDisplayMessages();
   auto host = std::make_unique<SdlHost>();
   if (!host->Open(options, error)) return nullptr;
   return host;

@@ -9,8 +9,11 @@
 //  [X] keys without a character as 0 and their second code: arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10
 //  [X] Ctrl-Break: Ctrl+Pause/Break and Ctrl+C; closing the window counts as one
 //  [X] full-screen toggle: F11 and Alt+Enter, which the program never sees
-//  [X] pacing: one animation step per 1/StepsPerSecond s, sleeping in between; vsync where the driver has it
-//  [X] refuses SDL's offscreen and dummy video drivers unless SDL_VIDEODRIVER asks for them
+//  [X] pacing: one animation step per 1/StepsPerSecond s (StepPacing), sleeping in between; vsync where the
+//      driver has it
+//  [X] refuses SDL's offscreen and dummy video drivers unless SDL_VIDEODRIVER asks for them, with the reason
+//      in one line ("cannot open display :9"); what the system libraries print meanwhile is held back
+//  [X] the X server going away: one line, exit code kExitDisplayGone, instead of Xlib's lines and exit 1
 //  [ ] sound
 //  [ ] mouse
 //  [ ] clipboard
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/step_pacing.h"
 #include "hosts/host_options.h"
 #include "platform/host.h"
 
@@ -77,6 +81,8 @@ class SdlHost : public Host {
   void HandleText(Machine& machine, const char* utf8);
   void ToggleFullScreen();
   void ReadDisplayRate();
+  // The X server went away: says so and ends the process with kExitDisplayGone.
+  [[noreturn]] static void DisplayWentAway(const char* display_name);
 
   // Brings the window up to date with the machine, presenting at most once per display frame. Returns the
   // time at which it needs to be called again although nothing else happens (the cursor's next blink, or a
@@ -91,9 +97,8 @@ class SdlHost : public Host {
   SDL_Texture* texture_ = nullptr;
   bool video_started_ = false;
 
-  Duration step_period_{};                     // zero: the animation runs unpaced
-  std::optional<Clock::time_point> step_due_;  // when the step last shown has had its time
-  Duration frame_gap_{};                       // the least time between two presents
+  StepPacing pacing_{0};
+  Duration frame_gap_{};  // the least time between two presents
   std::optional<Clock::time_point> last_present_;
   Clock::time_point blink_epoch_;
 

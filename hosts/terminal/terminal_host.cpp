@@ -41,15 +41,11 @@ void Deliver(DecodedKeys& keys, Machine& machine, bool& break_delivered) {
 }  // namespace
 
 TerminalHost::TerminalHost(int steps_per_second, GraphicsMode graphics, ColourDepth text_colours)
-    : text_(text_colours),
+    : pacing_(steps_per_second),
+      text_(text_colours),
       graphics_(graphics, environ),
       size_(QueryTerminalSize(output_fd_)),
-      shown_frame_(Machine::kWidth * Machine::kHeight) {
-  if (steps_per_second > 0) {
-    step_ =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / steps_per_second));
-  }
-}
+      shown_frame_(Machine::kWidth * Machine::kHeight) {}
 
 TerminalHost::~TerminalHost() {
   HandBack();
@@ -71,15 +67,7 @@ void TerminalHost::HandBack() noexcept {
 
 void TerminalHost::Poll(Machine& machine) {
   Show(machine);
-  const auto now = Clock::now();
-  if (step_ == Clock::duration{}) {
-    Wait(machine, now);
-    return;
-  }
-  next_step_ += step_;
-  // After a pause (the dialog, a slow frame) the steps go on from now instead of hurrying to catch up.
-  if (next_step_ < now - step_) next_step_ = now;
-  Wait(machine, next_step_);
+  Wait(machine, pacing_.NextStepAt());
 }
 
 void TerminalHost::WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) {

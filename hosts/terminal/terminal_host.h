@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/step_pacing.h"
 #include "hosts/host_options.h"
 #include "hosts/terminal/graphics_renderer.h"
 #include "hosts/terminal/key_decoder.h"
@@ -59,8 +60,7 @@ class TerminalHost : public Host {
 
   int input_fd_ = 0;
   int output_fd_ = 1;
-  Clock::duration step_{};  // zero: no pace
-  Clock::time_point next_step_{};
+  StepPacing pacing_;
   KeyDecoder keys_;
   TextRenderer text_;
   GraphicsRenderer graphics_;

@@ -47,8 +47,7 @@ bool WebHost::Open(const HostOptions& options, std::string& error) {
     return false;
   }
   taking_keys_ = true;
-  if (options.StepsPerSecond > 0)
-    step_period_ = std::chrono::duration_cast<Duration>(std::chrono::seconds(1)) / options.StepsPerSecond;
+  pacing_ = StepPacing(options.StepsPerSecond);
   indices_.assign(kPicturePixels, 0);
   shown_.assign(kPicturePixels, 0);
   rgba_.assign(kPicturePixels * 4, 0);
@@ -87,7 +86,7 @@ void WebHost::Poll(Machine& machine) {
   TakeKeys(machine);
   const Clock::time_point now = Clock::now();
   Show(machine, now);
-  if (step_period_ == Duration::zero()) {
+  if (!pacing_.Paced()) {
     if (now - last_yield_ >= kFrame) {
       SleepUntil(now);
       TakeKeys(machine);
@@ -95,11 +94,7 @@ void WebHost::Poll(Machine& machine) {
     return;
   }
   if (KeyArrived(machine)) return;
-  Clock::time_point due = step_due_ ? *step_due_ + step_period_ : now;
-  // More than a step behind (the first step of an animation, a hidden tab that the browser slowed, or a
-  // machine too slow for the rate): go on from now rather than rush through the missed steps.
-  if (due < now - step_period_) due = now;
-  step_due_ = due;
+  const Clock::time_point due = pacing_.NextStepAt();
   while (!KeyArrived(machine) && Clock::now() < due) {
     SleepUntil(due);
     TakeKeys(machine);

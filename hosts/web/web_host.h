@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/step_pacing.h"
 #include "hosts/host_options.h"
 #include "hosts/web/picture.h"
 #include "platform/host.h"
@@ -60,8 +61,7 @@ class WebHost : public Host {
   std::deque<uint8_t> keys_;  // pressed since the machine last took them
   bool ctrl_break_ = false;
 
-  Duration step_period_{};                     // zero: the animation runs unpaced
-  std::optional<Clock::time_point> step_due_;  // when the step last shown has had its time
+  StepPacing pacing_{0};
   Clock::time_point last_yield_;
   Clock::time_point blink_epoch_;
 

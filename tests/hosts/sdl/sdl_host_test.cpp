@@ -1,6 +1,6 @@
 // The window host on SDL's dummy video driver, which needs no display: start-up, the two screens as the
-// window shows them, the keys from SDL's events, the pacing and the hand-back. The last test runs without a
-// display and expects a refusal.
+// window shows them, the keys from SDL's events, the pacing and the hand-back. The last tests run without a
+// display and expect a refusal.
 #define SDL_MAIN_HANDLED
 #include "hosts/sdl/sdl_host.h"
 
@@ -292,40 +292,72 @@ TEST_F(SdlHostTest, WaitingForAKeyAfterTheHandBackIsAFault) {
 
 struct RefusalCase {
   const char* Name;
-  const char* VideoDriver;  // nullptr: unset
+  // nullptr: unset
+  const char* VideoDriver;
+  const char* Display;
+  const char* WaylandDisplay;
+  const char* Reason;       // what follows "no display for a window: "
+  bool WholeReason = true;  // false: how it begins (the rest is the words of a library)
 };
 void PrintTo(const RefusalCase& refusal, std::ostream* out) {
   *out << refusal.Name;
 }
 
+void SetOrUnset(const char* name, const char* value) {
+  if (value) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
 class SdlHostRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
-TEST_P(SdlHostRefusalTest, NoDisplayIsRefusedWithAReason) {
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-  unsetenv("XDG_RUNTIME_DIR");  // or Wayland finds its default socket
-  if (GetParam().VideoDriver) {
-    setenv("SDL_VIDEODRIVER", GetParam().VideoDriver, 1);
-  } else {
-    unsetenv("SDL_VIDEODRIVER");
-  }
+// The reason names the display that is missing, and the libraries that SDL tries on the way print nothing of
+// their own: the refusal is the one line that the program writes.
+TEST_P(SdlHostRefusalTest, NoDisplayIsRefusedWithItsReasonAlone) {
+  const RefusalCase& c = GetParam();
+  // Without XDG_RUNTIME_DIR, Wayland's client library would complain of it, and cannot find a default socket.
+  unsetenv("XDG_RUNTIME_DIR");
+  SetOrUnset("SDL_VIDEODRIVER", c.VideoDriver);
+  SetOrUnset("DISPLAY", c.Display);
+  SetOrUnset("WAYLAND_DISPLAY", c.WaylandDisplay);
   std::string error;
+  ::testing::internal::CaptureStderr();
   std::unique_ptr<Host> host = OpenSdlHost(HostOptions{}, error);
+  const std::string printed = ::testing::internal::GetCapturedStderr();
   if (host) {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?";
     host->HandBack();
     if (driver == "KMSDRM") GTEST_SKIP() << "this machine has a console display (KMSDRM)";
     FAIL() << "opened on the video driver " << driver;
   }
-  EXPECT_NE(error.find("no display"), std::string::npos) << error;
+  const std::string expected = std::string("no display for a window: ") + c.Reason;
+  if (c.WholeReason) {
+    EXPECT_EQ(error, expected);
+  } else {
+    EXPECT_EQ(error.substr(0, expected.size()), expected);
+  }
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  EXPECT_EQ(printed, "");
   EXPECT_EQ(SDL_WasInit(0), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusal, SdlHostRefusalTest,
-                         ::testing::Values(RefusalCase{"NoDriverAsked", nullptr},
-                                           RefusalCase{"X11Asked", "x11"}),
-                         [](const auto& test_case) { return std::string(test_case.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Refusal, SdlHostRefusalTest,
+    ::testing::Values(
+        RefusalCase{"NoDisplayNamed", nullptr, nullptr, nullptr,
+                    "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        RefusalCase{"X11AskedWithoutDisplay", "x11", nullptr, nullptr, "DISPLAY is not set"},
+        RefusalCase{"XServerNotThere", nullptr, ":999", nullptr, "cannot open display :999"},
+        RefusalCase{"X11AskedServerNotThere", "x11", ":999", nullptr, "cannot open display :999"},
+        RefusalCase{"WaylandNotThere", nullptr, nullptr, "vorti-none",
+                    "cannot connect to the Wayland display vorti-none: XDG_RUNTIME_DIR", false},
+        RefusalCase{
+            "NeitherThere", nullptr, ":999", "/nonexistent/vorti-none",
+            "cannot open display :999; cannot connect to the Wayland display /nonexistent/vorti-none: No "
+            "such file or directory"}),
+    [](const auto& test_case) { return std::string(test_case.param.Name); });
 
 }  // namespace
 }  // namespace vorti
