@@ -100,6 +100,7 @@ void TerminalHost::Show(const Machine& machine) {
     graphics_.Invalidate();
     shown_mode_ = machine.Mode;
     picture_shown_ = false;
+    picture_waiting_ = false;  // none waits in the new mode: left set, the waits would never sleep
     next_picture_ = now;
   }
   if (machine.Mode == DisplayMode::Text) {

@@ -305,9 +305,52 @@ TEST(TerminalHost, KeysReachTheMachine) {
   close(report[0]);
   EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(n, 0))), std::string("\0\x48x\x1b", 4));
   EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << run.Status;
-  // The console's "^C" was on the alternate screen; after the hand-back it shows on the main one (the pty's own
-  // settings put the carriage return before the line feed).
+  // The console's "^C" was on the alternate screen; after the hand-back it shows on the main one (the pty's
+  // own settings put the carriage return before the line feed).
   ExpectHandedBack(run, "^C\r\n");
+}
+
+// Back in text mode after an animation whose last picture had to wait for its turn, a wait for a key sleeps
+// until the key comes: it takes next to no CPU time.
+TEST(TerminalHost, TextWaitAfterGraphicsSleeps) {
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  bool typed = false;
+  const PtyRun run = RunOnPty(
+      [&] {
+        close(report[0]);
+        auto host = OpenInChild(0);
+        auto m = ReadyMachine();
+        m->Mode = DisplayMode::Graphics;
+        host->Poll(*m);
+        // At once after a picture: the next one must wait.
+        m->Pixel(100, 100) = 4;
+        host->Poll(*m);
+        m->Mode = DisplayMode::Text;
+        timespec before;
+        timespec after;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+        while (m->Keys.empty()) host->WaitForKey(*m, std::nullopt);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+        const long cpu_us =
+            (after.tv_sec - before.tv_sec) * 1'000'000L + (after.tv_nsec - before.tv_nsec) / 1000;
+        (void)!write(report[1], &cpu_us, sizeof cpu_us);
+        EndProcess(0);
+      },
+      [&](const Parent& p) {
+        if (typed || !p.Shows("READY")) return;
+        std::this_thread::sleep_for(1s);
+        p.Type("k");
+        typed = true;
+      });
+  close(report[1]);
+  long cpu_us = -1;
+  const bool reported = read(report[0], &cpu_us, sizeof cpu_us) == sizeof cpu_us;
+  close(report[0]);
+  EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << run.Status;
+  ASSERT_TRUE(reported);
+  // A second of waiting; a loop that polls without sleeping takes most of it.
+  EXPECT_LT(cpu_us, 100'000) << "µs of CPU time in a wait of one second";
 }
 
 // A key typed during the sleep between two steps ends it at once, not at the next step (one a second here);
