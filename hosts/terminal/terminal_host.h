@@ -16,7 +16,7 @@
 //      ends the sleep
 //  [X] hand-back: raw mode off, cursor shown, main screen back, on every way out (EndProcess, RuntimeError,
 //      atexit, SIGTERM, SIGHUP, SIGINT, SIGQUIT, crash signals); harmless twice
-//  [ ] mouse, clipboard, F11, F12, Alt with a key: dropped
+//  [ ] mouse, clipboard, F11, F12: dropped; Alt with a key: ESC and then the key, as terminals send it
 //  [ ] the terminal's own keyboard protocols (kitty's, xterm's modifyOtherKeys): ESC is told by its timeout
 #pragma once
 
