@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         // with what follows it, is the ESC key.
         KeyCase{"EscThenPrintableInOneRead", {{0ms, "\x1bxq"}}, {27, 'x', 'q'}},
         KeyCase{"EscThenEveryKindOfPrintable",
-                {{0ms, "\x1b \x1b~\x1b" "1\x1bo\x1b\\"}},
-                {27, ' ', 27, '~', 27, '1', 27, 'o', 27, '\\'}},
+                {{0ms, "\x1b \x1b~\x1b;\x1bo\x1b\\"}},
+                {27, ' ', 27, '~', 27, ';', 27, 'o', 27, '\\'}},
         KeyCase{"EscThenPrintableWithinTheTimeout", {{0ms, "\x1b"}, {5ms, "x"}}, {27, 'x'}},
         KeyCase{"EscEscThenSequence", {{0ms, "\x1b\x1b[A\x1b\x1bOP"}}, {27, 0, 72, 27, 0, 59}},
         KeyCase{"EscThenUtf8", {{0ms, "\x1b°"}}, {27, 248}},
