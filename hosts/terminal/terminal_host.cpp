@@ -90,7 +90,7 @@ void TerminalHost::WaitForKey(Machine& machine, std::optional<Clock::time_point>
 void TerminalHost::Show(const Machine& machine) {
   if (handed_back_) return;
   const auto now = Clock::now();
-  if (TakeResize()) {
+  if (TakeRedraw()) {
     size_ = QueryTerminalSize(output_fd_);
     shown_mode_.reset();
   }
