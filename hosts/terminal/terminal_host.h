@@ -16,8 +16,8 @@
 //      ends the sleep
 //  [X] hand-back: raw mode off, cursor shown, main screen back, on every way out (EndProcess, RuntimeError,
 //      atexit, every signal whose default action ends the process, crash signals); harmless twice
-//  [X] stop: the terminal handed back on SIGTSTP, set up again and redrawn on SIGCONT (Ctrl-Z and fg in a
-//      shell; in raw mode Ctrl-Z itself is a key, Ctrl-Z of the PC)
+//  [X] stop: the terminal handed back on SIGTSTP (kill -TSTP: in raw mode Ctrl-Z is a key, the PC's), set up
+//      again and redrawn on SIGCONT (fg)
 //  [ ] mouse, clipboard, F11, F12: dropped; Alt with a key: ESC and then the key, as terminals send it
 //  [ ] the terminal's own keyboard protocols (kitty's, xterm's modifyOtherKeys): ESC is told by its timeout
 #pragma once

@@ -170,8 +170,9 @@ void OnContinue(int) {
   errno = saved_errno;
 }
 
-// Ctrl-Z in a shell, or any SIGTSTP: the terminal as it was found, then the stop that the signal means; on
-// going on the handler is back for the next one. SIGTSTP stays blocked in here but for the stop itself.
+// A SIGTSTP (raw mode makes Ctrl-Z a key, not this signal): the terminal as it was found, then the stop that
+// the signal means; on going on the handler is back for the next one. SIGTSTP stays blocked in here but for
+// the stop itself.
 void OnStop(int) {
   const int saved_errno = errno;
   if (g_set_up) {

@@ -5,10 +5,10 @@
 // host's hand-back, from atexit as a backstop, and from the handlers of the signals whose default action
 // ends the process (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, the real-time ones and the
 // rest, and the crash signals SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), which then end it the way the
-// signal would have. A stop (SIGTSTP, as Ctrl-Z in a shell sends) runs the undos but keeps the stack, and
-// stops; going on (SIGCONT) sets the terminal up again and asks for a redraw. The handlers make
-// async-signal-safe calls only (write, poll, tcsetattr, fcntl, sigaction, sigprocmask, raise). There is one
-// session per process: the signal handlers need it in one place.
+// signal would have. A stop (SIGTSTP) runs the undos but keeps the stack, and stops; going on (SIGCONT) sets
+// the terminal up again and asks for a redraw. The handlers make async-signal-safe calls only (write, poll,
+// tcsetattr, fcntl, sigaction, sigprocmask, raise). There is one session per process: the signal handlers
+// need it in one place.
 #pragma once
 
 #include <cstddef>

@@ -318,7 +318,7 @@ char ProcessState(pid_t pid) {
   return name_end == std::string::npos || name_end + 2 >= line.size() ? '?' : line[name_end + 2];
 }
 
-// Ctrl-Z in a shell (SIGTSTP), then fg (SIGCONT): while stopped, the terminal is as it was found; going on,
+// A stop (SIGTSTP), then fg in the shell (SIGCONT): while stopped, the terminal is as it was found; going on,
 // it is in raw mode again, the whole screen is drawn anew, and a key comes without Enter. Where no shell
 // looks after the process (its group is orphaned), the kernel does not stop it: it goes on as it was.
 class StopTest : public ::testing::TestWithParam<bool> {};
