@@ -112,8 +112,8 @@ size_t DecodeEscape(std::string_view bytes, DecodedKeys& out) {
     return DecodeSequence(
         bytes, [](unsigned char c) { return (c >= '0' && c <= '9') || c == ';'; }, out);
   }
-  if (next >= 0x20 && next <= 0x7E) return 2;  // Alt with a key: no such key on the program's keyboard
-  // ESC and then another ESC or a control key: ESC was a key of its own.
+  // Anything else starts no sequence: ESC was a key of its own, typed fast or sent over a slow line together
+  // with the next key (which is also what Alt with a key sends; the program's keyboard has no Alt).
   out.Bytes.push_back(kEsc);
   return 1;
 }

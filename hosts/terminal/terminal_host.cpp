@@ -78,7 +78,7 @@ void TerminalHost::WaitForKey(Machine& machine, std::optional<Clock::time_point>
 void TerminalHost::Show(const Machine& machine) {
   if (handed_back_) return;
   const auto now = Clock::now();
-  if (TakeResize()) {
+  if (TakeRedraw()) {
     size_ = QueryTerminalSize(output_fd_);
     shown_mode_.reset();
   }
@@ -88,6 +88,7 @@ void TerminalHost::Show(const Machine& machine) {
     graphics_.Invalidate();
     shown_mode_ = machine.Mode;
     picture_shown_ = false;
+    picture_waiting_ = false;  // none waits in the new mode: left set, the waits would never sleep
     next_picture_ = now;
   }
   if (machine.Mode == DisplayMode::Text) {

@@ -15,8 +15,10 @@
 //  [X] pacing: StepsPerSecond steps a second (0: as fast as it can), sleeping in poll(2) between them; a key
 //      ends the sleep
 //  [X] hand-back: raw mode off, cursor shown, main screen back, on every way out (EndProcess, RuntimeError,
-//      atexit, SIGTERM, SIGHUP, SIGINT, SIGQUIT, crash signals); harmless twice
-//  [ ] mouse, clipboard, F11, F12, Alt with a key: dropped
+//      atexit, every signal whose default action ends the process, crash signals); harmless twice
+//  [X] stop: the terminal handed back on SIGTSTP (kill -TSTP: in raw mode Ctrl-Z is a key, the PC's), set up
+//      again and redrawn on SIGCONT (fg)
+//  [ ] mouse, clipboard, F11, F12: dropped; Alt with a key: ESC and then the key, as terminals send it
 //  [ ] the terminal's own keyboard protocols (kitty's, xterm's modifyOtherKeys): ESC is told by its timeout
 #pragma once
 
@@ -65,7 +67,7 @@ class TerminalHost : public Host {
   TextRenderer text_;
   GraphicsRenderer graphics_;
   TerminalSize size_;
-  std::optional<DisplayMode> shown_mode_;  // none after a resize: everything is drawn anew
+  std::optional<DisplayMode> shown_mode_;  // none after a resize or a stop: all drawn anew
   std::vector<uint8_t> shown_frame_;       // the framebuffer that the picture on the terminal shows
   bool picture_shown_ = false;
   bool picture_waiting_ = false;  // the framebuffer changed while the terminal could take no new picture

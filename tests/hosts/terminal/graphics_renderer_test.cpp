@@ -160,9 +160,13 @@ TEST_P(SymbolsTest, OnePixelLinesStayVisible) {
 }
 
 // A second frame sends only the cells that changed, and the terminal then shows what a full picture of the
-// new frame shows.
+// new frame shows. Black is the commonest colour by far here, and stays so: a change of the screen's
+// background would work out the whole picture again, not only the changed part of it.
 TEST_P(SymbolsTest, SecondFrameSendsOnlyWhatChanged) {
   auto m = Stripes();
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < Machine::kWidth; ++x) m->Pixel(x, y) = 0;
+  }
   const TerminalSize size{120, 40};
   VirtualTerminal vt(120, 40);
   renderer_.Render(*m, size, out_);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program on the terminal host, driven in tmux as a person would use it: the title screen, the dialog, the
-# animation, ESC; then ended by SIGTERM, and by a fatal runtime error. After each the terminal must be as it
-# was found: the same stty settings, the main screen back, the cursor shown.
+# animation, ESC; stopped in the animation and taken on again with fg; then ended by SIGTERM, and by a fatal
+# runtime error. After each the terminal must be as it was found: the same stty settings, the main screen
+# back, the cursor shown.
 #   terminal_tmux_test.sh PROGRAM
 # Exits 77 (skipped) where tmux is missing or the build has no terminal host.
 set -euo pipefail
@@ -92,6 +93,29 @@ if wait_for "Quante bobine ( 2 o 3 ) ?"; then
   tm send-keys -t main Escape
 fi
 handed_back regular 0
+
+echo "stopped during the animation (SIGTSTP), then fg"
+rm -f "$work"/stop.*
+# Alone on its command line: bash would go on with the rest of it when the program stops.
+tm send-keys -t main "clear; stty -g > $work/stop.before; $program --host=terminal 2>$work/stop.err" Enter
+if wait_for "Quante bobine"; then
+  answer 2 0 10 50 0 90 10 50 90
+  sleep 0.5
+  pid=$(program_pid) && kill -TSTP "$pid"
+  wait_for "Stopped"
+  [ "$(tm display -p -t main '#{alternate_on}')" = 0 ] || fail "stopped: still on the alternate screen"
+  [ "$(tm display -p -t main '#{cursor_flag}')" = 1 ] || fail "stopped: the cursor is hidden"
+  tm send-keys -t main "stty -g > $work/stop.stopped; fg; echo \$? > $work/stop.exit; stty -g > $work/stop.after" Enter
+  if wait_for_file "$work/stop.stopped"; then
+    cmp -s "$work/stop.before" "$work/stop.stopped" || fail "stopped: stty settings changed"
+  fi
+  sleep 1
+  [ "$(tm display -p -t main '#{alternate_on}')" = 1 ] || fail "after fg: not on the alternate screen"
+  grep -q '[▀▄█▌▐▁▂▃▅▆▔▏▕─━│┃╴╶╵╷]' <<<"$(screen)" || fail "after fg: no graphics symbols on the screen"
+  # In raw mode only: a line-buffered terminal would keep ESC until an Enter.
+  tm send-keys -t main Escape
+fi
+handed_back stop 0
 
 echo "SIGTERM during the animation"
 start sigterm
