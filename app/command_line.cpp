@@ -1,11 +1,10 @@
-#include "hosts/command_line.h"
+#include "app/command_line.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
-#include "hosts/exit_codes.h"
+#include "hosts/common/exit_codes.h"
 
 namespace vorti {
 namespace {
@@ -109,13 +108,6 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
   if (keys_given && keys_file_given)
     return Refuse("give the key script with --keys or --keys-file, not both");
   return line;
-}
-
-std::optional<int> ParseStepsPerSecond(std::string_view value) {
-  int rate = 0;
-  auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), rate);
-  if (ec != std::errc() || stop != value.data() + value.size() || rate < 0) return std::nullopt;
-  return rate;
 }
 
 std::string UsageText(std::span<const std::string_view> hosts) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/command_line.h"
 #include "core/fatal_error.h"
 #include "core/program.h"
-#include "hosts/command_line.h"
-#include "hosts/exit_codes.h"
+#include "hosts/common/exit_codes.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/host.h"
 #ifdef VORTI_HAVE_SDL

@@ -6,10 +6,10 @@
 #include <span>
 #include <string>
 
+#include "app/command_line.h"
 #include "core/fatal_error.h"
 #include "core/program.h"
-#include "hosts/command_line.h"
-#include "hosts/exit_codes.h"
+#include "hosts/common/exit_codes.h"
 #include "hosts/web/page_query.h"
 #include "hosts/web/web_host.h"
 #include "platform/host.h"

@@ -6,7 +6,7 @@
 //  [X] snapshots: {snap FILE} writes the display as a PNG, {text FILE} the text screen as text
 //  [X] graphics: CanShowGraphics is true
 //  [X] ends, never hangs: a script used up, or a key awaited during {steps N}, ends the process with its
-//      code (hosts/exit_codes.h)
+//      code (hosts/common/exit_codes.h)
 //  [ ] pacing: runs as fast as it can; the steps per second of the options are not used
 //  [ ] deadlines: time does not pass here, a WaitForKey deadline is not used
 //  [ ] showing the machine: nothing is shown between snapshots
@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/exit_codes.h"
+#include "hosts/common/exit_codes.h"
+#include "hosts/common/host_options.h"
 #include "hosts/headless/key_script.h"
-#include "hosts/host_options.h"
 #include "platform/host.h"
 
 namespace vorti {

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/host_options.h"
 #include "hosts/common/step_pacing.h"
-#include "hosts/host_options.h"
 #include "platform/host.h"
 
 struct SDL_Window;

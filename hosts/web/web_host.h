@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/host_options.h"
 #include "hosts/common/step_pacing.h"
-#include "hosts/host_options.h"
 #include "hosts/web/picture.h"
 #include "platform/host.h"
 
