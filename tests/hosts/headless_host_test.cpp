@@ -169,6 +169,9 @@ struct EndCase {
 
 TEST_F(HeadlessHostDeathTest, ScriptFaultsEndTheProcessWithTheirCode) {
   const std::string missing = File("missing/x.png");
+  // A write through it fails; a snapshot that cleaned up after such a failure removed the link.
+  const std::string link = File("link.txt");
+  std::filesystem::create_symlink(std::filesystem::exists("/dev/full") ? "/dev/full" : "nowhere", link);
   const EndCase cases[] = {
       {"x",
        [] {
@@ -197,6 +200,14 @@ TEST_F(HeadlessHostDeathTest, ScriptFaultsEndTheProcessWithTheirCode) {
        "key script test, line 2, column 1: the program waits for a key at the \\{steps 2\\}"},
       {"{snap " + missing + "}", [] { NextKey(); }, kExitSnapshotFailed,
        "key script test, line 1, column 1: cannot write " + missing + ": No such file or directory"},
+      {"x\n{text " + link + "}",
+       [] {
+         ReadLine();
+         ReadLine();
+       },
+       kExitSnapshotFailed,
+       "^vortimagnetic: key script test, line 2, column 1: cannot write " + link +
+           ": it is a symbolic link, which a snapshot does not follow\n$"},
       {"ab{ctrl-break}", [] { ReadLine(); }, 255, ""},
       {"{steps 2}{ctrl-break}x",
        [] {
@@ -211,6 +222,7 @@ TEST_F(HeadlessHostDeathTest, ScriptFaultsEndTheProcessWithTheirCode) {
   }
   // Carried out before the end.
   EXPECT_TRUE(std::filesystem::exists(File("t.txt")));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 }  // namespace
