@@ -115,9 +115,14 @@ TEST_F(HeadlessHostTest, ALongRunOfKeysIsQueuedAsTheProgramReadsIt) {
   std::string script;
   std::vector<uint8_t> keys;
   for (int i = 0; i < 5000; ++i) {
-    script += i % 100 == 0 ? "{f10}" : std::string(1, static_cast<char>('a' + i % 26));
-    if (i % 100 == 0) keys.push_back(0);
-    keys.push_back(i % 100 == 0 ? 68 : static_cast<uint8_t>('a' + i % 26));
+    const auto letter = static_cast<uint8_t>('a' + i % 26);
+    if (i % 100 == 0) {
+      script += "{f10}";
+      keys.insert(keys.end(), {0, KeyCode::F1 + 9});
+    } else {
+      script += static_cast<char>(letter);
+      keys.push_back(letter);
+    }
   }
   Start(script + "{text " + File("t.txt") + "}x");
   std::vector<uint8_t> read;
