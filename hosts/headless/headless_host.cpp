@@ -11,7 +11,7 @@ HeadlessHost::HeadlessHost(std::vector<KeyScriptItem> script, std::string script
     : script_(std::move(script)), script_name_(std::move(script_name)) {}
 
 void HeadlessHost::Poll(Machine& machine) {
-  if (!machine.Keys.empty() || machine.CtrlBreak) return;
+  if (machine.KeyArrived()) return;
   if (pending_steps_ > 0) {
     --pending_steps_;
     return;
@@ -20,7 +20,7 @@ void HeadlessHost::Poll(Machine& machine) {
 }
 
 void HeadlessHost::WaitForKey(Machine& machine, std::optional<Clock::time_point>) {
-  if (!machine.Keys.empty() || machine.CtrlBreak) return;
+  if (machine.KeyArrived()) return;
   if (pending_steps_ > 0) {
     const KeyScriptItem& steps = script_[steps_index_];
     End(kExitKeyDuringSteps, Where(steps) + ": the program waits for a key while " +

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/cursor_blink.h"
 #include "hosts/common/step_pacing.h"
 #include "hosts/host_options.h"
 #include "platform/host.h"
@@ -100,7 +101,7 @@ class SdlHost : public Host {
   StepPacing pacing_{0};
   Duration frame_gap_{};  // the least time between two presents
   std::optional<Clock::time_point> last_present_;
-  Clock::time_point blink_epoch_;
+  CursorBlink blink_{Clock::time_point{}};
 
   std::vector<uint8_t> picture_;  // palette indices of what the machine shows now, 640 x 480 at most
   std::vector<uint8_t> shown_;    // those last presented

@@ -21,9 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/cursor_blink.h"
+#include "hosts/common/picture.h"
 #include "hosts/common/step_pacing.h"
 #include "hosts/host_options.h"
-#include "hosts/web/picture.h"
 #include "platform/host.h"
 
 struct EmscriptenKeyboardEvent;
@@ -63,7 +64,7 @@ class WebHost : public Host {
 
   StepPacing pacing_{0};
   Clock::time_point last_yield_;
-  Clock::time_point blink_epoch_;
+  CursorBlink blink_{Clock::time_point{}};
 
   std::vector<uint8_t> indices_;  // of what the machine shows now
   std::vector<uint8_t> shown_;    // of what the canvas shows
