@@ -1,6 +1,7 @@
 // The command line of vortimagnetic: which host, its options, and --help.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,10 @@
 #include "hosts/host_options.h"
 
 namespace vorti {
+
+// The most that --keys-file reads: a script of thousands of keys is a few KiB, and anything far larger is not
+// a script (a device, the wrong file).
+inline constexpr size_t kKeyScriptFileLimit = 16 * 1024 * 1024;
 
 struct CommandLine {
   enum class Outcome { Run, Help, Refused };

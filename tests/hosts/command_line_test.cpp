@@ -1,11 +1,17 @@
 #include "hosts/command_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vorti {
@@ -114,6 +120,72 @@ TEST(CommandLineTest, KeysFileIsReadAsItStands) {
   EXPECT_EQ(both.Result, Outcome::Refused);
   EXPECT_NE(both.Message.find("not both"), std::string::npos) << both.Message;
   std::filesystem::remove_all(folder);
+}
+
+// A folder of its own for the files a test makes.
+class KeysFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/command_line_test.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::string File(const std::string& name) const { return folder_ + "/" + name; }
+
+  std::string folder_;
+};
+
+TEST_F(KeysFileTest, AScriptOfMoreThanTheLimitIsRefused) {
+  constexpr size_t kMiB = 1024 * 1024;
+  ASSERT_EQ(kKeyScriptFileLimit, 16 * kMiB);
+  // Sparse: the size is what counts here, not the bytes.
+  for (size_t size : {kKeyScriptFileLimit, kKeyScriptFileLimit + 1, 100 * kMiB}) {
+    const std::string path = File(std::to_string(size));
+    std::ofstream(path).close();
+    std::filesystem::resize_file(path, size);
+    const CommandLine line = Parse({"--keys-file=" + path});
+    if (size <= kKeyScriptFileLimit) {
+      ASSERT_EQ(line.Result, Outcome::Run) << line.Message;
+      EXPECT_EQ(line.Options.KeyScript.size(), size);
+    } else {
+      ASSERT_EQ(line.Result, Outcome::Refused) << size;
+      EXPECT_EQ(line.Message, "the key script " + path +
+                                  " is larger than 16 MiB, the most a key script may be" + " (try --help)");
+    }
+  }
+  // A device that never ends is read only as far as the limit.
+  const CommandLine zero = Parse({"--keys-file=/dev/zero"});
+  ASSERT_EQ(zero.Result, Outcome::Refused);
+  EXPECT_NE(zero.Message.find("/dev/zero is larger than 16 MiB"), std::string::npos) << zero.Message;
+}
+
+TEST_F(KeysFileTest, AFifoIsReadUntilItsWriterCloses) {
+  const std::string fifo = File("keys");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The writer comes a little later and sends the script in two pieces.
+  std::thread writer([&fifo] {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    for (const char* piece : {"2\n{st", "eps 3}{esc}"}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ASSERT_EQ(write(fd, piece, std::strlen(piece)), static_cast<ssize_t>(std::strlen(piece)));
+    }
+    close(fd);
+  });
+  const CommandLine line = Parse({"--keys-file=" + fifo});
+  writer.join();
+  ASSERT_EQ(line.Result, Outcome::Run) << line.Message;
+  EXPECT_EQ(line.Options.KeyScript, "2\n{steps 3}{esc}");
+}
+
+TEST_F(KeysFileTest, AFifoWithoutAWriterIsRefusedAfterAShortWait) {
+  const std::string fifo = File("keys");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const CommandLine line = Parse({"--keys-file=" + fifo});
+  ASSERT_EQ(line.Result, Outcome::Refused);
+  EXPECT_EQ(line.Message, "cannot read the key script " + fifo +
+                              ": nothing came for a second and it did not end (try --help)");
 }
 
 TEST(CommandLineTest, HelpListsTheHostsAndTheExitCodes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -49,7 +50,7 @@ class HeadlessHostTest : public testing::Test {
   void Start(const std::string& script) {
     ParsedKeyScript parsed = ParseKeyScript(script);
     ASSERT_FALSE(parsed.Error) << parsed.Error->Message;
-    host_ = std::make_unique<HeadlessHost>(std::move(parsed.Items), "test");
+    host_ = std::make_unique<HeadlessHost>(std::move(parsed.Script), "test");
     AttachHost(*host_);
   }
   std::string File(const std::string& name) const { return folder_ + "/" + name; }
@@ -108,6 +109,33 @@ TEST_F(HeadlessHostTest, KeysTypedAheadAreReadBeforeTheScriptGoesOn) {
   EXPECT_FALSE(KeyWaiting());
   EXPECT_TRUE(KeyWaiting());
   EXPECT_EQ(NextKey(), 'c');
+}
+
+TEST_F(HeadlessHostTest, ALongRunOfKeysIsQueuedAsTheProgramReadsIt) {
+  std::string script;
+  std::vector<uint8_t> keys;
+  for (int i = 0; i < 5000; ++i) {
+    const auto letter = static_cast<uint8_t>('a' + i % 26);
+    if (i % 100 == 0) {
+      script += "{f10}";
+      keys.insert(keys.end(), {0, KeyCode::F1 + 9});
+    } else {
+      script += static_cast<char>(letter);
+      keys.push_back(letter);
+    }
+  }
+  Start(script + "{text " + File("t.txt") + "}x");
+  std::vector<uint8_t> read;
+  size_t most_queued = 0;
+  while (read.size() < keys.size()) {
+    read.push_back(NextKey());
+    most_queued = std::max(most_queued, TheMachine().Keys.size());
+  }
+  EXPECT_EQ(read, keys);
+  EXPECT_LE(most_queued, 64u);
+  EXPECT_FALSE(std::filesystem::exists(File("t.txt")));
+  EXPECT_EQ(NextKey(), 'x');
+  EXPECT_TRUE(std::filesystem::exists(File("t.txt")));
 }
 
 // The animation's shape: draw a step, then poll.
@@ -169,6 +197,9 @@ struct EndCase {
 
 TEST_F(HeadlessHostDeathTest, ScriptFaultsEndTheProcessWithTheirCode) {
   const std::string missing = File("missing/x.png");
+  // A write through it fails; a snapshot that cleaned up after such a failure removed the link.
+  const std::string link = File("link.txt");
+  std::filesystem::create_symlink(std::filesystem::exists("/dev/full") ? "/dev/full" : "nowhere", link);
   const EndCase cases[] = {
       {"x",
        [] {
@@ -197,7 +228,17 @@ TEST_F(HeadlessHostDeathTest, ScriptFaultsEndTheProcessWithTheirCode) {
        "key script test, line 2, column 1: the program waits for a key at the \\{steps 2\\}"},
       {"{snap " + missing + "}", [] { NextKey(); }, kExitSnapshotFailed,
        "key script test, line 1, column 1: cannot write " + missing + ": No such file or directory"},
+      {"x\n{text " + link + "}",
+       [] {
+         ReadLine();
+         ReadLine();
+       },
+       kExitSnapshotFailed,
+       "^vortimagnetic: key script test, line 2, column 1: cannot write " + link +
+           ": it is a symbolic link, which a snapshot does not follow\n$"},
       {"ab{ctrl-break}", [] { ReadLine(); }, 255, ""},
+      // Pressed while the keys before it still wait: none of them is read.
+      {std::string(1000, 'a') + "{ctrl-break}", [] { NextKey(); }, 255, ""},
       {"{steps 2}{ctrl-break}x",
        [] {
          std::fprintf(stderr, "steps %d\n", AnimateUntilKey());
@@ -211,6 +252,7 @@ TEST_F(HeadlessHostDeathTest, ScriptFaultsEndTheProcessWithTheirCode) {
   }
   // Carried out before the end.
   EXPECT_TRUE(std::filesystem::exists(File("t.txt")));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 }  // namespace

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace vorti {
 namespace {
+
+std::vector<KeyScriptItem> Items(const KeyScript& script) {
+  std::vector<KeyScriptItem> items;
+  KeyScriptItem item;
+  for (KeyScript::Reader reader(script); reader.Next(item);) items.push_back(item);
+  return items;
+}
 
 // One word per item: a printable key as itself, another key as #byte, a key without a character as 0:code.
 std::string Show(const std::vector<KeyScriptItem>& items) {
@@ -63,22 +71,30 @@ TEST(KeyScriptTest, ScriptsGiveTheirItems) {
        "steps:400 steps:0 steps:7 steps:18446744073709551615"},
       {"{snap out/a b.png}{text  t.txt }{snap ü.png}{Snap X.PNG}",
        "snap:out/a b.png text:t.txt snap:ü.png snap:X.PNG"},
+      // A byte order mark, as some editors write at the start of a UTF-8 file, is no key.
+      {"\xEF\xBB\xBF"
+       "2\n{esc}",
+       "2 #13 #27"},
+      {"\xEF\xBB\xBF", ""},
   };
   for (const ScriptCase& c : cases) {
     const ParsedKeyScript parsed = ParseKeyScript(c.Script);
     ASSERT_FALSE(parsed.Error) << c.Script << ": " << parsed.Error->Message;
-    EXPECT_EQ(Show(parsed.Items), c.Items) << c.Script;
+    EXPECT_EQ(Show(Items(parsed.Script)), c.Items) << c.Script;
   }
 }
 
 TEST(KeyScriptTest, ItemsKnowWhereTheyStand) {
-  const ParsedKeyScript parsed = ParseKeyScript("a°\n{steps 2}\r\nx{snap s.png}");
+  const ParsedKeyScript parsed = ParseKeyScript(
+      "\xEF\xBB\xBF"
+      "a°\n{steps 2}\r\nx{snap s.png}");
   ASSERT_FALSE(parsed.Error);
-  ASSERT_EQ(Show(parsed.Items), "a #248 #13 steps:2 #13 x snap:s.png");
+  const std::vector<KeyScriptItem> items = Items(parsed.Script);
+  ASSERT_EQ(Show(items), "a #248 #13 steps:2 #13 x snap:s.png");
   const std::pair<int, int> where[] = {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 11}, {3, 1}, {3, 2}};
-  for (size_t i = 0; i < parsed.Items.size(); ++i) {
-    EXPECT_EQ(parsed.Items[i].Line, where[i].first) << i;
-    EXPECT_EQ(parsed.Items[i].Column, where[i].second) << i;
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].Line, where[i].first) << i;
+    EXPECT_EQ(items[i].Column, where[i].second) << i;
   }
 }
 
@@ -123,6 +139,9 @@ TEST(KeyScriptTest, MalformedScriptsAreRefusedWithThePlace) {
       {"{snap \xff.png}", 1, 7, "invalid UTF-8"},
       {std::string("a\0b", 3), 1, 2, "a NUL character is not a key"},
       {"\r\n\r°°{bad}", 3, 3, "unknown name {bad}"},
+      {"\xEF\xBB\xBF{bad}", 1, 1, "unknown name {bad}"},
+      {"a\xEF\xBB\xBF", 1, 2, "(U+FEFF) has no key"},  // only the first character can be the mark
+      {"\xEF\xBB", 1, 1, "invalid UTF-8 (byte 0xEF)"},
   };
   for (const MalformedCase& c : cases) {
     const ParsedKeyScript parsed = ParseKeyScript(c.Script);
@@ -131,8 +150,53 @@ TEST(KeyScriptTest, MalformedScriptsAreRefusedWithThePlace) {
     EXPECT_EQ(parsed.Error->Column, c.Column) << c.Script;
     EXPECT_NE(parsed.Error->Message.find(c.Message), std::string::npos)
         << c.Script << ": " << parsed.Error->Message;
-    EXPECT_TRUE(parsed.Items.empty()) << c.Script;
+    EXPECT_TRUE(parsed.Script.Empty()) << c.Script;
   }
+}
+
+TEST(KeyScriptTest, PackedItemsComeBackAsTheyWereAdded) {
+  auto at = [](KeyScriptItem item, int line, int column) {
+    item.Line = line;
+    item.Column = column;
+    return item;
+  };
+  KeyScriptItem key;
+  key.Character = 'a';
+  KeyScriptItem up;
+  up.SecondCode = 72;
+  KeyScriptItem steps;
+  steps.Action = KeyScriptAction::Steps;
+  steps.Steps = UINT64_MAX;
+  KeyScriptItem snap;
+  snap.Action = KeyScriptAction::Snap;
+  snap.File = std::string(300, 's');
+  KeyScriptItem text;
+  text.Action = KeyScriptAction::Text;
+  text.File = "t.txt";
+  KeyScriptItem ctrl_break;
+  ctrl_break.Action = KeyScriptAction::CtrlBreak;
+  // Steps of a column and of 15 columns fit the head byte; longer ones, fresh lines and skipped lines do not.
+  const std::vector<KeyScriptItem> items = {
+      at(key, 1, 1),   at(up, 1, 2),    at(steps, 1, 17),           at(snap, 1, 5000),         at(key, 2, 1),
+      at(text, 2, 16), at(key, 9, 300), at(ctrl_break, 1000000, 1), at(key, 1000000, 2000000),
+  };
+  KeyScript script;
+  for (const KeyScriptItem& item : items) script.Append(item);
+  const std::vector<KeyScriptItem> back = Items(script);
+  ASSERT_EQ(back.size(), items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(back[i].Action, items[i].Action) << i;
+    EXPECT_EQ(back[i].Character, items[i].Character) << i;
+    EXPECT_EQ(back[i].SecondCode, items[i].SecondCode) << i;
+    EXPECT_EQ(back[i].Steps, items[i].Steps) << i;
+    EXPECT_EQ(back[i].File, items[i].File) << i;
+    EXPECT_EQ(back[i].Line, items[i].Line) << i;
+    EXPECT_EQ(back[i].Column, items[i].Column) << i;
+  }
+  // A key on the same line or the next, the usual case, takes two bytes.
+  KeyScript keys;
+  for (int i = 0; i < 1000; ++i) keys.Append(at(key, 1 + i / 100, 1 + i % 100));
+  EXPECT_EQ(keys.Bytes(), 2000u);
 }
 
 TEST(KeyScriptTest, ErrorNamesTheScriptAndThePlace) {

@@ -1,8 +1,14 @@
 #include "hosts/headless/snapshot.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,6 +34,31 @@ std::vector<std::string> Lines(const std::string& text) {
   std::stringstream s(text);
   for (std::string line; std::getline(s, line);) lines.push_back(line);
   return lines;
+}
+
+bool Save(bool png, const Machine& machine, const std::string& path, std::string& error) {
+  return png ? SavePngSnapshot(machine, path, error) : SaveTextSnapshot(machine, path, error);
+}
+
+// Every entry of a folder with its kind and what it holds (a link's target, a file's bytes), to show that a
+// failed snapshot changed nothing, left nothing behind.
+std::string Listing(const std::string& folder) {
+  std::vector<std::string> entries;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+    std::string line = entry.path().filename().string();
+    if (entry.is_symlink()) {
+      line += " -> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      line += ": " + ReadFile(entry.path().string());
+    } else {
+      line += entry.is_directory() ? " (folder)" : " (other)";
+    }
+    entries.push_back(line);
+  }
+  std::sort(entries.begin(), entries.end());
+  std::string listing;
+  for (const std::string& entry : entries) listing += entry + "\n";
+  return listing;
 }
 
 class SnapshotTest : public testing::Test {
@@ -132,6 +163,95 @@ TEST_F(SnapshotTest, UnwritableFileIsReported) {
     EXPECT_FALSE(saved) << name;
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
   }
+}
+
+TEST_F(SnapshotTest, WhatIsNotARegularFileIsRefusedAndLeftAsItWas) {
+  ASSERT_EQ(mkfifo(File("fifo").c_str(), 0644), 0);
+  // Held open, so that a writer that opens the FIFO does not wait for ever for a reader.
+  const int reader = open(File("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::filesystem::create_directory(File("folder"));
+  std::ofstream(File("old.txt")) << "old";
+  std::filesystem::create_symlink("old.txt", File("link"));
+  std::filesystem::create_symlink("nowhere", File("dangling"));
+  struct Case {
+    std::string Name;
+    std::string Reason;
+  };
+  const std::string link = "it is a symbolic link, which a snapshot does not follow";
+  std::vector<Case> cases = {
+      {"fifo", "it is a FIFO, not a regular file"},
+      {"folder", "it is a folder, not a regular file"},
+      {"link", link},
+      {"dangling", link},
+  };
+  // A write there fails, and a writer that cleans up after itself then removes the link.
+  struct stat full {};
+  if (stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode)) {
+    std::filesystem::create_symlink("/dev/full", File("full"));
+    cases.push_back({"full", link});
+  }
+  const std::string before = Listing(folder_);
+  for (bool png : {true, false}) {
+    for (const Case& c : cases) {
+      std::string error;
+      EXPECT_FALSE(Save(png, *machine_, File(c.Name), error)) << c.Name << png;
+      EXPECT_EQ(error, c.Reason) << c.Name << png;
+      ASSERT_EQ(Listing(folder_), before) << c.Name << png;
+    }
+    // Only the name itself is checked: a link to a folder on the way is a folder.
+    std::filesystem::create_symlink("folder", File("to-folder"));
+    std::string error;
+    EXPECT_TRUE(Save(png, *machine_, File("to-folder/s"), error)) << error;
+    EXPECT_TRUE(std::filesystem::is_regular_file(File("folder/s")));
+    std::filesystem::remove(File("to-folder"));
+    std::filesystem::remove(File("folder/s"));
+  }
+  char pending[16];
+  EXPECT_EQ(read(reader, pending, sizeof pending), 0) << "something was written into the FIFO";
+  close(reader);
+}
+
+TEST_F(SnapshotTest, AFailedWriteKeepsTheFileThatWasThere) {
+  // A file size limit makes the write fail part of the way, for root too; the signal would end the process.
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  for (const char* name : {"s.png", "s.txt"}) {
+    std::ofstream(File(name)) << "the snapshot before";
+    const std::string before = Listing(folder_);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::string error;
+    const bool saved = Save(std::string(name).ends_with(".png"), *machine_, File(name), error);
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    EXPECT_FALSE(saved) << name;
+    EXPECT_EQ(error, "File too large") << name;
+    EXPECT_EQ(Listing(folder_), before) << name;
+  }
+  std::signal(SIGXFSZ, old_handler);
+}
+
+TEST_F(SnapshotTest, ASnapshotReplacesTheFileWithANewFileOfTheUmask) {
+  const mode_t old_umask = umask(027);
+  for (const char* name : {"s.png", "s.txt"}) {
+    std::ofstream(File(name)) << "the snapshot before";
+    chmod(File(name).c_str(), 0600);
+    std::string error;
+    const bool png = std::string(name).ends_with(".png");
+    EXPECT_TRUE(Save(png, *machine_, File(name), error)) << error;
+    if (png) {
+      EXPECT_EQ(ReadPng(File(name)).Height, 400);
+    } else {
+      EXPECT_EQ(ReadFile(File(name)), TextSnapshot(*machine_));
+    }
+    struct stat written {};
+    ASSERT_EQ(stat(File(name).c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 0777, 0640u) << name;
+  }
+  umask(old_umask);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2) << Listing(folder_);
 }
 
 }  // namespace
