@@ -19,6 +19,10 @@ struct HostOptions {
   std::string TerminalGraphics = "auto";
   // sdl: start in full screen
   bool FullScreen = false;
+  // The answers of the first pass's dialog, typed for the person: a preset's name or a coil list
+  // ("0,10,50,0;90,10,50,-90"), as given. RunApp checks them, for every host alike.
+  std::optional<std::string> Preset;
+  std::optional<std::string> Coils;
 };
 
 // The options as read from a command line or the page's query.

@@ -30,8 +30,25 @@ std::optional<std::string> StoreRate(std::string_view value, HostOptions& option
   return std::nullopt;
 }
 
+// The name or the list is stored as given: the app checks it against the presets and the dialog's rules.
+std::optional<std::string> StorePreset(std::string_view value, HostOptions& options) {
+  if (value.empty()) return "?preset needs the name of a preset, as in ?preset=three-phase";
+  options.Preset = std::string(value);
+  return std::nullopt;
+}
+
+std::optional<std::string> StoreCoils(std::string_view value, HostOptions& options) {
+  if (value.empty()) return "?coils needs a list of coils, as in ?coils=0,10,50,0;90,10,50,90";
+  options.Coils = std::string(value);
+  return std::nullopt;
+}
+
 constexpr PageOption kPageOptions[] = {
     {"rate", "N", "animation steps per second (default 60; 0: as fast as the browser lets it)", StoreRate},
+    {"preset", "NAME", "the first pass's answers typed for you: the coils of a preset (below)", StorePreset},
+    {"coils", "LIST",
+     "the first pass's answers typed for you: these coils, each orientation,field,frequency,phase",
+     StoreCoils},
     {"help", "", "this text", nullptr},
 };
 
@@ -72,12 +89,15 @@ CommandLine ParsePageQuery(std::span<const char* const> args) {
     }
     if (std::optional<std::string> why = option->Store(value, query.Options)) return Refuse(std::move(*why));
   }
+  if (query.Options.Preset && query.Options.Coils)
+    return Refuse("?preset and ?coils both give the first pass's answers: give one of them");
   return query;
 }
 
-std::string PageUsageText() {
+std::string PageUsageText(std::span<const std::string_view> presets) {
   std::string text =
-      "The page's options go at the end of its address, after a ? and joined by &, as in ?rate=30.\n"
+      "The page's options go at the end of its address, after a ? and joined by &, as in ?rate=30 or\n"
+      "?preset=three-phase&rate=30.\n"
       "It shows how coils with sinusoidal currents make a rotating magnetic field, on an emulated PC.\n\n";
   size_t width = 0;
   for (const PageOption& option : kPageOptions)
@@ -88,6 +108,11 @@ std::string PageUsageText() {
     written.resize(width + 3, ' ');
     text += "  " + written + std::string(option.Meaning) + "\n";
   }
+  text += "\nThe presets:";
+  for (size_t i = 0; i < presets.size(); ++i) text += (i == 0 ? " " : ", ") + std::string(presets[i]);
+  text +=
+      ".\nA list has 2 or 3 coils, separated by ;, each its four answers separated by commas, as in\n"
+      "?coils=0,10,50,0;90,10,50,90 (the field 10 A/m, the frequency 50 Hz, the angles in degrees).\n";
   text +=
       "\nType the answers, each followed by Enter. While the field turns, any key stops it; ESC ends the\n"
       "program, Ctrl+C or Ctrl+Pause breaks it off.\n\n"

@@ -1,10 +1,12 @@
-// The web page's query: its own options only, refused and explained in the page's terms (?rate=30, ?help).
+// The web page's query: its own options only, refused and explained in the page's terms (?rate=30,
+// ?preset=three-phase, ?coils=..., ?help).
 // The other hosts' options mean nothing in a browser tab (a key script file would be read from the page's
 // emulated file system, where /dev/tty prompts and /dev/urandom never ends) and are refused.
 #pragma once
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "hosts/common/host_options.h"
 
@@ -12,9 +14,11 @@ namespace vorti {
 
 // args: the query's names and values in turn, as index.html passes them from URLSearchParams: "rate", "30",
 // "help", "" (a name given without a value has the empty one). The last of an option given twice counts.
+// ?preset and ?coils are stored as given: whether the name is a preset's and the list one that the dialog
+// takes is the app's to check (app/web_panel.h, in the page's terms).
 CommandLine ParsePageQuery(std::span<const char* const> args);
 
-// The text of ?help.
-std::string PageUsageText();
+// The text of ?help; presets: the names that ?preset takes.
+std::string PageUsageText(std::span<const std::string_view> presets);
 
 }  // namespace vorti

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorti {
@@ -19,20 +21,31 @@ CommandLine Parse(const std::vector<std::string>& args) {
   return ParsePageQuery(argv);
 }
 
-TEST(PageQueryTest, RateIsTaken) {
+TEST(PageQueryTest, ItsOptionsAreTaken) {
+  using Text = std::optional<std::string>;
   const struct {
     std::vector<std::string> Args;
     int StepsPerSecond;
+    Text Preset;
+    Text Coils;
   } cases[] = {
-      {{}, 60},
-      {{"rate", "30"}, 30},
-      {{"rate", "0"}, 0},
-      {{"rate", "30", "rate", "5"}, 5},
+      {{}, 60, {}, {}},
+      {{"rate", "30"}, 30, {}, {}},
+      {{"rate", "0"}, 0, {}, {}},
+      {{"rate", "30", "rate", "5"}, 5, {}, {}},
+      // Stored as given: the app checks the name and the list.
+      {{"preset", "three-phase", "rate", "30"}, 30, "three-phase", {}},
+      {{"preset", "no-such-thing"}, 60, "no-such-thing", {}},
+      {{"coils", "0,10,50,0;90,10,50,90"}, 60, {}, "0,10,50,0;90,10,50,90"},
+      {{"coils", " 0, 1e1 ,50,0;x"}, 60, {}, " 0, 1e1 ,50,0;x"},
+      {{"preset", "two-phase", "preset", "elliptical"}, 60, "elliptical", {}},
   };
   for (const auto& c : cases) {
     const CommandLine query = Parse(c.Args);
     ASSERT_EQ(query.Result, Outcome::Run) << query.Message;
     EXPECT_EQ(query.Options.StepsPerSecond, c.StepsPerSecond);
+    EXPECT_EQ(query.Options.Preset, c.Preset);
+    EXPECT_EQ(query.Options.Coils, c.Coils);
   }
 }
 
@@ -58,6 +71,10 @@ TEST(PageQueryTest, EverythingElseIsRefusedInThePagesTerms) {
       {{"rate", "1.5"}, "not \"1.5\""},
       {{"rate", "99999999999"}, "not \"99999999999\""},
       {{"help", "yes"}, "?help takes no value"},
+      {{"preset", ""}, "?preset needs the name of a preset, as in ?preset=three-phase"},
+      {{"coils", ""}, "?coils needs a list of coils, as in ?coils=0,10,50,0;90,10,50,90"},
+      {{"preset", "two-phase", "coils", "0,10,50,0;90,10,50,90"},
+       "?preset and ?coils both give the first pass's answers: give one of them"},
       {{"", "5"}, "the query has a value without a name, \"=5\""},
       {{"rate", "30", "help"}, "without the value of ?help"},
   };
@@ -75,9 +92,11 @@ TEST(PageQueryTest, HelpWinsOverEverythingElse) {
 }
 
 TEST(PageQueryTest, HelpListsThePagesOptionsOnly) {
-  const std::string text = PageUsageText();
+  const std::string_view presets[] = {"three-phase", "two-phase"};
+  const std::string text = PageUsageText(presets);
   for (const char* part :
-       {"?rate=N", "?help", "0    ended with ESC", "2    a query that the page does not take",
+       {"?rate=N", "?preset=NAME", "?coils=LIST", "?help", "The presets: three-phase, two-phase.",
+        "?coils=0,10,50,0;90,10,50,90", "0    ended with ESC", "2    a query that the page does not take",
         "7    the page could not take the keys", "255  Ctrl-Break"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
   for (const char* part : {"--", "keys-file", "host", "headless", "terminal", "full-screen"})
