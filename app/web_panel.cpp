@@ -31,9 +31,6 @@ constexpr std::string_view kCoilPrompts[4] = {
     "Argomento iniziale [\xF8] del campo nella bobina ",
 };
 
-// What a value from the outside may show of itself in a message.
-constexpr size_t kShownLimit = 40;
-
 std::string RowText(const Machine& machine, int row, int from, int to) {
   std::string text;
   for (int column = from; column < to; ++column)
@@ -41,9 +38,9 @@ std::string RowText(const Machine& machine, int row, int from, int to) {
   return text;
 }
 
-// The answer after the prompt on row, or none when the row does not hold that prompt, or holds more than one
-// answer that stands whole on it: a character in column 1 is the rest of a longer line moved up by the
-// dialog's row deletion, one in the last column may have had its rest cut off.
+// The answer after the prompt on row, or none when the row does not hold that prompt or may not hold the
+// whole answer: a character in column 1 is the rest of a longer line moved up by the dialog's row deletion,
+// and one in the last column may have had its rest cut off.
 std::optional<std::string> AnswerAfter(const Machine& machine, int row, std::string_view prompt) {
   const int answer_column = kPromptColumn + static_cast<int>(prompt.size());
   if (RowText(machine, row, kPromptColumn, answer_column) != prompt) return std::nullopt;
@@ -83,27 +80,6 @@ std::string JsonText(std::string_view text) {
 }
 
 }  // namespace
-
-CommandLine CheckPageScenario(CommandLine query) {
-  if (query.Result != CommandLine::Outcome::Run) return query;
-  auto refuse = [&query](std::string why) {
-    query.Result = CommandLine::Outcome::Refused;
-    query.Message = std::move(why) + " (try ?help)";
-    return query;
-  };
-  if (query.Options.Preset && !scenario::FindPreset(*query.Options.Preset)) {
-    std::string name = query.Options.Preset->substr(0, kShownLimit);
-    if (name.size() < query.Options.Preset->size()) name += "...";
-    std::string names;
-    for (std::string_view preset : PresetNames()) names += (names.empty() ? "" : ", ") + std::string(preset);
-    return refuse("?preset=" + name + " is not a preset; the presets: " + names);
-  }
-  if (query.Options.Coils) {
-    const scenario::CoilList list = scenario::ParseCoilList(*query.Options.Coils);
-    if (!list.Ok()) return refuse("?coils: " + list.Error);
-  }
-  return query;
-}
 
 std::vector<std::string_view> PresetNames() {
   std::vector<std::string_view> names;
@@ -156,11 +132,11 @@ std::optional<PanelPass> ReadPass(const Machine& machine) {
   return pass;
 }
 
-double StepTime(double period_scale, long step) {
+double StepTime(double period_scale, int64_t step) {
   return static_cast<int16_t>(step) * period_scale / kStepsPerPeriod;
 }
 
-analysis::Vector2 TipAtStep(const PanelPass& pass, long step) {
+analysis::Vector2 TipAtStep(const PanelPass& pass, int64_t step) {
   return analysis::ResultantAt(pass.Coils, StepTime(pass.PeriodScale, step));
 }
 

@@ -1,10 +1,11 @@
-// What the web page's panel needs of the app, portable so that it is tested natively: the query's ?preset and
-// ?coils checked in the page's terms, and the analysis of the pass whose field turns, from the coils that the
-// dialog's rows show as typed. The host knows the machine, not the program's state: the dialog's text rows,
+// What the web page's panel needs of the app, portable so that it is tested natively: the presets for its
+// buttons, and the analysis of the pass whose field turns, from the coils that the dialog's rows show as
+// typed. The host knows the machine, not the program's state: the dialog's text rows,
 // which the graphics leave as they were, hold the answers of the pass, whether typed by hand or for the
 // person.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,14 +13,9 @@
 #include <vector>
 
 #include "analysis/field_analysis.h"
-#include "hosts/common/host_options.h"
 #include "platform/machine.h"
 
 namespace vorti {
-
-// The query as ParsePageQuery read it, refused in the page's terms when ?preset names no preset or the
-// dialog would refuse an answer of ?coils; otherwise as it was.
-CommandLine CheckPageScenario(CommandLine query);
 
 // The names that ?preset takes, in the order the page shows them.
 std::vector<std::string_view> PresetNames();
@@ -45,9 +41,9 @@ std::optional<PanelPass> ReadPass(const Machine& machine);
 
 // The time of an animation's step, in s, as the program counts it: its step index is 16 bits and wraps
 // after 32767.
-double StepTime(double period_scale, long step);
+double StepTime(double period_scale, int64_t step);
 // The resultant's tip at that step, A/m.
-analysis::Vector2 TipAtStep(const PanelPass& pass, long step);
+analysis::Vector2 TipAtStep(const PanelPass& pass, int64_t step);
 
 // The pass for the panel as one JSON object, or with every entry null when the pass is not known:
 //   "scenario"       the preset's name, "coils", or null

@@ -2,7 +2,7 @@
 
 namespace vorti {
 
-long AnimationControl::BeginPoll() {
+int64_t AnimationControl::BeginPoll() {
   if (!running_) {
     running_ = true;
     step_ = -1;

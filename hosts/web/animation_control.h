@@ -5,21 +5,23 @@
 // with it.
 #pragma once
 
+#include <cstdint>
+
 namespace vorti {
 
 class AnimationControl {
  public:
   // At the start of a key poll: the index of the step that it follows, 0 for an animation's first.
-  long BeginPoll();
+  int64_t BeginPoll();
   // At the end of the poll: whether a key is there for the program.
   void EndPoll(bool key_arrived);
 
   // Between an animation's first poll and the end of its last.
   bool Running() const { return running_; }
   // The index of the step that the picture shows, or -1 when no animation runs.
-  long StepShown() const { return running_ ? step_ : -1; }
+  int64_t StepShown() const { return running_ ? step_ : -1; }
   // How many animations have begun.
-  long Animations() const { return animations_; }
+  int64_t Animations() const { return animations_; }
 
   // Holds the animation at its polls, or lets it go on; ignored while none runs. Returns whether it is held.
   bool SetPaused(bool paused);
@@ -31,10 +33,10 @@ class AnimationControl {
 
  private:
   bool running_ = false;
-  long step_ = -1;
-  long animations_ = 0;
+  int64_t step_ = -1;
+  int64_t animations_ = 0;
   bool paused_ = false;
-  long steps_asked_ = 0;
+  int64_t steps_asked_ = 0;
 };
 
 }  // namespace vorti

@@ -89,8 +89,6 @@ CommandLine ParsePageQuery(std::span<const char* const> args) {
     }
     if (std::optional<std::string> why = option->Store(value, query.Options)) return Refuse(std::move(*why));
   }
-  if (query.Options.Preset && query.Options.Coils)
-    return Refuse("?preset and ?coils both give the first pass's answers: give one of them");
   return query;
 }
 

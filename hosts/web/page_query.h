@@ -14,8 +14,8 @@ namespace vorti {
 
 // args: the query's names and values in turn, as index.html passes them from URLSearchParams: "rate", "30",
 // "help", "" (a name given without a value has the empty one). The last of an option given twice counts.
-// ?preset and ?coils are stored as given: whether the name is a preset's and the list one that the dialog
-// takes is the app's to check (app/web_panel.h, in the page's terms).
+// ?preset and ?coils are stored as given: whether the name is a preset's, the list one that the dialog
+// takes, and not both given, is RunApp's to check, for every host alike.
 CommandLine ParsePageQuery(std::span<const char* const> args);
 
 // The text of ?help; presets: the names that ?preset takes.

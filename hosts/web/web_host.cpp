@@ -16,15 +16,16 @@ namespace {
 // while one is awaited: one displayed frame.
 constexpr auto kFrame = std::chrono::microseconds(1'000'000 / 60);
 
-// The page (index.html) gives Module.canvas and, optionally, Module.onPicture, told of every new picture.
+// The page shows the picture at its size (index.html): the text screen's 400 rows as they are, for it to
+// stretch to 4:3 with rows of even height.
 EM_JS(void, PutPicture, (const uint8_t* rgba, int width, int height), {
-  const canvas = Module["canvas"];
-  if (!canvas) return;
-  if (!Module["vortiContext"]) Module["vortiContext"] = canvas.getContext("2d", {alpha : false});
+  if (!Module["onPicture"]) return;
   const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-  Module["vortiContext"].putImageData(new ImageData(pixels, width, height), 0, 0);
-  if (Module["onPicture"]) Module["onPicture"]();
+  Module["onPicture"](new ImageData(pixels, width, height));
 });
+
+// The host that the panel's calls reach: the one open.
+WebHost* g_open = nullptr;
 
 }  // namespace
 
@@ -41,6 +42,7 @@ bool WebHost::Open(const HostOptions& options, std::string& error) {
     return false;
   }
   taking_keys_ = true;
+  g_open = this;
   pacing_ = StepPacing(options.StepsPerSecond);
   indices_.assign(kPicturePixels, 0);
   shown_.assign(kPicturePixels, 0);
@@ -54,6 +56,7 @@ void WebHost::HandBack() noexcept {
   if (!taking_keys_) return;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
   taking_keys_ = false;
+  if (g_open == this) g_open = nullptr;
   // The canvas stays on the ended page: it shows the machine as the program left it, which no wait has shown
   // (after ESC the graphics have closed since the last key poll), and with no cursor, as no line is read.
   Draw(TheMachine(), false);
@@ -76,21 +79,49 @@ void WebHost::TakeKeys(Machine& machine) {
   ctrl_break_ = false;
 }
 
+void WebHost::SetRate(int steps_per_second) {
+  pacing_ = StepPacing(steps_per_second);
+  ++rate_changes_;
+}
+
 void WebHost::Poll(Machine& machine) {
   TakeKeys(machine);
-  const Clock::time_point now = Clock::now();
-  Show(machine, now);
-  if (!pacing_.Paced()) {
-    if (now - last_yield_ >= kFrame) {
+  const int64_t step = control_.BeginPoll();
+  if (listener_ && step == 0) listener_->AnimationBegan(machine);
+  Show(machine, Clock::now());
+  if (listener_) listener_->StepShown(step);
+  WaitForStep(machine);
+  const bool ends = machine.KeyArrived();
+  control_.EndPoll(ends);
+  if (ends && listener_) listener_->AnimationEnded();
+}
+
+void WebHost::WaitForStep(Machine& machine) {
+  std::optional<Clock::time_point> due;
+  uint64_t rate = rate_changes_;
+  for (;;) {
+    if (machine.KeyArrived()) return;
+    const Clock::time_point now = Clock::now();
+    Clock::time_point wake = now + kFrame;
+    if (control_.Paused()) {
+      // A step asked is the person's: it does not wait for the pace.
+      if (control_.TakeStep()) return;
+      due.reset();
+    } else if (!pacing_.Paced()) {
+      if (now - last_yield_ < kFrame) return;
       SleepUntil(now);
       TakeKeys(machine);
+      return;
+    } else {
+      // Asked again after a hold or a new rate, the pacing starts its count from now.
+      if (!due || rate != rate_changes_) {
+        due = pacing_.NextStepAt();
+        rate = rate_changes_;
+      }
+      if (now >= *due) return;
+      wake = std::min(wake, *due);
     }
-    return;
-  }
-  if (machine.KeyArrived()) return;
-  const Clock::time_point due = pacing_.NextStepAt();
-  while (!machine.KeyArrived() && Clock::now() < due) {
-    SleepUntil(due);
+    SleepUntil(wake);
     TakeKeys(machine);
   }
 }
@@ -116,9 +147,10 @@ void WebHost::Draw(const Machine& machine, bool cursor_on) noexcept {
   const int rows = RenderIndices(machine, cursor_on, std::span<uint8_t, kPicturePixels>(indices_));
   const size_t size = static_cast<size_t>(rows) * kPictureWidth;
   if (rows == shown_rows_ && std::memcmp(indices_.data(), shown_.data(), size) == 0) return;
-  ExpandToRgba(std::span<const uint8_t, kPicturePixels>(indices_), rows,
+  // Row for row: the page stretches the text screen itself.
+  ExpandToRgba(std::span<const uint8_t, kPicturePixels>(indices_), kPictureHeight,
                std::span<uint8_t, kPicturePixels * 4>(rgba_));
-  PutPicture(rgba_.data(), kPictureWidth, kPictureHeight);
+  PutPicture(rgba_.data(), kPictureWidth, rows);
   std::memcpy(shown_.data(), indices_.data(), size);
   shown_rows_ = rows;
 }
@@ -129,6 +161,33 @@ void WebHost::SleepUntil(Clock::time_point until) {
   emscripten_sleep(static_cast<unsigned>(std::max<decltype(ms)>(ms, 0)));
   last_yield_ = Clock::now();
 }
+
+}  // namespace vorti
+
+// The panel's calls, documented in web_host.h. Before the host opens and after it has handed back, they do
+// nothing.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int vorti_set_paused(int paused) {
+  return vorti::g_open && vorti::g_open->Control().SetPaused(paused != 0) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void vorti_step() {
+  if (vorti::g_open) vorti::g_open->Control().AskStep();
+}
+
+EMSCRIPTEN_KEEPALIVE void vorti_set_rate(int steps_per_second) {
+  if (vorti::g_open) vorti::g_open->SetRate(steps_per_second);
+}
+
+// A double: JavaScript's number holds a count of steps of any length.
+EMSCRIPTEN_KEEPALIVE double vorti_step_shown() {
+  return vorti::g_open ? static_cast<double>(vorti::g_open->Control().StepShown()) : -1;
+}
+
+}  // extern "C"
+
+namespace vorti {
 
 std::unique_ptr<Host> OpenWebHost(const HostOptions& options, std::string& error) {
   auto host = std::make_unique<WebHost>();

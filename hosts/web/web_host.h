@@ -1,10 +1,10 @@
 // The web host: the machine on the canvas of a page (hosts/web/index.html), for a person at a browser.
 // Emscripten only; the program's waits yield to the browser through ASYNCIFY.
 //
-//  [X] text screen: 8 x 16 glyphs, 640 x 400, shown at 4:3 (stretched to 480 rows, hosts/common/picture.h)
+//  [X] text screen: 8 x 16 glyphs, 640 x 400, shown by the page at 4:3
 //  [X] graphics screen: 640 x 480
-//  [X] size: scaled by whole factors without smoothing: the page sizes the canvas, the picture is always
-//      640 x 480
+//  [X] size: the page's: as large as fits, at 4:3, sharp at any size (the picture drawn at the smallest whole
+//      factor that covers its place, without smoothing, then scaled down to it smoothly)
 //  [X] cursor blink: the VGA's (hosts/common/cursor_blink.h), where the console's cursor is while a line is
 //      read
 //  [X] keyboard: keydown on the document, translated as key_translation.h says (characters in code page 437,
@@ -12,7 +12,7 @@
 //  [X] keys without a character: 0 and the second code: arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10
 //  [X] Ctrl-Break: Ctrl+C and Ctrl+Pause/Break
 //  [X] pacing: one animation step per 1/StepsPerSecond s (StepPacing), sleeping in between; at 0 the browser
-//      still gets a turn once per 1/60 s of running
+//      still gets a turn once per 1/60 s of running; the page's panel changes the rate, pauses and steps
 //  [X] hand-back: keys go back to the browser; the canvas shows the machine as the program left it (the text
 //      screen after ESC), the page its "ended" state from the exit code
 //  [X] no hang: every wait gives the browser its turn, at least once per 1/60 s, and the page always has keys
@@ -21,7 +21,30 @@
 //  [ ] sound
 //  [ ] clipboard
 //  [ ] input methods and dead-key compositions that reach the page only as text of an input field
+//
+// The page (index.html, panel.js) and the module talk through these alone.
+//
+// From the page, C functions that the module exports, called as Module._name(...):
+//   vorti_set_paused(paused)   1 holds the animation at its key polls, 0 lets it go on; ignored while no
+//                              animation runs. Returns whether it is held. While held the program is simply
+//                              not given its next poll, as a slower machine would not, and a key still stops
+//                              the animation; the animation's end ends the hold.
+//   vorti_step()               while held: one step more (each call one step)
+//   vorti_set_rate(steps)      animation steps per second from now on, 0 as fast as it can (as ?rate)
+//   vorti_step_shown()         the index of the animation step that the picture shows (0 for the first), or
+//                              -1 when no animation runs; a double
+// From the module, Module's hooks that the page sets (each optional):
+//   Module.onPicture(image)    a new picture, an ImageData of 640 x 480 or, for the text screen, 640 x 400;
+//                              its pixels are the module's memory, good only during the call
+//   Module.onPresets(json)     at the start: the presets, [{"name", "coils", "description"}, ...]
+//   Module.onAnimation(json)   an animation has begun: its pass, PassJson in app/web_panel.h
+//   Module.onStep(step, t, x, y)  the picture shows a new step: its index, its time in s and the resultant's
+//                              tip in A/m (NaN when the pass is not known)
+//   Module.onAnimationEnd()    a key has ended the animation
+// The app's side (the presets, the pass) comes from app/web_main.cpp through an AnimationListener.
 #pragma once
+
+#include <cstdint>
 
 #include <deque>
 #include <memory>
@@ -35,9 +58,23 @@
 #include "hosts/common/step_pacing.h"
 #include "platform/host.h"
 
+#include "hosts/web/animation_control.h"
+
 struct EmscriptenKeyboardEvent;
 
 namespace vorti {
+
+// Told by the host at the animation's key polls, for what the host cannot know (the pass's coils).
+class AnimationListener {
+ public:
+  virtual ~AnimationListener() = default;
+  // At an animation's first poll, the picture showing its first step; the text screen holds the dialog.
+  virtual void AnimationBegan(const Machine& machine) = 0;
+  // At each poll: the picture shows step `step`, from 0.
+  virtual void StepShown(int64_t step) = 0;
+  // After the poll that left a key for the program, which stops the animation at it.
+  virtual void AnimationEnded() = 0;
+};
 
 class WebHost : public Host {
  public:
@@ -46,8 +83,14 @@ class WebHost : public Host {
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
 
-  // Starts taking the page's keys; on failure says why in error.
+  // Before Open; listener outlives the host.
+  void SetListener(AnimationListener* listener) { listener_ = listener; }
+  // Starts taking the page's keys and the panel's calls (one host at a time); on failure says why in error.
   bool Open(const HostOptions& options, std::string& error);
+
+  // The panel's calls (the exported functions above).
+  AnimationControl& Control() { return control_; }
+  void SetRate(int steps_per_second);
 
   void Poll(Machine& machine) override;
   void WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) override;
@@ -59,6 +102,9 @@ class WebHost : public Host {
 
   static int OnKeyDown(int event_type, const EmscriptenKeyboardEvent* event, void* host);
   void TakeKeys(Machine& machine);
+  // Returns when the program may draw its next step: at once when a key has come, while held when a step is
+  // asked, otherwise at the pace.
+  void WaitForStep(Machine& machine);
   // Shows the machine, the cursor in its blink.
   void Show(const Machine& machine, Clock::time_point now);
   // Puts the machine's picture on the canvas when it differs from the one there.
@@ -71,7 +117,10 @@ class WebHost : public Host {
   bool ctrl_break_ = false;
 
   StepPacing pacing_{0};
+  uint64_t rate_changes_ = 0;
   Clock::time_point last_yield_;
+  AnimationControl control_;
+  AnimationListener* listener_ = nullptr;
   CursorBlink blink_{Clock::time_point{}};
 
   std::vector<uint8_t> indices_;  // of what the machine shows now

@@ -1,6 +1,6 @@
 // What the web page's panel learns of a pass: the coils read back from the dialog's rows of the real program,
 // by preset and by hand with refused answers, none where the rows cannot be read whole; the tip at each step
-// against the program's own resultant; the query's ?preset and ?coils checked in the page's terms.
+// against the program's own resultant; the pass as JSON.
 #include "app/web_panel.h"
 
 #include <gtest/gtest.h>
@@ -19,47 +19,6 @@
 
 namespace vorti {
 namespace {
-
-using Outcome = CommandLine::Outcome;
-
-CommandLine Query(std::optional<std::string> preset, std::optional<std::string> coils) {
-  CommandLine query;
-  query.Options.Preset = std::move(preset);
-  query.Options.Coils = std::move(coils);
-  return query;
-}
-
-TEST(WebPanelTest, TheQuerysScenarioIsCheckedInThePagesTerms) {
-  const struct {
-    std::optional<std::string> Preset, Coils;
-    std::string Refusal;  // empty: taken
-  } cases[] = {
-      {{}, {}, ""},
-      {"three-phase", {}, ""},
-      {{}, "0,10,50,0;90,10,50,90", ""},
-      {"three-phases", {}, "?preset=three-phases is not a preset; the presets: three-phase, "},
-      {std::string(50, 'x'), {}, "?preset=" + std::string(40, 'x') + "... is not a preset"},
-      {{}, "0,10,50,0;90,0,50,0", "?coils: coil 2, field \"0\": must be greater than 0 (try ?help)"},
-      {{}, "0,10,50,0", "?coils: 1 coil: the dialog takes 2 or 3 (try ?help)"},
-      {{}, "0,10,50,0;0,10,50,0", "?coils: coil 2, orientation \"0\": the same as coil 1's"},
-  };
-  for (const auto& c : cases) {
-    const CommandLine checked = CheckPageScenario(Query(c.Preset, c.Coils));
-    if (c.Refusal.empty()) {
-      EXPECT_EQ(checked.Result, Outcome::Run) << checked.Message;
-      EXPECT_EQ(checked.Options.Preset, c.Preset);
-      EXPECT_EQ(checked.Options.Coils, c.Coils);
-    } else {
-      ASSERT_EQ(checked.Result, Outcome::Refused) << c.Refusal;
-      EXPECT_NE(checked.Message.find(c.Refusal), std::string::npos) << checked.Message;
-      EXPECT_TRUE(checked.Message.ends_with(" (try ?help)")) << checked.Message;
-    }
-  }
-  // What the page's query already refused, or its help, stays as it was.
-  CommandLine help = Query("no-such", {});
-  help.Result = Outcome::Help;
-  EXPECT_EQ(CheckPageScenario(help).Result, Outcome::Help);
-}
 
 class WebPanelProgramTest : public ::testing::Test {
  protected:

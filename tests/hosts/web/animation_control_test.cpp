@@ -19,7 +19,7 @@ TEST(AnimationControlTest, CountsTheStepsOfEachAnimationFromItsFirstPoll) {
   AnimationControl control;
   EXPECT_EQ(control.StepShown(), -1);
   EXPECT_EQ(control.Animations(), 0);
-  for (long expected = 0; expected < 3; ++expected) {
+  for (int64_t expected = 0; expected < 3; ++expected) {
     EXPECT_EQ(control.BeginPoll(), expected);
     EXPECT_EQ(control.StepShown(), expected);
     control.EndPoll(false);

@@ -73,8 +73,6 @@ TEST(PageQueryTest, EverythingElseIsRefusedInThePagesTerms) {
       {{"help", "yes"}, "?help takes no value"},
       {{"preset", ""}, "?preset needs the name of a preset, as in ?preset=three-phase"},
       {{"coils", ""}, "?coils needs a list of coils, as in ?coils=0,10,50,0;90,10,50,90"},
-      {{"preset", "two-phase", "coils", "0,10,50,0;90,10,50,90"},
-       "?preset and ?coils both give the first pass's answers: give one of them"},
       {{"", "5"}, "the query has a value without a name, \"=5\""},
       {{"rate", "30", "help"}, "without the value of ?help"},
   };

@@ -1,0 +1,305 @@
+// The panel beside the picture: the presets, the animation's controls (pause, one step, the speed, full
+// screen, save the picture), the field's analysis with the tip's path, and what the questions accept. It talks
+// to the program's module through the exported functions and the Module hooks listed in
+// hosts/web/web_host.h, and to the page through window.vortiScreen (index.html); it runs after index.html's
+// script has made window.Module, before the module starts.
+"use strict";
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const Module = window.Module;
+  const screen = window.vortiScreen;
+  const canvas = $("screen");
+  const query = new URLSearchParams(window.location.search);
+
+  // The module's functions are there once it has loaded, and mean nothing after the program has ended.
+  function call(name, ...args) {
+    const f = Module["_" + name];
+    if (typeof f !== "function" || document.body.dataset.state === "ended") return undefined;
+    return f(...args);
+  }
+  // Back to the canvas after a click, as before it: the keys go to the program whatever has the focus.
+  const refocus = () => canvas.focus({ preventScroll: true });
+
+  // ----- Presets: each starts the page again with its coils, the address naming it.
+  Module.onPresets = (json) => {
+    const box = $("preset-buttons");
+    box.replaceChildren();
+    for (const preset of JSON.parse(json)) {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.textContent = preset.name;
+      button.title = preset.description + " (" + preset.coils + ")";
+      button.setAttribute("aria-pressed", String(query.get("preset") === preset.name));
+      button.addEventListener("click", () => {
+        // A new page, not the old one's module started again: nothing of the last run stays behind.
+        const address = new URL(window.location.href);
+        address.searchParams.delete("coils");
+        address.searchParams.set("preset", preset.name);
+        window.location.assign(address);
+      });
+      box.append(button);
+    }
+  };
+
+  // ----- Pause, one step, speed.
+  const pause = $("pause"), step = $("step");
+  let held = false;
+  function showHold() {
+    pause.replaceChildren(...(held ? ["Continua ", english("(go on)")] : ["Pausa ", english("(pause)")]));
+    pause.setAttribute("aria-pressed", String(held));
+    step.disabled = !held;
+  }
+  function english(text) {
+    const span = document.createElement("span");
+    span.className = "en";
+    span.textContent = text;
+    return span;
+  }
+  pause.addEventListener("click", () => {
+    held = call("vorti_set_paused", held ? 0 : 1) === 1;
+    showHold();
+    refocus();
+  });
+  step.addEventListener("click", () => {
+    call("vorti_step");
+    refocus();
+  });
+
+  // Steps per second; 0 is as fast as the browser lets it. ?rate's value joins the list when it is not on it.
+  const speeds = [1, 2, 5, 10, 20, 30, 60, 120, 240, 600, 0];
+  const asked = query.get("rate");
+  let rate = asked !== null && /^[0-9]+$/.test(asked) ? Number(asked) : 60;
+  if (!speeds.includes(rate)) {
+    speeds.splice(speeds.findIndex((s) => s === 0 || s > rate), 0, rate);
+  }
+  const speed = $("speed"), speedValue = $("speed-value");
+  speed.max = String(speeds.length - 1);
+  speed.value = String(speeds.indexOf(rate));
+  function showSpeed() {
+    speedValue.replaceChildren(...(rate === 0 ? ["max"] : [String(rate)]));
+  }
+  speed.addEventListener("input", () => {
+    rate = speeds[Number(speed.value)];
+    showSpeed();
+    call("vorti_set_rate", rate);
+    // The address keeps the speed, for a link or a start again.
+    const address = new URL(window.location.href);
+    address.searchParams.set("rate", String(rate));
+    window.history.replaceState(null, "", address);
+  });
+  speed.addEventListener("change", refocus);
+  showSpeed();
+
+  // ----- Full screen: the whole page, so that the panel stays at hand.
+  const full = $("full-screen");
+  if (!document.fullscreenEnabled) {
+    full.disabled = true;
+    full.title = "Questo browser non lo permette (this browser does not allow it)";
+  }
+  full.addEventListener("click", () => {
+    const done = document.fullscreenElement ? document.exitFullscreen()
+                                            : document.documentElement.requestFullscreen();
+    done.catch((error) => console.warn("vortimagnetic: full screen: " + error)).finally(refocus);
+  });
+  document.addEventListener("fullscreenchange", () => {
+    full.replaceChildren(...(document.fullscreenElement ? ["Esci dallo schermo intero ", english("(leave)")]
+                                                        : ["Schermo intero ", english("(full screen)")]));
+    screen.fit();
+  });
+
+  // ----- Save picture: 640 x 480 as a PNG, named after the scenario and the step.
+  let scenario = null;
+  let stepShown = -1;
+  $("save").addEventListener("click", () => {
+    const out = document.createElement("canvas");
+    out.width = 640;
+    out.height = 480;
+    const context = out.getContext("2d", { alpha: false });
+    // The text screen's 400 rows stretched to 480 as the canvas shows them: by whole rows.
+    context.imageSmoothingEnabled = false;
+    context.drawImage(screen.picture, 0, 0, 640, 480);
+    let name = "vortimagnetic-text-screen.png";
+    if (stepShown >= 0) name = "vortimagnetic-" + (scenario ? scenario + "-" : "") + "step-" + stepShown + ".png";
+    out.toBlob((blob) => {
+      if (!blob) return;
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+    }, "image/png");
+    refocus();
+  });
+
+  // ----- The field's analysis (app/web_panel.h's PassJson) and the tip moving on its path.
+  const kinds = {
+    "circular": ["circolare", "circular"], "elliptical": ["ellittico", "elliptical"],
+    "pulsating": ["pulsante", "pulsating"], "none": ["nullo", "none: the coils cancel"],
+    "mixed-frequencies": ["frequenze diverse", "mixed frequencies"],
+  };
+  const senses = {
+    "counter-clockwise": ["antiorario", "counter-clockwise"], "clockwise": ["orario", "clockwise"],
+  };
+  const number = (x) => String(Number(x.toPrecision(6)));
+  function put(id, ...parts) {
+    $(id).replaceChildren(...parts.map((p) => Array.isArray(p) ? english(p[0]) : p));
+  }
+  function named(pair) {
+    return pair ? [pair[0] + " ", ["(" + pair[1] + ")"]] : ["—"];
+  }
+  const value = (x, unit) => x === null || x === undefined ? "—" : number(x) + (unit ? " " + unit : "");
+
+  let animating = false;
+  let pass = null;  // the pass's JSON, or null when it is not known
+  let tip = null;   // [x, y] in A/m
+  let time = NaN;
+  function showAnalysis() {
+    const a = pass?.analysis ?? null;
+    put("a-kind", ...(a ? named(kinds[a.kind]) : ["—"]));
+    put("a-rotation", ...(a && a.rotation ? named(senses[a.rotation]) : ["—"]));
+    put("a-h-plus", value(a?.h_plus_a_m, "A/m"));
+    put("a-h-minus", value(a?.h_minus_a_m, "A/m"));
+    put("a-magnitude", a && a.smallest_a_m !== null
+                           ? "da " + number(a.smallest_a_m) + " a " + number(a.largest_a_m) + " A/m"
+                           : "—");
+    put("a-axial", value(a?.axial_ratio));
+    put("a-major", value(a?.major_axis_deg, "°"));
+    put("a-speed", ...(a && a.revolutions_per_second !== null
+                           ? [number(a.revolutions_per_second) + " giri/s, " + number(a.rpm_one_pole_pair) +
+                              " giri/min ", ["(rev/s; rpm, one pole pair)"]]
+                           : ["—"]));
+    put("a-repeat", ...(a ? (a.repeat_period_s !== null ? [value(a.repeat_period_s, "s")]
+                                                       : ["mai ", ["(never)"]])
+                          : ["—"]));
+    put("a-coils", pass?.coils ?? "—");
+    let note = "";
+    if (pass === null && animating)
+      note = "Risposte non leggibili dallo schermo (the answers cannot be read back from the screen)";
+    else if (pass && pass.path && a.repeat_period_s === null)
+      note = "Il percorso per " + number(pass.path_span_s) + " s (the path over that time)";
+    $("a-note").textContent = note;
+  }
+  function showStep() {
+    if (stepShown < 0) {
+      put("a-step", "—");
+      return;
+    }
+    put("a-step", stepShown + (Number.isFinite(time) ? ", t = " + number(time) + " s" : ""));
+  }
+
+  const drawing = $("tip-path");
+  const path = document.createElement("canvas");  // the axes and the path, drawn once a pass
+  let scale = 1;  // drawing pixels per A/m
+  let drawAsked = false;
+  function sizeDrawing() {
+    const ratio = window.devicePixelRatio || 1;
+    const side = Math.round(drawing.clientWidth * ratio) || 128;
+    if (drawing.width !== side) drawing.width = drawing.height = side;
+    path.width = path.height = side;
+    const c = path.getContext("2d");
+    c.fillStyle = "#000";
+    c.fillRect(0, 0, side, side);
+    c.strokeStyle = "#555";
+    c.lineWidth = 1;
+    c.beginPath();
+    c.moveTo(side / 2, 0);
+    c.lineTo(side / 2, side);
+    c.moveTo(0, side / 2);
+    c.lineTo(side, side / 2);
+    c.stroke();
+    const points = pass?.path;
+    if (!points || points.length === 0) {
+      c.fillStyle = "#888";
+      c.font = Math.round(side / 6) + "px system-ui, sans-serif";
+      c.textAlign = "center";
+      c.fillText("—", side / 2, side / 2 - side / 12);
+      return;
+    }
+    let largest = 0;
+    for (const [x, y] of points) largest = Math.max(largest, Math.hypot(x, y));
+    scale = largest > 0 ? side * 0.45 / largest : 1;
+    c.strokeStyle = "#5555ff";
+    c.lineWidth = Math.max(1, side / 128);
+    c.beginPath();
+    points.forEach(([x, y], i) => {
+      const px = side / 2 + x * scale, py = side / 2 - y * scale;
+      if (i === 0) c.moveTo(px, py);
+      else c.lineTo(px, py);
+    });
+    c.stroke();
+  }
+  function draw() {
+    drawAsked = false;
+    showStep();
+    const c = drawing.getContext("2d");
+    c.drawImage(path, 0, 0);
+    if (!tip || !pass?.path) return;
+    const side = drawing.width;
+    const x = side / 2 + tip[0] * scale, y = side / 2 - tip[1] * scale;
+    c.strokeStyle = "#fff";
+    c.lineWidth = Math.max(1, side / 96);
+    c.beginPath();
+    c.moveTo(side / 2, side / 2);
+    c.lineTo(x, y);
+    c.stroke();
+    c.fillStyle = "#ffff55";
+    c.beginPath();
+    c.arc(x, y, Math.max(2, side / 40), 0, 2 * Math.PI);
+    c.fill();
+  }
+  function askDraw() {
+    if (drawAsked) return;
+    drawAsked = true;
+    requestAnimationFrame(draw);
+  }
+  window.addEventListener("resize", () => {
+    sizeDrawing();
+    askDraw();
+  });
+
+  Module.onAnimation = (json) => {
+    pass = JSON.parse(json);
+    if (pass.analysis === null) pass = null;
+    scenario = pass?.scenario ?? null;
+    animating = true;
+    tip = null;
+    held = false;
+    pause.disabled = false;
+    showHold();
+    showAnalysis();
+    sizeDrawing();
+    askDraw();
+  };
+  Module.onStep = (index, t, x, y) => {
+    stepShown = index;
+    time = t;
+    tip = Number.isFinite(x) && Number.isFinite(y) ? [x, y] : null;
+    askDraw();
+  };
+  Module.onAnimationEnd = () => {
+    animating = false;
+    stepShown = -1;
+    time = NaN;
+    tip = null;
+    held = false;
+    showHold();
+    pause.disabled = true;
+    askDraw();
+  };
+
+  // ----- What the questions accept, in Italian, English one click away.
+  const language = $("help-language");
+  language.addEventListener("click", () => {
+    const english = language.getAttribute("aria-pressed") !== "true";
+    language.setAttribute("aria-pressed", String(english));
+    language.textContent = english ? "Italiano" : "English";
+    document.querySelector('#questions ul[lang="it"]').hidden = english;
+    document.querySelector('#questions ul[lang="en"]').hidden = !english;
+    refocus();
+  });
+
+  showHold();
+  showAnalysis();
+  sizeDrawing();
+  draw();
+})();
