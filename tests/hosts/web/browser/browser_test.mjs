@@ -1,7 +1,9 @@
 // The web version in a real browser: the system's Chromium, headless, driven by playwright-core, on the page
 // served from 127.0.0.1 by a small server of its own. Types a whole dialog, looks at the pixels of the title
-// screen and of the graphics screen as the page shows them, ends the program with ESC, starts it again, and
-// tries the page's query: its own options, the refused ones and ?help.
+// screen and of the graphics screen as the page draws them, ends the program with ESC, starts it again, and
+// tries the page's query: its own options, the refused ones and ?help. Then the panel: a preset's button and
+// link against the same coils typed by hand, pause, one step, the speed, full screen, save picture, the
+// field's analysis, and the page at 1366 x 768 (its screenshot, sharp) and on a phone held sideways.
 //
 //   node tests/hosts/web/browser/browser_test.mjs SITE_DIR [OUTPUT_DIR]
 //
@@ -53,7 +55,9 @@ function findOnPath(names) {
   return null;
 }
 
-const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm" };
+const kTypes = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+};
 
 // Serves the page's folder, and nothing above it, on a free port of 127.0.0.1.
 function serve(root) {
@@ -73,32 +77,45 @@ function serve(root) {
   });
 }
 
-// The canvas as the page shows it, read back from a screenshot: pixel(x, y) in the program's 640 x 480.
+// The canvas as the page draws it, read back from its pixels: pixel(x, y) in the program's 640 x 480 (the
+// text screen's 400 rows shown at 4:3). The canvas holds the picture at whole factors across and down; the
+// browser scales it to its place on the screen.
 async function screen(page, name) {
-  const box = await page.locator("#screen").boundingBox();
-  const shot = await page.screenshot({ clip: box });
-  fs.writeFileSync(path.join(outputDir, name + ".png"), shot);
-  const png = PNG.sync.read(shot);
-  const factor = png.width / 640;
+  const got = await page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const box = canvas.getBoundingClientRect();
+    return { png: canvas.toDataURL("image/png"), rows: window.vortiScreen.picture.height,
+             shown: { width: box.width, height: box.height }, ratio: window.devicePixelRatio };
+  });
+  const data = Buffer.from(got.png.slice(got.png.indexOf(",") + 1), "base64");
+  fs.writeFileSync(path.join(outputDir, name + ".png"), data);
+  const png = PNG.sync.read(data);
+  const across = png.width / 640, down = png.height / got.rows;
   const at = (px, py) => {
     const i = (py * png.width + px) * 4;
     return (png.data[i] << 16) | (png.data[i + 1] << 8) | png.data[i + 2];
   };
-  const pixel = (x, y) => at(Math.floor(x * factor + factor / 2), Math.floor(y * factor + factor / 2));
-  // Whether every picture pixel came out as a uniform block of factor x factor screen pixels.
+  const pixel = (x, y) => at(Math.floor((x + 0.5) * png.width / 640), Math.floor((y + 0.5) * png.height / 480));
+  // Whether every picture pixel is a uniform block of across x down canvas pixels: no smoothing.
   const sharp = () => {
-    if (!Number.isInteger(factor) || png.height !== 480 * factor) return false;
+    if (!Number.isInteger(across) || !Number.isInteger(down)) return false;
     for (let py = 0; py < png.height; py++)
       for (let px = 0; px < png.width; px++)
-        if (at(px, py) !== at(px - (px % factor), py - (py % factor))) return false;
+        if (at(px, py) !== at(px - (px % across), py - (py % down))) return false;
     return true;
   };
+  // Whether the factors are the smallest whole ones that cover the canvas's place in device pixels, and the
+  // place is 4:3.
+  const fits = () => across === Math.max(1, Math.ceil(got.shown.width * got.ratio / 640)) &&
+                     down === Math.max(1, Math.ceil(got.shown.height * got.ratio / got.rows)) &&
+                     Math.abs(got.shown.width * 3 - got.shown.height * 4) < 1;
   const count = (x0, y0, x1, y1, colour) => {
     let n = 0;
     for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) if (pixel(x, y) === colour) n++;
     return n;
   };
-  return { box, factor, pixel, sharp, count, width: png.width, height: png.height };
+  return { across, down, rows: got.rows, shown: got.shown, pixel, sharp, fits, count, width: png.width,
+           height: png.height };
 }
 
 // Waits until the screen passes test, taking a screenshot every 100 ms; the last one is returned.
@@ -111,10 +128,10 @@ async function screenWhen(page, name, test, timeoutMs) {
   }
 }
 
-// How many pixels of the program's 640 x 480 two screens show differently.
-function differing(a, b) {
+// How many pixels of the program's 640 x 480 two screens show differently, in the rectangle given.
+function differing(a, b, x0 = 0, y0 = 0, x1 = 639, y1 = 479) {
   let n = 0;
-  for (let y = 0; y < 480; y++) for (let x = 0; x < 640; x++) if (a.pixel(x, y) !== b.pixel(x, y)) n++;
+  for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) if (a.pixel(x, y) !== b.pixel(x, y)) n++;
   return n;
 }
 
@@ -122,6 +139,11 @@ function differing(a, b) {
 function titleShown(s) {
   return s.pixel(324, 8) === Red && s.pixel(324, 240) === Blue && s.pixel(600, 470) === Blue &&
          s.count(8, 0, 231, 19, Black) > 200;
+}
+
+// The graphics screen: 480 rows (the title screen's header is red at the top too), the top frame red.
+function graphicsShown(s) {
+  return s.rows === 480 && s.pixel(320, 0) === Red;
 }
 
 // The pixels of the coil vectors (h1 yellow along the horizontal axis, h2 red along the vertical one) that
@@ -155,6 +177,210 @@ async function endedPage(context, url) {
   } finally {
     await within(page.close().catch(() => {}), 5_000);
   }
+}
+
+// A page of its own at the given size, its errors collected into errors; returned once the module runs.
+async function openPage(context, address, viewport, errors) {
+  const page = await context.newPage();
+  page.on("pageerror", (error) => errors.push(String(error)));
+  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
+  await page.setViewportSize(viewport);
+  await page.goto(address);
+  await page.waitForFunction(() => document.body.dataset.state !== "loading", null, { timeout: 30_000 });
+  return page;
+}
+
+// The index of the animation step that the picture shows, -1 when none runs (hosts/web/web_host.h).
+const stepShown = (page) => page.evaluate(() => Module._vorti_step_shown());
+
+// The panel's readouts of the field's analysis, by their ids.
+const analysisShown = (page) => page.evaluate(() =>
+    Object.fromEntries([...document.querySelectorAll("#analysis b")].map((b) => [b.id, b.textContent])));
+
+// The captions of the graphics screen: each coil's equation (its values), then the legend; the animation
+// never draws there.
+const kCaptions = [322, 216, 639, 263];
+const captionPixels = (s) => 48 * 318 - s.count(...kCaptions, Black);
+
+// Types the dialog's answers, each followed by Enter.
+async function typeAnswers(page, answers) {
+  for (const answer of answers) {
+    await page.keyboard.type(answer);
+    await page.keyboard.press("Enter");
+  }
+}
+
+// How far the page's screenshot is from sharp: over every screen pixel that lies wholly inside one picture
+// pixel (the canvas's outermost rows and columns aside, which the browser blends with the page), the largest
+// difference of a colour channel from the picture's pixel, and the share within 16 of it.
+function sharpness(shot, box, picture) {
+  let worst = 0, inside = 0, close = 0;
+  const kx = 640 / box.width, ky = 480 / box.height;
+  for (let sy = Math.ceil(box.y) + 1; sy < box.y + box.height - 1; sy++) {
+    for (let sx = Math.ceil(box.x) + 1; sx < box.x + box.width - 1; sx++) {
+      const x = Math.floor((sx - box.x) * kx), y = Math.floor((sy - box.y) * ky);
+      if (Math.ceil((sx + 1 - box.x) * kx) - 1 !== x || Math.ceil((sy + 1 - box.y) * ky) - 1 !== y) continue;
+      const want = picture.pixel(x, y);
+      const i = (sy * shot.width + sx) * 4;
+      let d = 0;
+      for (let c = 0; c < 3; c++) d = Math.max(d, Math.abs(shot.data[i + c] - ((want >> (16 - 8 * c)) & 0xff)));
+      worst = Math.max(worst, d);
+      inside++;
+      if (d <= 16) close++;
+    }
+  }
+  return { worst, inside, closeShare: inside ? close / inside : 0 };
+}
+
+const kThreePhase = ["3", "0", "10", "50", "0", "120", "10", "50", "-120", "240", "10", "50", "-240"];
+const kThreePhaseList = "0,10,50,0;120,10,50,-120;240,10,50,-240";
+
+// The panel: a preset's link against its coils typed by hand and against another preset's button; pause,
+// one step, save picture, the speed and full screen; the page at 1366 x 768 and on a phone held sideways.
+async function panelChecks(context, url) {
+  const errors = [];
+  const wideScreen = { width: 1366, height: 768 };
+  const wide = await openPage(context, url + "?preset=three-phase", wideScreen, errors);
+  let s = await screenWhen(wide, "preset-three-phase", graphicsShown, 15_000);
+  check("?preset=three-phase starts the field with no key typed", graphicsShown(s));
+  const preset = s;
+  await wide.waitForTimeout(300);
+  let said = await analysisShown(wide);
+  check("the panel shows the field's analysis of the preset",
+        said["a-kind"] === "circolare (circular)" && said["a-rotation"] === "antiorario (counter-clockwise)" &&
+        said["a-h-plus"] === "15 A/m" && said["a-h-minus"] === "0 A/m" && said["a-repeat"] === "0.02 s" &&
+        said["a-coils"] === kThreePhaseList, JSON.stringify(said));
+  const tipAt = () => wide.evaluate(() => document.getElementById("tip-path").toDataURL());
+  const tip0 = await tipAt();
+  await wide.waitForTimeout(200);
+  check("the tip moves on its path with the animation", (await tipAt()) !== tip0);
+
+  // The same coils typed by hand: the same captions, and the panel reads the answers back from the dialog.
+  const typed = await openPage(context, url, wideScreen, errors);
+  await screenWhen(typed, "typed-title", titleShown, 10_000);
+  await typeAnswers(typed, kThreePhase);
+  s = await screenWhen(typed, "typed-three-phase", graphicsShown, 10_000);
+  check("the preset's captions are those of its coils typed by hand",
+        graphicsShown(s) && differing(s, preset, ...kCaptions) === 0 && captionPixels(s) > 1000,
+        `${differing(s, preset, ...kCaptions)} pixels differ, ${captionPixels(s)} caption pixels`);
+  said = await analysisShown(typed);
+  check("typed by hand, the panel reads the answers back from the dialog's rows",
+        said["a-coils"] === kThreePhaseList && said["a-kind"] === "circolare (circular)", JSON.stringify(said));
+
+  // A preset's button starts the page again on that preset, in the address bar.
+  await Promise.all([typed.waitForURL(/preset=two-phase/, { timeout: 10_000 }),
+                     typed.click("#preset-buttons button >> text='two-phase'")]);
+  s = await screenWhen(typed, "button-two-phase", graphicsShown, 15_000);
+  await typed.waitForTimeout(300);
+  said = await analysisShown(typed);
+  check("a preset's button starts its field, its name in the address",
+        new URL(typed.url()).searchParams.get("preset") === "two-phase" && graphicsShown(s) &&
+        differing(s, preset, ...kCaptions) > 100 && said["a-coils"] === "0,10,50,0;90,10,50,90" &&
+        said["a-rotation"] === "orario (clockwise)", `${typed.url()} ${JSON.stringify(said)}`);
+  await typed.close();
+
+  // Pause holds the picture and its readouts; Step draws exactly one step more.
+  await wide.click("#pause");
+  await wide.waitForTimeout(300);
+  const held = await stepShown(wide);
+  const before = await screen(wide, "paused-0");
+  await wide.waitForTimeout(700);
+  const after = await screen(wide, "paused-1");
+  check("Pause holds the animation: the step and the picture stay", held > 0 &&
+        (await stepShown(wide)) === held && differing(before, after) === 0 &&
+        (await wide.evaluate(() => document.getElementById("pause").textContent)).startsWith("Continua"),
+        `step ${held}, then ${await stepShown(wide)}; ${differing(before, after)} pixels differ`);
+  await wide.click("#step");
+  await wide.waitForFunction((n) => Module._vorti_step_shown() !== n, held, { timeout: 5_000 }).catch(() => {});
+  await wide.waitForTimeout(400);
+  const stepped = await stepShown(wide);
+  const one = await screen(wide, "stepped");
+  said = await analysisShown(wide);
+  const readouts = [322, 380, 639, 479];
+  check("Step draws exactly one step more, the readouts changed, the panel on it", stepped === held + 1 &&
+        differing(after, one, ...readouts) > 0 && said["a-step"].startsWith(`${stepped}, t = `),
+        `step ${held} to ${stepped}; ${differing(after, one, ...readouts)} readout pixels differ; ${said["a-step"]}`);
+
+  // Save picture: the picture the canvas shows, 640 x 480, named after the scenario and the step.
+  const [download] = await Promise.all([wide.waitForEvent("download", { timeout: 10_000 }), wide.click("#save")]);
+  const savedFile = path.join(outputDir, download.suggestedFilename());
+  await download.saveAs(savedFile);
+  const saved = PNG.sync.read(fs.readFileSync(savedFile));
+  let unlike = 0;
+  for (let y = 0; y < 480 && saved.height === 480; y++) {
+    for (let x = 0; x < 640 && saved.width === 640; x++) {
+      const i = (y * 640 + x) * 4;
+      if (((saved.data[i] << 16) | (saved.data[i + 1] << 8) | saved.data[i + 2]) !== one.pixel(x, y)) unlike++;
+    }
+  }
+  check("Save picture downloads the canvas's picture as a PNG of 640 x 480, named after the preset and the step",
+        download.suggestedFilename() === `vortimagnetic-three-phase-step-${stepped}.png` && saved.width === 640 &&
+        saved.height === 480 && unlike === 0,
+        `${download.suggestedFilename()}, ${saved.width} x ${saved.height}, ${unlike} pixels differ`);
+
+  // The page at 1366 x 768, still held: the picture as large as fits, sharp, the panel whole beside it.
+  const shotFile = path.join(outputDir, "page-1366x768.png");
+  await wide.screenshot({ path: shotFile });
+  const box = await wide.locator("#screen").boundingBox();
+  const layout = await wide.evaluate(() => {
+    const panel = document.getElementById("panel");
+    const r = panel.getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+             scrolls: panel.scrollHeight > panel.clientHeight + 1,
+             page: [document.documentElement.scrollWidth, document.documentElement.scrollHeight] };
+  });
+  check("at 1366 x 768 the picture is larger than 640 x 480, and the panel shows whole beside it",
+        box.width > 640 && box.height > 480 && box.x + box.width <= layout.left && layout.top >= 0 &&
+        layout.right <= 1366 && layout.bottom <= 768 && !layout.scrolls && layout.page[0] <= 1366 &&
+        layout.page[1] <= 768, `picture ${box.width} x ${box.height}, panel ${JSON.stringify(layout)}`);
+  const sharp = sharpness(PNG.sync.read(fs.readFileSync(shotFile)), box, one);
+  check("at 1366 x 768 the picture is sharp: every screen pixel inside a picture pixel near its colour",
+        sharp.inside > 640 * 480 * 0.2 && sharp.worst <= 64,
+        `largest difference ${sharp.worst} of 255, ${(100 * sharp.closeShare).toFixed(2)} % within 16, over ` +
+        `${sharp.inside} pixels`);
+  console.log(`web: at 1366 x 768 the picture is ${box.width} x ${box.height} on the screen, drawn at ` +
+              `${one.width} x ${one.height}`);
+
+  // Go on, then 1 step per second: the address keeps the speed.
+  await wide.click("#pause");
+  await wide.waitForTimeout(300);
+  const resumed = await stepShown(wide);
+  check("Go on lets the animation run again", resumed > stepped, `step ${stepped}, then ${resumed}`);
+  await wide.evaluate(() => {
+    const speed = document.getElementById("speed");
+    speed.value = "0";
+    speed.dispatchEvent(new Event("input"));
+  });
+  await wide.waitForTimeout(300);
+  const slow = await stepShown(wide);
+  await wide.waitForTimeout(1500);
+  const slower = await stepShown(wide);
+  check("at 1 step per second the animation slows down, the address says so",
+        slower - slow <= 3 && new URL(wide.url()).searchParams.get("rate") === "1",
+        `${slower - slow} steps in 1.5 s; ${wide.url()}`);
+
+  await wide.click("#full-screen");
+  const fullScreen = await wide.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5_000 })
+                         .then(() => true, () => false);
+  await wide.click("#full-screen");
+  const back = await wide.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5_000 })
+                   .then(() => true, () => false);
+  check("Full screen takes the page to full screen and back", fullScreen && back);
+  await wide.close();
+
+  // A phone held sideways: the picture fits, the presets at hand, nothing to type.
+  const phone = await openPage(context, url + "?preset=two-phase", { width: 844, height: 390 }, errors);
+  s = await screenWhen(phone, "phone", graphicsShown, 15_000);
+  await phone.screenshot({ path: path.join(outputDir, "page-844x390.png") });
+  const phoneBox = await phone.locator("#screen").boundingBox();
+  const button = await phone.locator("#preset-buttons button").first().boundingBox();
+  check("on a phone held sideways the picture fits beside the panel, the field turns with no key typed",
+        graphicsShown(s) && phoneBox.x >= 0 && phoneBox.y >= 0 && phoneBox.x + phoneBox.width <= 844 &&
+        phoneBox.y + phoneBox.height <= 390 && button.x >= phoneBox.x + phoneBox.width &&
+        button.y + button.height <= 390, `picture ${JSON.stringify(phoneBox)}, a preset ${JSON.stringify(button)}`);
+  await phone.close();
+
+  check("no errors on the panel's pages", errors.length === 0, errors.join(" | "));
 }
 
 async function main() {
@@ -196,9 +422,10 @@ async function main() {
     const firstPicture = await page.evaluate(() => window.vortiFirstPicture);
     check("title screen: red header row with black letters, blue below", titleShown(s),
           `header ${hex(s.pixel(324, 8))}, background ${hex(s.pixel(324, 240))}`);
-    check("the canvas is 640 x 480 times a whole factor, 4:3", Number.isInteger(s.factor) && s.factor >= 1 &&
-          s.height * 4 === s.width * 3, `${s.width} x ${s.height}`);
-    check("the text screen is scaled without smoothing", s.sharp());
+    check("the text screen: the canvas at the smallest whole factors that cover its place, shown at 4:3",
+          s.fits(), `${s.width} x ${s.height} for ${s.shown.width} x ${s.shown.height} on the screen`);
+    check("the text screen is drawn without smoothing, each row of even height", s.sharp() && s.rows === 400,
+          `${s.across} x ${s.down} a pixel`);
     check("the canvas has the focus", await page.evaluate(() => document.activeElement?.id === "screen"));
     await page.screenshot({ path: path.join(outputDir, "page-title.png") });
 
@@ -213,14 +440,16 @@ async function main() {
       }
       await page.keyboard.press("Enter");
     }
-    s = await screenWhen(page, "graphics", (g) => g.pixel(320, 0) === Red, 10_000);
+    s = await screenWhen(page, "graphics", graphicsShown, 10_000);
     check("graphics: the frames red", [[320, 0], [320, 211], [0, 100], [639, 100], [320, 300], [60, 479]]
           .every(([x, y]) => s.pixel(x, y) === Red));
     check("graphics: the plots' background dark grey, the text panel's black",
           s.pixel(600, 190) === DarkGrey && s.pixel(60, 250) === DarkGrey && s.pixel(600, 350) === Black);
     check("graphics: the readout fields red from x = 400 to 543",
           [408, 438, 468].every((y) => s.count(400, y, 543, y, Red) === 144) && s.pixel(398, 408) !== Red);
-    check("the graphics screen is scaled without smoothing", s.sharp());
+    check("the graphics screen: the canvas at the smallest whole factor that covers its place",
+          s.fits() && s.across === s.down, `${s.width} x ${s.height} for ${s.shown.width} x ${s.shown.height}`);
+    check("the graphics screen is drawn without smoothing", s.sharp());
 
     // The field turns: the resultant (white, its length the same at every step here) moves, and the coil
     // vectors show beside it at most steps.
@@ -282,6 +511,8 @@ async function main() {
       ["?rate=", "?rate needs a whole number of steps per second from 0, as in ?rate=30"],
       ["?rate=fast", "?rate needs a whole number of steps per second from 0, as in ?rate=30, not \"fast\""],
       ["?help=yes", "?help takes no value"],
+      ["?coils=0,10,50,0;90,0,50,0", "?coils: coil 2, field \"0\": must be greater than 0"],
+      ["?preset=nonsense", "no preset \"nonsense\""],
     ]) {
       const r = await endedPage(context, url + query);
       check(`${query} is refused with exit code 2 and its reason`,
@@ -313,6 +544,7 @@ async function main() {
     s = await screenWhen(page, "rate-30", titleShown, 10_000);
     check("?rate=30 is taken: the title screen", titleShown(s) &&
           (await page.evaluate(() => document.body.dataset.state)) === "running");
+    await panelChecks(context, url);
     console.log(`web: ${sizes.join("; ")}`);
     console.log(`web: title screen ${firstPicture?.toFixed(0)} ms after the page's start (seen by the test ` +
                 `after ${seenAfter} ms)`);
