@@ -366,6 +366,15 @@ async function panelChecks(context, url) {
   const back = await wide.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5_000 })
                    .then(() => true, () => false);
   check("Full screen takes the page to full screen and back", fullScreen && back);
+
+  // Held, the program still has its keyboard: a key stops the field, and the next pass is typed by hand.
+  await wide.click("#pause");
+  await wide.keyboard.press("x");
+  s = await screenWhen(wide, "stopped-while-held", titleShown, 10_000);
+  const released = await wide.evaluate(() => ({ pause: document.getElementById("pause").disabled,
+                                                step: document.getElementById("a-step").textContent }));
+  check("held, a key still stops the field: the title screen, the panel's controls off", titleShown(s) &&
+        (await stepShown(wide)) === -1 && released.pause && released.step === "—", JSON.stringify(released));
   await wide.close();
 
   // A phone held sideways: the picture fits, the presets at hand, nothing to type.
