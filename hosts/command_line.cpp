@@ -87,7 +87,8 @@ struct Option {
 };
 constexpr Option kOptions[] = {{"--host", "NAME"},    {"--rate", "N"},
                                {"--keys", "SCRIPT"},  {"--keys-file", "FILE"},
-                               {"--full-screen", ""}, {"--terminal-graphics", "MODE"}};
+                               {"--full-screen", ""}, {"--terminal-graphics", "MODE"},
+                               {"--scale", "MODE"}};
 constexpr std::string_view kTerminalGraphics[] = {"auto", "symbols", "symbols16", "sixels", "kitty"};
 
 CommandLine Refuse(std::string message) {
@@ -143,6 +144,14 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
         return Refuse("--terminal-graphics is one of auto, symbols, symbols16, sixels, kitty, not \"" +
                       std::string(value) + "\"");
       line.Options.TerminalGraphics = std::string(value);
+    } else if (name == "--scale") {
+      if (value == "sharp") {
+        line.Options.Scale = WindowScale::Sharp;
+      } else if (value == "integer") {
+        line.Options.Scale = WindowScale::Integer;
+      } else {
+        return Refuse("--scale is sharp or integer, not \"" + std::string(value) + "\"");
+      }
     } else if (name == "--keys") {
       keys_given = true;
       line.Options.KeyScript = std::string(value);
@@ -184,6 +193,8 @@ Shows how coils with sinusoidal currents make a rotating magnetic field, on an e
                      R"(
   --rate=N          animation steps per second where the host paces them (0: as fast as it can)
   --full-screen     sdl: start in full screen (F11 or Alt+Enter toggles it)
+  --scale=MODE      sdl: sharp (default: as large as the window allows, smoothed only at the pixels' edges)
+                    or integer (whole multiples of the picture only)
   --terminal-graphics=MODE
                     terminal: how the graphics screen is drawn: auto (default), symbols (24-bit colour),
                     symbols16 (the 16 ANSI colours), sixels, kitty
