@@ -118,6 +118,19 @@ int SoftwareRendererIndex() {
   return -1;
 }
 
+// The layout of the textures' pixels: 0xAARRGGBB, or 0x00RRGGBB where the window's surface has that, which
+// the picture is written in all the same. SDL's software renderer copies and scales between textures and the
+// window without converting only where they have the same layout; converting doubled the cost of sharp
+// scaling.
+Uint32 PictureFormat(SDL_Window* window, SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_RGB888 || SDL_GetRendererInfo(renderer, &info) != 0)
+    return SDL_PIXELFORMAT_ARGB8888;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+    if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_RGB888;
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
 // The whole multiple of 640 x 480 that the first window gets: as large as fits well on the desktop, leaving
 // room for the window's frame and the desktop's panels.
 int FirstWindowFactor() {
@@ -190,8 +203,8 @@ bool SdlHost::Open(const HostOptions& options, std::string& error) {
     }
   }
   if (renderer_) {
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+    format_ = PictureFormat(window_, renderer_);
+    texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
   }
   if (!texture_ || SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -449,12 +462,14 @@ void SdlHost::HandleMouse(const Machine& machine, const SDL_Event& event) {
 }
 
 void SdlHost::ShowTitle(const Machine& machine) {
+  // ASCII only: the process keeps the C locale, in which Xlib cannot convert anything else for the title
+  // that window managers show (_NET_WM_NAME), which then keeps its old text.
   std::string title = "vortimagnetic";
   if (machine.Mode == DisplayMode::Graphics) {
     const int rate = pacing_.StepsPerSecond();
     std::string speed = "as fast as it can";
     if (rate > 0) speed = std::to_string(rate) + (rate == 1 ? " step/s" : " steps/s");
-    title += paused_ ? " \u2014 paused (" + speed + ")" : " \u2014 " + speed;
+    title += paused_ ? " - paused (" + speed + ")" : " - " + speed;
   }
   if (title == title_) return;
   SDL_SetWindowTitle(window_, title.c_str());
@@ -535,8 +550,7 @@ SDL_Texture* SdlHost::Enlarge(const SDL_Rect& source, int width, int height) {
     if (enlarged_) SDL_DestroyTexture(enlarged_);
     enlarged_width_ = width;
     enlarged_height_ = height;
-    enlarged_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    enlarged_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!enlarged_) {
       GiveUpSharpScale(SDL_GetError());
       return nullptr;

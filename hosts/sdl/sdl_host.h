@@ -121,6 +121,7 @@ class SdlHost : public Host {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  uint32_t format_ = 0;              // of the textures' pixels (SDL_PixelFormatEnum)
   SDL_Texture* texture_ = nullptr;   // the picture, 640 x 480 at most
   SDL_Texture* enlarged_ = nullptr;  // the picture by whole factors, a render target (sharp scaling)
   int enlarged_width_ = 0;

@@ -480,7 +480,7 @@ TEST_F(SdlHostTest, WaitForKeyReturnsAtTheDeadlineOrWithAKey) {
 TEST_F(SdlHostTest, AClickPausesUntilTheNextClick) {
   machine_->Mode = DisplayMode::Graphics;
   host_->Poll(*machine_);
-  EXPECT_EQ(Title(), "vortimagnetic \u2014 as fast as it can");
+  EXPECT_EQ(Title(), "vortimagnetic - as fast as it can");
   Push(Click());
   std::string title_while_paused;
   std::thread person([&] {
@@ -493,9 +493,9 @@ TEST_F(SdlHostTest, AClickPausesUntilTheNextClick) {
   const Clock::duration held = Clock::now() - start;
   person.join();
   EXPECT_GE(held, 300ms);
-  EXPECT_EQ(title_while_paused, "vortimagnetic \u2014 paused (as fast as it can)");
+  EXPECT_EQ(title_while_paused, "vortimagnetic - paused (as fast as it can)");
   EXPECT_FALSE(sdl_->Paused());
-  EXPECT_EQ(Title(), "vortimagnetic \u2014 as fast as it can");
+  EXPECT_EQ(Title(), "vortimagnetic - as fast as it can");
   EXPECT_TRUE(machine_->Keys.empty());
   // Going on: the next poll holds nothing.
   const Clock::time_point again = Clock::now();
@@ -553,14 +553,14 @@ TEST_F(SdlHostTest, TheWheelStepsTheRateAlongTheList) {
     const char* Title;
   };
   const Turn turns[] = {
-      {1, false, 120, "vortimagnetic \u2014 120 steps/s"},
-      {2, false, 0, "vortimagnetic \u2014 as fast as it can"},
-      {1, false, 0, "vortimagnetic \u2014 as fast as it can"},
-      {-1, false, 240, "vortimagnetic \u2014 240 steps/s"},
-      {1, true, 120, "vortimagnetic \u2014 120 steps/s"},  // natural scrolling: the same way on the screen
-      {-4, false, 15, "vortimagnetic \u2014 15 steps/s"},
-      {-9, false, 1, "vortimagnetic \u2014 1 step/s"},
-      {6, false, 30, "vortimagnetic \u2014 30 steps/s"},
+      {1, false, 120, "vortimagnetic - 120 steps/s"},
+      {2, false, 0, "vortimagnetic - as fast as it can"},
+      {1, false, 0, "vortimagnetic - as fast as it can"},
+      {-1, false, 240, "vortimagnetic - 240 steps/s"},
+      {1, true, 120, "vortimagnetic - 120 steps/s"},  // natural scrolling: the same way on the screen
+      {-4, false, 15, "vortimagnetic - 15 steps/s"},
+      {-9, false, 1, "vortimagnetic - 1 step/s"},
+      {6, false, 30, "vortimagnetic - 30 steps/s"},
   };
   for (const Turn& turn : turns) {
     Push(Wheel(turn.Notches, turn.Flipped));
@@ -579,7 +579,7 @@ TEST_F(SdlHostTest, TheWheelStepsTheRateAlongTheList) {
   });
   host_->Poll(*machine_);
   person.join();
-  EXPECT_EQ(title_while_paused, "vortimagnetic \u2014 paused (60 steps/s)");
+  EXPECT_EQ(title_while_paused, "vortimagnetic - paused (60 steps/s)");
   // Back in the text phase, the title is the program's name alone.
   machine_->Mode = DisplayMode::Text;
   host_->WaitForKey(*machine_, Clock::now() + 10ms);
