@@ -553,13 +553,10 @@ TEST_F(SdlHostTest, TheWheelStepsTheRateAlongTheList) {
     const char* Title;
   };
   const Turn turns[] = {
-      {1, false, 120, "vortimagnetic - 120 steps/s"},
-      {2, false, 0, "vortimagnetic - as fast as it can"},
-      {1, false, 0, "vortimagnetic - as fast as it can"},
-      {-1, false, 240, "vortimagnetic - 240 steps/s"},
+      {1, false, 120, "vortimagnetic - 120 steps/s"},     {2, false, 0, "vortimagnetic - as fast as it can"},
+      {1, false, 0, "vortimagnetic - as fast as it can"}, {-1, false, 240, "vortimagnetic - 240 steps/s"},
       {1, true, 120, "vortimagnetic - 120 steps/s"},  // natural scrolling: the same way on the screen
-      {-4, false, 15, "vortimagnetic - 15 steps/s"},
-      {-9, false, 1, "vortimagnetic - 1 step/s"},
+      {-4, false, 15, "vortimagnetic - 15 steps/s"},      {-9, false, 1, "vortimagnetic - 1 step/s"},
       {6, false, 30, "vortimagnetic - 30 steps/s"},
   };
   for (const Turn& turn : turns) {
