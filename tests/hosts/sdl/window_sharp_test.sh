@@ -22,10 +22,12 @@ if [ "${1:-}" != "--inside" ]; then
       exit $kSkip
     fi
   done
-  if ! "$program" --help 2>/dev/null | grep -Eq 'this build has:.*\<sdl\>'; then
-    echo "skipped: $program has no window host (--host=sdl) in this build"
-    exit $kSkip
-  fi
+  for host in sdl headless; do
+    if ! "$program" --help 2>/dev/null | grep -Eq "this build has:.*\<$host\>"; then
+      echo "skipped: $program has no --host=$host in this build"
+      exit $kSkip
+    fi
+  done
   mkdir -p "$keep"
   rm -f "$keep"/window-1366x768.png "$keep"/*.xwd
   work=$(mktemp -d)
