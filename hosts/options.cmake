@@ -38,7 +38,7 @@ else()
   if(PkgConfig_FOUND)
     pkg_check_modules(CHAFA IMPORTED_TARGET chafa)
   endif()
-  vorti_host_option(TERMINAL CHAFA_FOUND "chafa is missing (Debian's libchafa-dev, found through pkg-config)")
+  vorti_host_option(TERMINAL CHAFA_FOUND "chafa is missing (Debian's libchafa-dev and pkg-config)")
 
   vorti_host_option(WEB FALSE "it is built by Emscripten (Debian's emscripten): use the web preset")
 endif()
