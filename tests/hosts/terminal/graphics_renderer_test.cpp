@@ -33,7 +33,7 @@ struct ChoiceCase {
   const char* Option;
   std::vector<std::string> Variables;
   GraphicsMode Mode;
-  bool Note;
+  bool AskForSixels;  // the terminal is to be asked as well
 };
 
 std::ostream& operator<<(std::ostream& out, const ChoiceCase& c) {
@@ -49,27 +49,29 @@ TEST_P(GraphicsChoiceTest, Chooses) {
   std::string error;
   ASSERT_TRUE(ChooseGraphicsMode(c.Option, env.Get(), choice, error)) << error;
   EXPECT_EQ(choice.Mode, c.Mode);
-  EXPECT_EQ(!choice.Note.empty(), c.Note) << choice.Note;
+  EXPECT_EQ(choice.AskForSixels, c.AskForSixels);
 }
 
+// A mode that the person chose is taken as it is, announced or not, and the terminal is not asked.
 INSTANTIATE_TEST_SUITE_P(
     Modes, GraphicsChoiceTest,
     ::testing::Values(
-        ChoiceCase{"AutoWithoutColorterm", "auto", {"TERM=xterm-256color"}, GraphicsMode::Symbols16, false},
+        ChoiceCase{"AutoWithoutColorterm", "auto", {"TERM=xterm-256color"}, GraphicsMode::Symbols16, true},
         ChoiceCase{"AutoInTmuxWithTruecolor",
                    "auto",
                    {"TERM=tmux-256color", "COLORTERM=truecolor"},
                    GraphicsMode::Symbols24,
-                   false},
-        ChoiceCase{"Auto24bit", "auto", {"TERM=screen", "COLORTERM=24bit"}, GraphicsMode::Symbols24, false},
+                   true},
+        ChoiceCase{"Auto24bit", "auto", {"TERM=screen", "COLORTERM=24bit"}, GraphicsMode::Symbols24, true},
         ChoiceCase{"AutoKitty", "auto", {"TERM=xterm-kitty"}, GraphicsMode::Kitty, false},
         ChoiceCase{"AutoSixelTerminal", "auto", {"TERM=mlterm"}, GraphicsMode::Sixels, false},
-        ChoiceCase{"SymbolsForcedWithoutColorterm", "symbols", {"TERM=xterm"}, GraphicsMode::Symbols24, true},
+        ChoiceCase{
+            "SymbolsChosenWithoutColorterm", "symbols", {"TERM=xterm"}, GraphicsMode::Symbols24, false},
         ChoiceCase{
             "Symbols16", "symbols16", {"TERM=xterm", "COLORTERM=truecolor"}, GraphicsMode::Symbols16, false},
-        ChoiceCase{"SixelsForced", "sixels", {"TERM=xterm-256color"}, GraphicsMode::Sixels, true},
+        ChoiceCase{"SixelsChosen", "sixels", {"TERM=xterm-256color"}, GraphicsMode::Sixels, false},
         ChoiceCase{"SixelsAnnounced", "sixels", {"TERM=mlterm"}, GraphicsMode::Sixels, false},
-        ChoiceCase{"KittyForced", "kitty", {"TERM=tmux-256color"}, GraphicsMode::Kitty, true}),
+        ChoiceCase{"KittyChosen", "kitty", {"TERM=tmux-256color"}, GraphicsMode::Kitty, false}),
     [](const ::testing::TestParamInfo<ChoiceCase>& p) { return std::string(p.param.Name); });
 
 TEST(GraphicsChoice, UnknownModeRefused) {
