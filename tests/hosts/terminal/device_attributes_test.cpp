@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "hosts/terminal/key_decoder.h"
+
 namespace vorti {
 namespace {
 
@@ -134,6 +136,16 @@ TEST(AskDeviceAttributes, ReplyCutAtTheTimeoutAwaited) {
   rest.join();
   EXPECT_TRUE(reply.Answered());
   EXPECT_EQ(reply.Others(), "");
+}
+
+// A reply that comes after the wait goes to the key decoder, which takes it for no key.
+TEST(AskDeviceAttributes, ALateReplyTypesNothing) {
+  KeyDecoder decoder;
+  DecodedKeys keys;
+  const auto now = KeyDecoder::Clock::now();
+  decoder.Feed("\x1b[?64;1;2;4c", now, keys);
+  decoder.Expire(now + 1s, keys);
+  EXPECT_TRUE(keys.Bytes.empty());
 }
 
 }  // namespace
