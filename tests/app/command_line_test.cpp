@@ -1,4 +1,4 @@
-#include "hosts/command_line.h"
+#include "app/command_line.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
