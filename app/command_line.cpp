@@ -185,6 +185,7 @@ std::string DescribeRefusal(int c, int option_code, std::string_view word) {
   }
   if (option_code != 0) return "unknown option -" + std::string(1, static_cast<char>(option_code));
   const std::string_view name = word.substr(0, word.find('='));
+  if (name == "--") return "unknown option " + std::string(word);  // "--=x": no name, every option begins so
   const std::string candidates = Candidates(name.substr(2));
   if (candidates.find(',') != std::string::npos)
     return "option " + std::string(name) + " is ambiguous: " + candidates;

@@ -108,6 +108,8 @@ TEST(CommandLineTest, BadCommandLinesAreRefused) {
       {{"--full-screen=yes"}, "option --full-screen takes no value"},
       {{"--full=yes"}, "option --full-screen takes no value"},
       {{"--key=x"}, "option --key is ambiguous: --keys, --keys-file"},
+      {{"--h"}, "option --h is ambiguous: --host, --help"},
+      {{"--=x"}, "unknown option --=x"},
       {{"--analyse=xml"}, "--analyse is written --analyse (a report to read) or --analyse=json, not \"xml\""},
       {{"--analyse", "json"},
        "unexpected argument \"json\"; --analyse takes its value only as --analyse=json"},
