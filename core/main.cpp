@@ -12,6 +12,7 @@
 #include "hosts/command_line.h"
 #include "hosts/exit_codes.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/version.h"
 #include "platform/host.h"
 #ifdef VORTI_HAVE_SDL
 #include "hosts/sdl/sdl_host.h"
@@ -84,6 +85,10 @@ int main(int argc, char** argv) {
   const vorti::CommandLine line = vorti::ParseCommandLine(std::span<const char* const>(argv + 1, argc - 1));
   if (line.Result == vorti::CommandLine::Outcome::Help) {
     std::fputs(vorti::UsageText(names).c_str(), stdout);
+    return 0;
+  }
+  if (line.Result == vorti::CommandLine::Outcome::Version) {
+    std::fputs(vorti::VersionText().c_str(), stdout);
     return 0;
   }
   if (line.Result == vorti::CommandLine::Outcome::Refused) {

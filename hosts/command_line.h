@@ -1,4 +1,4 @@
-// The command line of vortimagnetic: which host, its options, and --help.
+// The command line of vortimagnetic: which host, its options, --help and --version.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,7 @@ namespace vorti {
 inline constexpr size_t kKeyScriptFileLimit = 16 * 1024 * 1024;
 
 struct CommandLine {
-  enum class Outcome { Run, Help, Refused };
+  enum class Outcome { Run, Help, Version, Refused };
   Outcome Result = Outcome::Run;
   HostOptions Options;
   std::string Message;  // Refused: what is wrong, one line
