@@ -214,6 +214,7 @@ Exit codes:
   code(kExitSnapshotFailed, "headless: a snapshot could not be written");
   code(kExitTerminalGone, "terminal: the terminal went away while the program waited for a key");
   code(kExitNoHost, "the chosen host cannot start here (no display, not a terminal)");
+  code(kExitDisplayGone, "sdl: the display went away while the program ran");
   code(255, "Ctrl-Break");
   text += "  200, 203, 205, 207  a fatal runtime error, its message on standard output\n";
   return text;

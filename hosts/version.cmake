@@ -1,6 +1,7 @@
 # Writes the header that --version reads: the project's version and, in a git checkout, `git describe` of it.
 #   cmake -DSOURCE_DIR=... -DVERSION=... -DOUTPUT=.../vorti_version.h -P version.cmake
 # The header is replaced only when its text changes, so that an unchanged commit rebuilds nothing.
+cmake_minimum_required(VERSION 3.25)
 set(commit "")
 find_program(git git)
 if(git)

@@ -222,7 +222,8 @@ TEST(CommandLineTest, HelpListsTheHostsAndTheExitCodes) {
   for (const char* part : {"--host=NAME", "--rate=N", "--keys=SCRIPT", "--keys-file=FILE", "--help",
                            "this build has: headless, terminal", "2    a bad command line",
                            "3    headless: the key script was used up", "4    headless: the program waited",
-                           "5    headless: a snapshot", "255  Ctrl-Break"})
+                           "5    headless: a snapshot", "7    the chosen host cannot start",
+                           "8    sdl: the display went away", "255  Ctrl-Break"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
