@@ -129,10 +129,13 @@ case "$check" in
     done
     dpkg-deb -x "$deb" "$work/root"
     check_files "$work/root" usr
-    # Nothing of the build tree in the installed executable: no search path, no folder name.
+    # The packaged executable takes nothing from the build tree: no library search path of its own, and every
+    # shared library that it loads is the system's.
     installed=$work/root/usr/bin/vortimagnetic
     readelf -d "$installed" | grep -E 'RPATH|RUNPATH' && fail "the packaged executable has a library search path"
-    grep -qaF "$(realpath "$build_dir")" "$installed" && fail "the packaged executable names the build folder"
+    ldd "$installed" >"$work/ldd.txt" || fail "ldd $installed failed"
+    grep -E "not found|$(realpath "$build_dir")|$(realpath "$source_dir")" "$work/ldd.txt" &&
+      fail "the packaged executable's libraries are not all the system's (above)"
     check_runs "$installed"
     ;;
 
