@@ -11,7 +11,7 @@ HeadlessHost::HeadlessHost(KeyScript script, std::string script_name)
     : script_(std::move(script)), script_name_(std::move(script_name)), next_(script_) {}
 
 void HeadlessHost::Poll(Machine& machine) {
-  if (!machine.Keys.empty() || machine.CtrlBreak) return;
+  if (machine.KeyArrived()) return;
   if (pending_steps_ > 0) {
     --pending_steps_;
     return;
@@ -20,7 +20,7 @@ void HeadlessHost::Poll(Machine& machine) {
 }
 
 void HeadlessHost::WaitForKey(Machine& machine, std::optional<Clock::time_point>) {
-  if (!machine.Keys.empty() || machine.CtrlBreak) return;
+  if (machine.KeyArrived()) return;
   if (pending_steps_ > 0) {
     End(kExitKeyDuringSteps, Where(steps_) + ": the program waits for a key while " +
                                  std::to_string(pending_steps_) + " of the {steps " +

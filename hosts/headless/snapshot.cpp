@@ -13,8 +13,8 @@
 #include <memory>
 #include <string_view>
 
+#include "hosts/common/picture.h"
 #include "platform/cp437.h"
-#include "platform/text_render.h"
 
 namespace vorti {
 namespace {
@@ -93,16 +93,10 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
 
 DisplayImage CaptureDisplay(const Machine& machine) {
   DisplayImage image;
-  if (machine.Mode == DisplayMode::Graphics) {
-    image.Width = Machine::kWidth;
-    image.Height = Machine::kHeight;
-    image.Pixels.assign(machine.Frame.begin(), machine.Frame.end());
-  } else {
-    image.Width = kTextPixelWidth;
-    image.Height = kTextPixelHeight;
-    image.Pixels.resize(static_cast<size_t>(kTextPixelWidth) * kTextPixelHeight);
-    RenderTextScreen(machine, image.Pixels.data(), false);
-  }
+  image.Width = kPictureWidth;
+  image.Pixels.resize(kPicturePixels);
+  image.Height = RenderIndices(machine, false, std::span<uint8_t, kPicturePixels>(image.Pixels));
+  image.Pixels.resize(static_cast<size_t>(image.Width) * image.Height);
   return image;
 }
 

@@ -37,6 +37,10 @@ inline void PrintTo(DisplayMode mode, std::ostream* out) {
 
 inline constexpr int kNoMoreKeysExitCode = 97;
 
+// ESC as the keys that Type takes.
+inline constexpr char kEscBytes[] = {static_cast<char>(KeyCharacter::Esc)};
+inline constexpr std::string_view kEsc(kEscBytes, sizeof kEscBytes);
+
 // The keyboard queue's bytes for a key without a character, e.g. NoCharacterKey(KeyCode::Up).
 std::string NoCharacterKey(uint8_t code);
 
