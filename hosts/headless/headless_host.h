@@ -14,7 +14,7 @@
 //      here, a WaitForKey deadline is not used
 //  [ ] hand-back: there is no screen to give back, only the output is flushed
 //  [X] no hang: a script used up, or a key awaited during {steps N}, ends the process with its code
-//      (hosts/exit_codes.h)
+//      (hosts/common/exit_codes.h)
 //  [ ] mouse
 //  [ ] sound
 //  [ ] clipboard
@@ -30,9 +30,9 @@
 #include <memory>
 #include <string>
 
-#include "hosts/exit_codes.h"
+#include "hosts/common/exit_codes.h"
+#include "hosts/common/host_options.h"
 #include "hosts/headless/key_script.h"
-#include "hosts/host_options.h"
 #include "platform/host.h"
 
 namespace vorti {

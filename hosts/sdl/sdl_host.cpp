@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "core/fatal_error.h"
+#include "hosts/common/exit_codes.h"
 #include "hosts/common/picture.h"
 #include "hosts/common/utf8.h"
-#include "hosts/exit_codes.h"
 #include "hosts/sdl/display_connection.h"
 #include "platform/cp437.h"
 #include "platform/text_render.h"

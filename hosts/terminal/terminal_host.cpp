@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "core/fatal_error.h"
-#include "hosts/exit_codes.h"
+#include "hosts/common/exit_codes.h"
 #include "hosts/terminal/terminal_session.h"
 
 extern char** environ;

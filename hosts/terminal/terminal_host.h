@@ -33,8 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/host_options.h"
 #include "hosts/common/step_pacing.h"
-#include "hosts/host_options.h"
 #include "hosts/terminal/graphics_renderer.h"
 #include "hosts/terminal/key_decoder.h"
 #include "hosts/terminal/terminal_size.h"

@@ -152,8 +152,8 @@ case "$check" in
 
   version)
     # The header that --version reads, written for a checkout and for an unpacked `git archive` of it.
-    header=$work/vorti_version.h
-    version_of() { cmake -DSOURCE_DIR="$1" -DVERSION=9.9 -DOUTPUT="$header" -P "$source_dir/hosts/version.cmake"; }
+    header=$work/version_info.h
+    version_of() { cmake -DSOURCE_DIR="$1" -DVERSION=9.9 -DOUTPUT="$header" -P "$source_dir/app/version.cmake"; }
     commit_in() { sed -n 's/^#define VORTI_COMMIT "\(.*\)".*/\1/p' "$header"; }
     version_of "$source_dir"
     grep -q '^#define VORTI_VERSION "9.9"$' "$header" || fail "the version is not in the header: $(cat "$header")"

@@ -1,4 +1,4 @@
-#include "hosts/command_line.h"
+#include "app/command_line.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/version.h"
+#include "app/version.h"
 
 namespace vorti {
 

@@ -1,7 +1,10 @@
-// What the command line says about the host.
+// What the command line, or the web page's query, says about the host: the options themselves, the outcome
+// of reading them, and the rate that both take.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vorti {
 
@@ -17,5 +20,16 @@ struct HostOptions {
   // sdl: start in full screen
   bool FullScreen = false;
 };
+
+// The options as read from a command line or the page's query.
+struct CommandLine {
+  enum class Outcome { Run, Help, Version, Refused };
+  Outcome Result = Outcome::Run;
+  HostOptions Options;
+  std::string Message;  // Refused: what is wrong, one line
+};
+
+// The value of --rate, also that of the web page's ?rate: a whole number of steps per second from 0.
+std::optional<int> ParseStepsPerSecond(std::string_view value);
 
 }  // namespace vorti

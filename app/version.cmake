@@ -1,5 +1,6 @@
-# Writes the header that --version reads: the project's version and, in a git checkout, `git describe` of it.
-#   cmake -DSOURCE_DIR=... -DVERSION=... -DOUTPUT=.../vorti_version.h -P version.cmake
+# Writes the header that --version reads (app/version_info.h): the project's version and, in a git checkout,
+# `git describe` of it.
+#   cmake -DSOURCE_DIR=... -DVERSION=... -DOUTPUT=.../app/version_info.h -P version.cmake
 # The header is replaced only when its text changes, so that an unchanged commit rebuilds nothing.
 cmake_minimum_required(VERSION 3.25)
 set(commit "")
@@ -22,7 +23,7 @@ if(git)
   endif()
 endif()
 
-file(WRITE ${OUTPUT}.new "// Written by hosts/version.cmake at build time.
+file(WRITE ${OUTPUT}.new "// Written by app/version.cmake at build time.
 #pragma once
 #define VORTI_VERSION \"${VERSION}\"
 #define VORTI_COMMIT \"${commit}\"  // empty when not built from a git checkout

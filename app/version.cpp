@@ -1,8 +1,8 @@
-#include "hosts/version.h"
+#include "app/version.h"
 
 #include <string_view>
 
-#include "vorti_version.h"
+#include "app/version_info.h"  // generated at build time
 
 namespace vorti {
 
