@@ -86,7 +86,8 @@ struct Option {
 };
 constexpr Option kOptions[] = {{"--host", "NAME"},    {"--rate", "N"},
                                {"--keys", "SCRIPT"},  {"--keys-file", "FILE"},
-                               {"--full-screen", ""}, {"--terminal-graphics", "MODE"}};
+                               {"--full-screen", ""}, {"--terminal-graphics", "MODE"},
+                               {"--scale", "MODE"}};
 constexpr std::string_view kTerminalGraphics[] = {"auto", "symbols", "symbols16", "sixels", "kitty"};
 
 CommandLine Refuse(std::string message) {
@@ -113,6 +114,14 @@ std::optional<std::string> StoreValue(std::string_view name, std::string_view va
       return "--terminal-graphics is one of auto, symbols, symbols16, sixels, kitty, not \"" +
              std::string(value) + "\"";
     options.TerminalGraphics = std::string(value);
+  } else if (name == "--scale") {
+    if (value == "sharp") {
+      options.Scale = WindowScale::Sharp;
+    } else if (value == "integer") {
+      options.Scale = WindowScale::Integer;
+    } else {
+      return "--scale is sharp or integer, not \"" + std::string(value) + "\"";
+    }
   } else if (name == "--keys") {
     options.KeyScript = std::string(value);
     options.KeyScriptName = "--keys";
@@ -183,6 +192,8 @@ Shows how coils with sinusoidal currents make a rotating magnetic field, on an e
                      R"(
   --rate=N          animation steps per second where the host paces them (0: as fast as it can)
   --full-screen     sdl: start in full screen (F11 or Alt+Enter toggles it)
+  --scale=MODE      sdl: sharp (default: as large as the window allows, smoothed only at the pixels' edges)
+                    or integer (whole multiples of the picture only)
   --terminal-graphics=MODE
                     terminal: how the graphics screen is drawn: auto (default), symbols (24-bit colour),
                     symbols16 (the 16 ANSI colours), sixels, kitty

@@ -8,6 +8,12 @@
 
 namespace vorti {
 
+// How the window enlarges the picture to its size.
+enum class WindowScale {
+  Sharp,    // as large as fits: by the whole factor just above, then smoothly down to the size
+  Integer,  // by whole factors only, letterboxed
+};
+
 struct HostOptions {
   std::string Host;  // "sdl", "terminal", "headless", or empty to choose by what is there
   // Animation steps per second for the hosts that pace; 0 runs as fast as the machine can.
@@ -19,6 +25,8 @@ struct HostOptions {
   std::string TerminalGraphics = "auto";
   // sdl: start in full screen
   bool FullScreen = false;
+  // sdl: --scale
+  WindowScale Scale = WindowScale::Sharp;
 };
 
 // The options as read from a command line or the page's query.
