@@ -291,10 +291,6 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
   return line;
 }
 
-std::string VersionText() {
-  return "vortimagnetic " VORTI_PROJECT_VERSION "\n";
-}
-
 std::string UsageText(std::span<const std::string_view> hosts) {
   std::string names;
   for (std::string_view host : hosts) names += (names.empty() ? "" : ", ") + std::string(host);

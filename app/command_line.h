@@ -24,7 +24,4 @@ CommandLine ParseCommandLine(std::span<const char* const> args);
 // The text of --help; hosts are the names that this build has.
 std::string UsageText(std::span<const std::string_view> hosts);
 
-// The text of --version: "vortimagnetic 1.0" and a line end.
-std::string VersionText();
-
 }  // namespace vorti

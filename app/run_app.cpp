@@ -7,6 +7,7 @@
 #include "analysis/field_analysis.h"
 #include "analysis/field_report.h"
 #include "app/command_line.h"
+#include "app/version.h"
 #include "core/fatal_error.h"
 #include "core/program.h"
 #include "hosts/common/exit_codes.h"

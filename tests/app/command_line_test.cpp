@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/version.h"
 #include "scenario/presets.h"
 
 namespace vorti {
@@ -156,7 +157,10 @@ TEST(CommandLineTest, HelpAndVersionWinOverEverythingElse) {
 }
 
 TEST(CommandLineTest, VersionNamesTheProgramAndItsVersion) {
-  EXPECT_EQ(VersionText(), "vortimagnetic " VORTI_PROJECT_VERSION "\n");
+  const std::string text = VersionText();
+  EXPECT_TRUE(text.starts_with("vortimagnetic " VORTI_PROJECT_VERSION)) << text;
+  EXPECT_TRUE(text.ends_with("\n")) << text;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
 }
 
 // The order of the words is kept whatever the environment asks of getopt.

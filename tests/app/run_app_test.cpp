@@ -11,6 +11,7 @@
 #include "analysis/field_analysis.h"
 #include "analysis/field_report.h"
 #include "app/command_line.h"
+#include "app/version.h"
 #include "hosts/common/exit_codes.h"
 #include "scenario/coil_list.h"
 #include "scenario/presets.h"
