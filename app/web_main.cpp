@@ -75,5 +75,5 @@ std::unique_ptr<Host> OpenPageHost(const HostOptions& options, std::string& erro
 int main(int argc, char** argv) {
   vorti::TellPresets(vorti::PresetsJson().c_str());
   return vorti::RunApp(std::span<const char* const>(argv + 1, argc - 1),
-                       {vorti::ParsePageQuery, vorti::Usage, vorti::OpenPageHost});
+                       {vorti::ParsePageQuery, vorti::Usage, vorti::OpenPageHost, "?", "?help"});
 }

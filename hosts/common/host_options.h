@@ -8,6 +8,12 @@
 
 namespace vorti {
 
+// How the window enlarges the picture to its size.
+enum class WindowScale {
+  Sharp,    // as large as fits: by the whole factor just above, then smoothly down to the size
+  Integer,  // by whole factors only, letterboxed
+};
+
 struct HostOptions {
   std::string Host;  // "sdl", "terminal", "headless", or empty to choose by what is there
   // Animation steps per second for the hosts that pace; 0 runs as fast as the machine can.
@@ -19,6 +25,8 @@ struct HostOptions {
   std::string TerminalGraphics = "auto";
   // sdl: start in full screen
   bool FullScreen = false;
+  // sdl: --scale
+  WindowScale Scale = WindowScale::Sharp;
   // The answers of the first pass's dialog, typed for the person: a preset's name or a coil list
   // ("0,10,50,0;90,10,50,-90"), as given. RunApp checks them, for every host alike.
   std::optional<std::string> Preset;
@@ -27,9 +35,12 @@ struct HostOptions {
 
 // The options as read from a command line or the page's query.
 struct CommandLine {
-  enum class Outcome { Run, Help, Refused };
+  enum class Outcome { Run, Help, Version, Refused };
   Outcome Result = Outcome::Run;
   HostOptions Options;
+  // Instead of running: what the field of the preset or the coils does, as text or as JSON.
+  enum class Analysis { None, Text, Json };
+  Analysis Analyse = Analysis::None;
   std::string Message;  // Refused: what is wrong, one line
 };
 

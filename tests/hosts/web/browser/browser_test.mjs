@@ -521,7 +521,9 @@ async function main() {
       ["?rate=fast", "?rate needs a whole number of steps per second from 0, as in ?rate=30, not \"fast\""],
       ["?help=yes", "?help takes no value"],
       ["?coils=0,10,50,0;90,0,50,0", "?coils: coil 2, field \"0\": must be greater than 0"],
-      ["?preset=nonsense", "no preset \"nonsense\""],
+      ["?preset=nonsense", "no preset \"nonsense\"; the presets are three-phase, three-phase-reversed, two-phase, " +
+                           "elliptical, pulsating, two-frequencies"],
+      ["?preset=two-phase&coils=0,10,50,0;90,10,50,90", "give the coils with ?coils or ?preset, not both"],
     ]) {
       const r = await endedPage(context, url + query);
       check(`${query} is refused with exit code 2 and its reason`,
