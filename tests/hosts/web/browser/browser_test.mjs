@@ -279,6 +279,20 @@ async function panelChecks(context, url) {
         said["a-rotation"] === "orario (clockwise)", `${typed.url()} ${JSON.stringify(said)}`);
   await typed.close();
 
+  // Answers that the dialog's rows do not hold whole (a refused one wrapped, its rest left at the start of
+  // the row): the panel says so and claims nothing.
+  const unread = await openPage(context, url, wideScreen, errors);
+  await screenWhen(unread, "unread-title", titleShown, 10_000);
+  await typeAnswers(unread, ["2", "0", "1".repeat(41) + "x", "10", "50", "0", "90", "10", "50", "90"]);
+  s = await screenWhen(unread, "unread", graphicsShown, 10_000);
+  await unread.waitForTimeout(300);
+  said = await analysisShown(unread);
+  const note = await unread.evaluate(() => document.getElementById("a-note").textContent);
+  check("answers that the dialog's rows may not hold whole: every value of the panel \"—\", and why",
+        graphicsShown(s) && Object.entries(said).every(([id, text]) => id === "a-step" || text === "—") &&
+        note.includes("the answers cannot be read back"), `${JSON.stringify(said)} ${note}`);
+  await unread.close();
+
   // Pause holds the picture and its readouts; Step draws exactly one step more.
   await wide.click("#pause");
   await wide.waitForTimeout(300);
