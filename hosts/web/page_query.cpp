@@ -46,9 +46,7 @@ std::optional<std::string> StoreCoils(std::string_view value, HostOptions& optio
 constexpr PageOption kPageOptions[] = {
     {"rate", "N", "animation steps per second (default 60; 0: as fast as the browser lets it)", StoreRate},
     {"preset", "NAME", "the first pass's answers typed for you: the coils of a preset (below)", StorePreset},
-    {"coils", "LIST",
-     "the first pass's answers typed for you: these coils, each orientation,field,frequency,phase",
-     StoreCoils},
+    {"coils", "LIST", "the first pass's answers typed for you: these coils (below)", StoreCoils},
     {"help", "", "this text", nullptr},
 };
 
@@ -109,8 +107,8 @@ std::string PageUsageText(std::span<const std::string_view> presets) {
   text += "\nThe presets:";
   for (size_t i = 0; i < presets.size(); ++i) text += (i == 0 ? " " : ", ") + std::string(presets[i]);
   text +=
-      ".\nA list has 2 or 3 coils, separated by ;, each its four answers separated by commas, as in\n"
-      "?coils=0,10,50,0;90,10,50,90 (the field 10 A/m, the frequency 50 Hz, the angles in degrees).\n";
+      ".\nA list has 2 or 3 coils separated by ;, each orientation,field,frequency,phase (degrees, A/m, Hz,\n"
+      "degrees) written as the dialog takes them, as in ?coils=0,10,50,0;90,10,50,90.\n";
   text +=
       "\nType the answers, each followed by Enter. While the field turns, any key stops it; ESC ends the\n"
       "program, Ctrl+C or Ctrl+Pause breaks it off.\n\n"

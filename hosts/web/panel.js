@@ -290,11 +290,11 @@
   // ----- What the questions accept, in Italian, English one click away.
   const language = $("help-language");
   language.addEventListener("click", () => {
-    const english = language.getAttribute("aria-pressed") !== "true";
-    language.setAttribute("aria-pressed", String(english));
-    language.textContent = english ? "Italiano" : "English";
-    document.querySelector('#questions ul[lang="it"]').hidden = english;
-    document.querySelector('#questions ul[lang="en"]').hidden = !english;
+    const inEnglish = language.getAttribute("aria-pressed") !== "true";
+    language.setAttribute("aria-pressed", String(inEnglish));
+    language.textContent = inEnglish ? "Italiano" : "English";
+    document.querySelector('#questions ul[lang="it"]').hidden = inEnglish;
+    document.querySelector('#questions ul[lang="en"]').hidden = !inEnglish;
     refocus();
   });
 
