@@ -9,6 +9,8 @@
 
 #include "core/fatal_error.h"
 #include "core/program.h"
+#include "core/state.h"
+#include "field/field_model.h"
 #include "hosts/command_line.h"
 #include "hosts/exit_codes.h"
 #include "hosts/headless/headless_host.h"
@@ -21,6 +23,26 @@
 #endif
 
 namespace {
+
+// What a {csv} of the headless host writes: the step just drawn, read from the program's state at the key
+// poll that follows it. The step keeps only the last coil's value, so each coil's is computed again by the
+// field model, from the same numbers and in the same way as the step did.
+vorti::StepValues StepJustDrawn() {
+  using vorti::State;
+  vorti::StepValues values;
+  values.Step = static_cast<int16_t>(State.StepIndex - 1);  // counted on before the poll
+  values.Time = State.TimeNow;
+  values.Coils = State.ThreeCoils ? 3 : 2;
+  for (int k = 1; k <= values.Coils; ++k) values.Field[k - 1] = vorti::CoilFieldAt(k, State.TimeNow);
+  values.Magnitude = State.ResultantMagnitude;
+  values.ArgumentDeg = State.ResultantArgumentDeg;
+  values.OutOfWindow = State.ResultantOutOfBox;
+  return values;
+}
+
+std::unique_ptr<vorti::Host> OpenHeadless(const vorti::HostOptions& options, std::string& error) {
+  return vorti::OpenHeadlessHost(options, error, StepJustDrawn);
+}
 
 struct HostEntry {
   std::string_view Name;
@@ -37,7 +59,7 @@ constexpr HostEntry kHosts[] = {
 #ifdef VORTI_HAVE_TERMINAL
     {"terminal", vorti::OpenTerminalHost},
 #endif
-    {"headless", vorti::OpenHeadlessHost, vorti::kExitCommandLine},
+    {"headless", OpenHeadless, vorti::kExitCommandLine},
 };
 
 const HostEntry* FindHost(std::string_view name) {
