@@ -15,8 +15,8 @@ namespace {
 
 using Clock = KeyDecoder::Clock;
 
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kCtrlC = 3;
+constexpr uint8_t kEsc = KeyCharacter::Esc;
+constexpr uint8_t kCtrlC = KeyCharacter::Ctrl('C');
 
 bool IsPrintable(uint8_t b) {
   return b >= 0x20 && b <= 0x7E;

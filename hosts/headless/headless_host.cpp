@@ -28,7 +28,7 @@ HeadlessHost::~HeadlessHost() {
 
 void HeadlessHost::Poll(Machine& machine) {
   if (!recordings_.empty()) RecordStep(machine);
-  if (!machine.Keys.empty() || machine.CtrlBreak) return;
+  if (machine.KeyArrived()) return;
   if (pending_steps_ > 0) {
     --pending_steps_;
     return;
@@ -37,7 +37,7 @@ void HeadlessHost::Poll(Machine& machine) {
 }
 
 void HeadlessHost::WaitForKey(Machine& machine, std::optional<Clock::time_point>) {
-  if (!machine.Keys.empty() || machine.CtrlBreak) return;
+  if (machine.KeyArrived()) return;
   if (pending_steps_ > 0) {
     End(kExitKeyDuringSteps, Where(steps_) + ": the program waits for a key while " +
                                  std::to_string(pending_steps_) + " of the {steps " +

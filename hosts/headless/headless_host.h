@@ -1,18 +1,26 @@
 // The headless host: nobody watches; a key script types the keys and asks for snapshots. For tests, for
 // screenshots, and for running the program from another program.
 //
-//  [X] keyboard: the keys of the script, delivered in order each time the program asks for one
+//  [ ] text screen: not shown; {text FILE} writes it as text, {snap FILE} as a PNG (hosts/common/picture.h,
+//      640 x 400, without the cursor)
+//  [X] graphics screen: CanShowGraphics is true; not shown, {snap FILE} writes it as a PNG
+//  [ ] size: the snapshots have the machine's own pixels, unscaled
+//  [ ] cursor blink: none; the snapshots leave the cursor out
+//  [X] keyboard: the keys of the script, delivered in order each time the program asks for one; Enter,
+//      Backspace, Esc, Tab and Ctrl-letters by their names ({enter}, {ctrl-a})
+//  [X] keys without a character: 0 and the second code: {up}, {home}, {pgdn}, {del}, {f1} .. {f10}, ...
 //  [X] Ctrl-Break: {ctrl-break} in the script sets the machine's flag
+//  [ ] pacing: runs as fast as it can; the steps per second of the options are only the frame delay of a
+//      {gif}; time does not pass here, a WaitForKey deadline is not used
+//  [ ] hand-back: there is no screen to give back, only the output is flushed
+//  [X] no hang: a script used up, or a key awaited during {steps N} or where a recording needs the
+//      animation, ends the process with its code (hosts/exit_codes.h), and unfinished recordings are removed
+//  [ ] mouse
+//  [ ] sound
+//  [ ] clipboard
 //  [X] snapshots: {snap FILE} writes the display as a PNG, {text FILE} the text screen as text
 //  [X] recordings: {gif FILE N} the next N steps as an animated GIF, {csv FILE N} their numbers (given by
 //      whoever starts the program: StepValuesSource)
-//  [X] graphics: CanShowGraphics is true
-//  [X] ends, never hangs: a script used up, or a key awaited during {steps N} or where a recording needs the
-//      animation, ends the process with its code (hosts/exit_codes.h), and removes unfinished recordings
-//  [ ] pacing: runs as fast as it can; the steps per second of the options are only the GIFs' frame delay
-//  [ ] deadlines: time does not pass here, a WaitForKey deadline is not used
-//  [ ] showing the machine: nothing is shown between snapshots
-//  [ ] hand-back: there is no screen to give back, only the output is flushed
 //
 // "The program asks" means Poll or WaitForKey with the machine's keyboard empty: keys still waiting from an
 // earlier run of the script are read first, and the script waits untouched until they are gone. A run of keys

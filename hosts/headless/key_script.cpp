@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "hosts/common/utf8.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
 
@@ -31,10 +32,10 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 14> kNamedKeys = {{
-    {"enter", 13, 0},
-    {"esc", 27, 0},
-    {"bs", 8, 0},
-    {"tab", 9, 0},
+    {"enter", KeyCharacter::Enter, 0},
+    {"esc", KeyCharacter::Esc, 0},
+    {"bs", KeyCharacter::Backspace, 0},
+    {"tab", KeyCharacter::Tab, 0},
     {"up", 0, KeyCode::Up},
     {"down", 0, KeyCode::Down},
     {"left", 0, KeyCode::Left},
@@ -47,31 +48,11 @@ constexpr std::array<NamedKey, 14> kNamedKeys = {{
     {"del", 0, KeyCode::Delete},
 }};
 
-// The code point at text[i] and its length in bytes; 0 as the length for bytes that are not UTF-8 (overlong
-// forms, surrogates and values above U+10FFFF included).
-std::pair<char32_t, int> DecodeUtf8(std::string_view text, size_t i) {
-  const auto lead = static_cast<uint8_t>(text[i]);
-  if (lead < 0x80) return {lead, 1};
-  int length = 0;
-  char32_t code = 0;
-  char32_t smallest = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, code = lead & 0x1F, smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code = lead & 0x0F, smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code = lead & 0x07, smallest = 0x10000;
-  } else {
-    return {0, 0};
-  }
-  if (i + length > text.size()) return {0, 0};
-  for (int k = 1; k < length; ++k) {
-    const auto next = static_cast<uint8_t>(text[i + k]);
-    if ((next & 0xC0) != 0x80) return {0, 0};
-    code = (code << 6) | (next & 0x3F);
-  }
-  if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {0, 0};
-  return {code, length};
+// The code point at text[i] and its length in bytes; 0 as the length for bytes that are not UTF-8.
+std::pair<char32_t, int> CharacterAt(std::string_view text, size_t i) {
+  const Utf8Decoded decoded = DecodeUtf8(text.substr(i));
+  if (decoded.Result != Utf8Result::Character) return {0, 0};
+  return {decoded.Code, static_cast<int>(decoded.Length)};
 }
 
 bool IsLineEnd(char32_t c) {
@@ -103,7 +84,7 @@ std::optional<KeyScriptItem> NamedKeyItem(const std::string& name) {
     }
   }
   if (name.size() == 6 && name.starts_with("ctrl-") && name[5] >= 'a' && name[5] <= 'z') {
-    item.Character = static_cast<uint8_t>(name[5] - 'a' + 1);
+    item.Character = KeyCharacter::Ctrl(name[5]);
     return item;
   }
   if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f') {
@@ -187,7 +168,7 @@ class Parser {
   // Moves past count characters of the checked script.
   void Skip(int count) {
     for (int i = 0; i < count; ++i) {
-      auto [code, length] = DecodeUtf8(script_, at_.Offset);
+      auto [code, length] = CharacterAt(script_, at_.Offset);
       Step(at_, code, length);
     }
   }
@@ -195,7 +176,7 @@ class Parser {
   // The first fault of all is a byte that is not UTF-8, wherever it stands.
   bool CheckUtf8() {
     for (Place place; place.Offset < script_.size();) {
-      auto [code, length] = DecodeUtf8(script_, place.Offset);
+      auto [code, length] = CharacterAt(script_, place.Offset);
       if (length == 0) {
         char byte[8];
         std::snprintf(byte, sizeof byte, "0x%02X",
@@ -209,12 +190,12 @@ class Parser {
 
   bool Character() {
     const Place c = at_;
-    auto [code, length] = DecodeUtf8(script_, at_.Offset);
+    auto [code, length] = CharacterAt(script_, at_.Offset);
     Step(at_, code, length);
     if (code == '\r' && at_.Offset < script_.size() && script_[at_.Offset] == '\n')
       return true;  // the LF is the Enter
     if (IsLineEnd(code)) {
-      AddKey(c, 13);
+      AddKey(c, KeyCharacter::Enter);
       return true;
     }
     // A 0 in the keyboard queue announces a key without a character.

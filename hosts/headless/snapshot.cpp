@@ -6,11 +6,12 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <span>
 #include <vector>
 
+#include "hosts/common/picture.h"
 #include "hosts/headless/file_replacement.h"
 #include "platform/cp437.h"
-#include "platform/text_render.h"
 
 namespace vorti {
 namespace {
@@ -41,7 +42,7 @@ void PackRow(const uint8_t* pixels, int count, uint8_t* out) {
 
 // Kept from one snapshot to the next, so that a run of them allocates nothing after the first.
 struct PngWork {
-  std::vector<uint8_t> text_screen;  // the text screen drawn, in text mode
+  std::vector<uint8_t> text_screen = std::vector<uint8_t>(kPicturePixels);  // drawn, in text mode
   std::string file;                  // the PNG being made
   std::array<uint8_t, Machine::kWidth / 2> row{};
   std::string error;
@@ -116,12 +117,10 @@ bool EncodePng(PngWork& work, const uint8_t* pixels, int width, int height) {
 bool SavePngSnapshot(const Machine& machine, const std::string& path, std::string& error) {
   PngWork& work = Work();
   const uint8_t* pixels = machine.Frame.data();
-  int width = Machine::kWidth, height = Machine::kHeight;
+  const int width = Machine::kWidth;
+  int height = Machine::kHeight;
   if (machine.Mode == DisplayMode::Text) {
-    width = kTextPixelWidth;
-    height = kTextPixelHeight;
-    work.text_screen.resize(static_cast<size_t>(width) * height);
-    RenderTextScreen(machine, work.text_screen.data(), false);
+    height = RenderIndices(machine, false, std::span<uint8_t, kPicturePixels>(work.text_screen));
     pixels = work.text_screen.data();
   }
   work.file.clear();

@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "core/fatal_error.h"
+#include "hosts/common/picture.h"
+#include "hosts/common/utf8.h"
 #include "hosts/exit_codes.h"
 #include "hosts/sdl/display_connection.h"
 #include "platform/cp437.h"
@@ -23,19 +25,11 @@ namespace {
 constexpr int kWidth = Machine::kWidth;
 constexpr int kHeight = Machine::kHeight;
 
-// The VGA's text-mode cursor: 8 frames of its 70 Hz on, 8 off.
-constexpr auto kCursorBlink = std::chrono::microseconds(1'000'000 * 8 / 70);
 // Wake-ups come a millisecond or two late; without this slack a 60 Hz animation on a 60 Hz display would find
 // the frame not quite over at every other step and show only half of the steps.
 constexpr auto kFrameSlack = std::chrono::milliseconds(2);
 
-constexpr const char* kUtf32 = SDL_BYTEORDER == SDL_LIL_ENDIAN ? "UTF-32LE" : "UTF-32BE";
-
 SdlHost* g_window_host = nullptr;  // the host whose window is open
-
-bool KeyArrived(const Machine& machine) {
-  return !machine.Keys.empty() || machine.CtrlBreak;
-}
 
 // SDL_VIDEODRIVER may name one driver or a comma-separated list of them.
 bool EnvironmentAsksFor(std::string_view driver) {
@@ -191,7 +185,7 @@ bool SdlHost::Open(const HostOptions& options, std::string& error) {
   shown_ = picture_;
   pacing_ = StepPacing(options.StepsPerSecond);
   ReadDisplayRate();
-  blink_epoch_ = Clock::now();
+  blink_ = CursorBlink(Clock::now());
   return true;
 }
 
@@ -251,9 +245,9 @@ void SdlHost::Poll(Machine& machine) {
   if (!window_) return;
   TakeEvents(machine);
   Show(machine, Clock::now());
-  if (KeyArrived(machine)) return;
+  if (machine.KeyArrived()) return;
   const Clock::time_point due = pacing_.NextStepAt();
-  while (!KeyArrived(machine) && Clock::now() < due) {
+  while (!machine.KeyArrived() && Clock::now() < due) {
     WaitForEvent(machine, due);
     if (redraw_) Show(machine, Clock::now());
   }
@@ -267,7 +261,7 @@ void SdlHost::WaitForKey(Machine& machine, std::optional<Clock::time_point> dead
   }
   for (;;) {
     TakeEvents(machine);
-    if (KeyArrived(machine)) return;
+    if (machine.KeyArrived()) return;
     const Clock::time_point now = Clock::now();
     if (deadline && now >= *deadline) return;
     std::optional<Clock::time_point> wake = Show(machine, now);
@@ -358,20 +352,20 @@ void SdlHost::HandleKeyDown(Machine& machine, const SDL_Event& event) {
     return;
   }
   if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-    machine.Keys.push_back(static_cast<uint8_t>(key.sym - SDLK_a + 1));
+    machine.Keys.push_back(KeyCharacter::Ctrl(static_cast<char>(key.sym)));
     DropTextOfKey();
     return;
   }
   // These bring no text event: SDL drops the control characters.
   uint8_t character = 0;
   if (enter) {
-    character = 13;
+    character = KeyCharacter::Enter;
   } else if (key.sym == SDLK_BACKSPACE) {
-    character = 8;
+    character = KeyCharacter::Backspace;
   } else if (key.sym == SDLK_ESCAPE) {
-    character = 27;
+    character = KeyCharacter::Esc;
   } else if (key.sym == SDLK_TAB) {
-    character = 9;
+    character = KeyCharacter::Tab;
   }
   if (character != 0) {
     machine.Keys.push_back(character);
@@ -384,29 +378,20 @@ void SdlHost::HandleKeyDown(Machine& machine, const SDL_Event& event) {
 }
 
 void SdlHost::HandleText(Machine& machine, const char* utf8) {
-  char* text = SDL_iconv_string(kUtf32, "UTF-8", utf8, SDL_strlen(utf8) + 1);
-  if (!text) return;
-  for (const char* at = text;; at += sizeof(Uint32)) {
-    Uint32 c;
-    std::memcpy(&c, at, sizeof c);
-    if (c == 0) break;
-    // The control range comes as key events (Enter, Ctrl-letters); code page 437's graphic symbols for that
-    // range must not pass for those keys.
-    const std::optional<uint8_t> byte = UnicodeToCp437(static_cast<char32_t>(c));
-    if (byte && *byte >= 0x20 && *byte != 0x7F) machine.Keys.push_back(*byte);
+  // The control range comes as key events (Enter, Ctrl-letters), not as text.
+  for (std::string_view text = utf8; !text.empty();) {
+    const Utf8Decoded decoded = DecodeUtf8(text);
+    if (decoded.Result == Utf8Result::Character) {
+      if (const std::optional<uint8_t> byte = PrintableCp437(decoded.Code)) machine.Keys.push_back(*byte);
+    }
+    text.remove_prefix(decoded.Length);
   }
-  SDL_free(text);
 }
 
 std::optional<Host::Clock::time_point> SdlHost::Show(const Machine& machine, Clock::time_point now) {
   if (minimized_) return std::nullopt;
-  std::optional<Clock::time_point> wake;
-  bool cursor_on = false;
-  if (machine.Mode == DisplayMode::Text && machine.ReadingLine) {
-    const auto phases = (now - blink_epoch_) / kCursorBlink;
-    cursor_on = phases % 2 == 0;
-    wake = blink_epoch_ + (phases + 1) * kCursorBlink;
-  }
+  std::optional<Clock::time_point> wake = blink_.NextChange(machine, now);
+  const bool cursor_on = blink_.Shown(machine, now);
   if (last_present_ && now < *last_present_ + frame_gap_) {
     const Clock::time_point next_frame = *last_present_ + frame_gap_;
     return wake ? std::min(*wake, next_frame) : next_frame;
@@ -426,11 +411,7 @@ std::optional<Host::Clock::time_point> SdlHost::Show(const Machine& machine, Clo
 }
 
 void SdlHost::BuildPicture(const Machine& machine, bool cursor_on) {
-  if (machine.Mode == DisplayMode::Text) {
-    RenderTextScreen(machine, picture_.data(), cursor_on);
-  } else {
-    std::memcpy(picture_.data(), machine.Frame.data(), machine.Frame.size());
-  }
+  RenderIndices(machine, cursor_on, std::span<uint8_t, kPicturePixels>(picture_));
 }
 
 bool SdlHost::Draw(const Machine& machine) {
@@ -441,8 +422,8 @@ bool SdlHost::Draw(const Machine& machine) {
   if (SDL_LockTexture(texture_, &source, &pixels, &pitch) != 0) return false;
   for (int y = 0; y < rows; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
-    const uint8_t* indices = picture_.data() + static_cast<size_t>(y) * kWidth;
-    for (int x = 0; x < kWidth; ++x) row[x] = 0xFF000000u | kPalette[indices[x] & 0x0F];
+    IndicesToArgb(std::span<const uint8_t>(picture_).subspan(static_cast<size_t>(y) * kWidth, kWidth),
+                  std::span<uint32_t>(row, kWidth));
   }
   SDL_UnlockTexture(texture_);
 
@@ -463,10 +444,7 @@ std::vector<uint32_t> SdlHost::ReadWindow(const Machine& machine, int& width, in
   width = 0;
   height = 0;
   if (!window_) return {};
-  bool cursor_on = false;
-  if (machine.Mode == DisplayMode::Text && machine.ReadingLine)
-    cursor_on = (Clock::now() - blink_epoch_) / kCursorBlink % 2 == 0;
-  BuildPicture(machine, cursor_on);
+  BuildPicture(machine, blink_.Shown(machine, Clock::now()));
   if (!Draw(machine)) return {};
   int w = 0;
   int h = 0;

@@ -1,22 +1,26 @@
 // The window host: the machine in one SDL2 window, for a person at a desktop.
 //
-//  [X] text screen: 8 x 16 glyphs, 640 x 400, shown at 4:3 as a monitor showed it
+//  [X] text screen: 8 x 16 glyphs, 640 x 400 (hosts/common/picture.h), shown at 4:3 as a monitor showed it
 //  [X] graphics screen: 640 x 480
-//  [X] scaling by whole factors without smoothing, letterboxed in black; resize and expose redraw
+//  [X] size: scaled by whole factors without smoothing, letterboxed in black; resize and expose redraw
 //      (text rows stretched by 6/5, nearest neighbour: some glyph rows one pixel taller, but not at 5x)
-//  [X] blinking cursor where the console's cursor is while a line is read
-//  [X] keyboard: text input converted to code page 437; Enter, Backspace, Esc, Tab and Ctrl-letters
-//  [X] keys without a character as 0 and their second code: arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10
+//  [X] cursor blink: the VGA's (hosts/common/cursor_blink.h), where the console's cursor is while a line is
+//      read
+//  [X] keyboard: text input as code page 437 (hosts/common/utf8.h, PrintableCp437); Enter, Backspace, Esc,
+//      Tab and Ctrl-letters
+//  [X] keys without a character: 0 and the second code: arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10
 //  [X] Ctrl-Break: Ctrl+Pause/Break and Ctrl+C; closing the window counts as one
-//  [X] full-screen toggle: F11 and Alt+Enter, which the program never sees
 //  [X] pacing: one animation step per 1/StepsPerSecond s (StepPacing), sleeping in between; vsync where the
 //      driver has it
+//  [X] hand-back: the window closed and SDL's video ended; harmless twice
+//  [X] no hang: the X server going away ends the process with one line and exit code kExitDisplayGone,
+//      instead of Xlib's lines and exit 1
+//  [ ] mouse
+//  [ ] sound
+//  [ ] clipboard
+//  [X] full-screen toggle: F11 and Alt+Enter, which the program never sees
 //  [X] refuses SDL's offscreen and dummy video drivers unless SDL_VIDEODRIVER asks for them, with the reason
 //      in one line ("cannot open display :9"); what the system libraries print meanwhile is held back
-//  [X] the X server going away: one line, exit code kExitDisplayGone, instead of Xlib's lines and exit 1
-//  [ ] sound
-//  [ ] mouse
-//  [ ] clipboard
 //  [ ] Shift, Ctrl and Alt with keys without a character (only their plain codes are sent)
 #pragma once
 
@@ -26,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/cursor_blink.h"
 #include "hosts/common/step_pacing.h"
 #include "hosts/host_options.h"
 #include "platform/host.h"
@@ -100,7 +105,7 @@ class SdlHost : public Host {
   StepPacing pacing_{0};
   Duration frame_gap_{};  // the least time between two presents
   std::optional<Clock::time_point> last_present_;
-  Clock::time_point blink_epoch_;
+  CursorBlink blink_{Clock::time_point{}};
 
   std::vector<uint8_t> picture_;  // palette indices of what the machine shows now, 640 x 480 at most
   std::vector<uint8_t> shown_;    // those last presented

@@ -118,7 +118,7 @@ void TerminalHost::Wait(Machine& machine, std::optional<Clock::time_point> until
     DecodedKeys expired;
     keys_.Expire(now, expired);
     Deliver(expired, machine, break_delivered_);
-    if (!machine.Keys.empty() || machine.CtrlBreak) return;
+    if (machine.KeyArrived()) return;
     if (until && now >= *until && looked) return;
 
     std::optional<Clock::time_point> wake = until;

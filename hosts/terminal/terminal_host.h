@@ -3,22 +3,28 @@
 //
 //  [X] text screen: each cell a character (code page 437 as UTF-8) in SGR colours, 24-bit where COLORTERM
 //      is truecolor or 24bit, the 16 ANSI colours otherwise; only the cells that changed are sent again
-//  [X] small terminals: 80 x 24 shows rows 1 to 24 (rows 2 to 25 while a line is read in row 25); smaller
-//      asks to be enlarged and goes on when it is; a resize (SIGWINCH) redraws
-//  [X] graphics screen through chafa, at 4:3, centred: symbols in 24-bit or 16 colours, sixels, kitty
+//  [X] graphics screen: through chafa, at 4:3, centred: symbols in 24-bit or 16 colours, sixels, kitty
 //      graphics (HostOptions::TerminalGraphics); a picture only when the framebuffer changed, and no more
 //      pictures than the terminal and a small share of a core take
-//  [X] cursor: hidden, but where the console's cursor is while a line is read
-//  [X] keyboard: UTF-8 to code page 437, Enter, Backspace, Tab, Ctrl-letters, ESC (told from a sequence's
-//      start within 25 ms), arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10 as 0 and a second code
+//  [X] size: 80 x 24 shows rows 1 to 24 (rows 2 to 25 while a line is read in row 25); smaller asks to be
+//      enlarged and goes on when it is; a resize (SIGWINCH) redraws
+//  [X] cursor blink: the terminal's own cursor, hidden but where the console's cursor is while a line is read
+//  [X] keyboard: UTF-8 to code page 437 (hosts/common/utf8.h, PrintableCp437), Enter, Backspace, Tab,
+//      Ctrl-letters, ESC (told from a sequence's start within 25 ms)
+//  [X] keys without a character: 0 and the second code: arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10
 //  [X] Ctrl-Break: Ctrl-C (raw mode: a byte, no signal)
-//  [X] pacing: StepsPerSecond steps a second (0: as fast as it can), sleeping in poll(2) between them; a key
-//      ends the sleep
+//  [X] pacing: StepsPerSecond steps a second (StepPacing; 0: as fast as it can), sleeping in poll(2) between
+//      them; a key ends the sleep
 //  [X] hand-back: raw mode off, cursor shown, main screen back, on every way out (EndProcess, RuntimeError,
 //      atexit, every signal whose default action ends the process, crash signals); harmless twice
+//  [X] no hang: a terminal gone (end of input, a hang-up, output no longer taken) ends the process with one
+//      line and exit code kExitTerminalGone
+//  [ ] mouse
+//  [ ] sound
+//  [ ] clipboard
 //  [X] stop: the terminal handed back on SIGTSTP (kill -TSTP: in raw mode Ctrl-Z is a key, the PC's), set up
 //      again and redrawn on SIGCONT (fg)
-//  [ ] mouse, clipboard, F11, F12: dropped; Alt with a key: ESC and then the key, as terminals send it
+//  [ ] F11, F12: dropped; Alt with a key: ESC and then the key, as terminals send it
 //  [ ] the terminal's own keyboard protocols (kitty's, xterm's modifyOtherKeys): ESC is told by its timeout
 #pragma once
 

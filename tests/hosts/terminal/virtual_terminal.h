@@ -1,6 +1,7 @@
 // A small terminal for the tests: it reads what the terminal host writes and rebuilds the grid of characters
 // and colours that a terminal would show. It knows only the sequences the host means to send; anything else
-// (a stray control byte, an unknown sequence, a write outside the screen) is an error, listed in Errors().
+// (a stray control byte, an unknown sequence, bad UTF-8, a write outside the screen) is an error, listed in
+// Errors().
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// The page's picture of the machine: always 640 x 480 RGBA in the palette's colours; the text screen's 400
-// rows stretched to 480 by nearest neighbour, none lost.
-#include "hosts/web/picture.h"
+// The picture of the machine: the page's always 640 x 480 RGBA in the palette's colours, the text screen's
+// 400 rows stretched to 480 by nearest neighbour, none lost; the window's rows as ARGB.
+#include "hosts/common/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +85,18 @@ TEST_F(PictureTest, TextRowsAreStretchedToFourThirdsWithNoneLost) {
     doubled += times[y] == 2;
   }
   EXPECT_EQ(doubled, kPictureHeight - kTextPixelHeight);
+}
+
+// The window's texture takes a row at a time as ARGB8888.
+TEST(PictureArgbTest, IndicesBecomeOpaquePaletteColours) {
+  std::vector<uint8_t> indices;
+  for (int i = 0; i < 16; ++i) indices.push_back(static_cast<uint8_t>(i));
+  indices.push_back(0xF4);  // only the low nibble is a colour
+  std::vector<uint32_t> argb(indices.size() + 1, 0x12345678);
+  IndicesToArgb(indices, std::span<uint32_t>(argb).first(indices.size()));
+  for (size_t i = 0; i < indices.size(); ++i)
+    EXPECT_EQ(argb[i], 0xFF000000u | kPalette[indices[i] & 0x0F]) << i;
+  EXPECT_EQ(argb.back(), 0x12345678u) << "written past the row";
 }
 
 }  // namespace

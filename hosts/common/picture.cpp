@@ -1,4 +1,4 @@
-#include "hosts/web/picture.h"
+#include "hosts/common/picture.h"
 
 #include <algorithm>
 
@@ -28,6 +28,11 @@ void ExpandToRgba(std::span<const uint8_t, kPicturePixels> indices, int rows,
       *out++ = 0xFF;
     }
   }
+}
+
+void IndicesToArgb(std::span<const uint8_t> indices, std::span<uint32_t> argb) {
+  for (size_t x = 0; x < argb.size() && x < indices.size(); ++x)
+    argb[x] = 0xFF000000u | kPalette[indices[x] & 0x0F];
 }
 
 }  // namespace vorti

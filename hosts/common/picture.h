@@ -1,6 +1,8 @@
-// The picture that the page shows of the machine: always 640 x 480 RGBA, so that the page scales it by whole
-// factors only. The text screen's 400 pixel rows are stretched to its 480 by nearest neighbour, 4:3 as a
-// monitor showed them (one glyph row in five drawn twice).
+// The picture of the machine that the window and the browser show: what the machine shows as palette
+// indices, the text screen's 640 x 400 (8 x 16 glyphs, the cursor drawn where asked) or the framebuffer's
+// 640 x 480, then the palette's colours. The text screen is shown at 4:3 as a monitor showed it: its 400
+// rows stretched to 480 by nearest neighbour, one glyph row in five drawn twice (the page's picture here,
+// the window by the renderer's scaling).
 #pragma once
 
 #include <cstdint>
@@ -22,5 +24,8 @@ int RenderIndices(const Machine& machine, bool show_cursor, std::span<uint8_t, k
 // The first rows x 640 of indices as the page's picture: opaque RGBA, rows stretched to 480.
 void ExpandToRgba(std::span<const uint8_t, kPicturePixels> indices, int rows,
                   std::span<uint8_t, kPicturePixels * 4> rgba);
+
+// A row of indices as opaque 0xAARRGGBB pixels (a window texture's ARGB8888), as many as argb holds.
+void IndicesToArgb(std::span<const uint8_t> indices, std::span<uint32_t> argb);
 
 }  // namespace vorti
