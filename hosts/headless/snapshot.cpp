@@ -43,7 +43,7 @@ void PackRow(const uint8_t* pixels, int count, uint8_t* out) {
 // Kept from one snapshot to the next, so that a run of them allocates nothing after the first.
 struct PngWork {
   std::vector<uint8_t> text_screen = std::vector<uint8_t>(kPicturePixels);  // drawn, in text mode
-  std::string file;                  // the PNG being made
+  std::string file;                                                         // the PNG being made
   std::array<uint8_t, Machine::kWidth / 2> row{};
   std::string error;
   bool out_of_memory = false;
