@@ -16,6 +16,18 @@ struct TextCell {
 
 enum class DisplayMode { Text, Graphics };
 
+// A text that the graphics kernel drew on the framebuffer: the glyphs of the 8 x 8 font in Colour, each glyph
+// pixel a Size x Size block, the first character's cell at (Left, Top) and the others to its right.
+struct DrawnText {
+  static constexpr int kMaxLength = 80;  // characters of the smallest size across the screen
+  int16_t Left = 0;
+  int16_t Top = 0;
+  uint8_t Size = 1;
+  uint8_t Colour = 0;
+  uint8_t Length = 0;
+  std::array<uint8_t, kMaxLength> Characters{};  // code page 437
+};
+
 struct Machine {
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
@@ -38,6 +50,16 @@ struct Machine {
   bool CtrlBreak = false;  // pressed and not yet noticed
 
   DisplayMode Mode = DisplayMode::Text;
+
+  // The texts drawn on the framebuffer since the graphics started, oldest first, each cut to the characters
+  // that lie wholly on the screen, for a host that shows the framebuffer in characters. A record tells where
+  // a text was drawn, not that it is still there: what was drawn over it since shows in the framebuffer
+  // alone. A text drawn at the very place of an earlier one (corner, size, length) replaces it; one that a
+  // later bar or image covers wholly is dropped; when all are taken, the oldest goes. The program never reads
+  // them.
+  static constexpr int kMaxDrawnTexts = 32;
+  std::array<DrawnText, kMaxDrawnTexts> DrawnTexts{};
+  int DrawnTextCount = 0;
 
   TextCell& Cell(int column, int row) { return Text[row * kColumns + column]; }
   const TextCell& Cell(int column, int row) const { return Text[row * kColumns + column]; }

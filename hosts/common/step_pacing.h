@@ -8,6 +8,14 @@
 
 namespace vorti {
 
+// The rates that a person steps through for a faster or slower animation (the window's mouse wheel), slowest
+// first; after the last comes 0, as fast as the machine can.
+inline constexpr int kStepRates[] = {1, 2, 5, 10, 15, 20, 30, 60, 120, 240};
+
+// The rate notches places faster (fewer than 0: slower) along kStepRates and then 0, from steps_per_second,
+// which need not be one of them (--rate=25 goes to 30 or 20). Stops at either end.
+int ChangeStepRate(int steps_per_second, int notches);
+
 // Clock is a std::chrono clock: the hosts use the steady clock, the tests a clock that they move themselves.
 template <typename Clock>
 class BasicStepPacing {
@@ -16,12 +24,25 @@ class BasicStepPacing {
   using TimePoint = typename Clock::time_point;
 
   // 0 steps per second (or fewer) is no pace: each step may begin at once.
-  explicit BasicStepPacing(int steps_per_second)
-      : period_(steps_per_second > 0 ? Duration(std::chrono::seconds(1)) / steps_per_second
-                                     : Duration::zero()) {}
+  explicit BasicStepPacing(int steps_per_second) : period_(PeriodOf(steps_per_second)) {
+    steps_per_second_ = Paced() ? steps_per_second : 0;
+  }
 
   bool Paced() const { return period_ != Duration::zero(); }
   Duration Period() const { return period_; }
+  int StepsPerSecond() const { return steps_per_second_; }
+
+  // A new rate from now on. The step that is waited for begins one new period after the step before it, so
+  // that going from 1 step per second to 60 does not wait out the second first.
+  void SetStepsPerSecond(int steps_per_second) {
+    const Duration old = period_;
+    period_ = PeriodOf(steps_per_second);
+    steps_per_second_ = Paced() ? steps_per_second : 0;
+    if (due_) *due_ += period_ - old;
+  }
+
+  // When the step that the last NextStepAt gave may begin, as a change of rate has moved it since.
+  TimePoint StepAt() const { return due_ ? *due_ : Clock::now(); }
 
   // Called once per step, at the poll after its last pixel: when the next step may begin. Each step's time
   // is one period after the previous step's, so that a step that came late is made up by a shorter wait
@@ -38,7 +59,12 @@ class BasicStepPacing {
   }
 
  private:
+  static Duration PeriodOf(int steps_per_second) {
+    return steps_per_second > 0 ? Duration(std::chrono::seconds(1)) / steps_per_second : Duration::zero();
+  }
+
   Duration period_;
+  int steps_per_second_ = 0;
   std::optional<TimePoint> due_;  // the time that the last call gave
 };
 

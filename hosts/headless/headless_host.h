@@ -14,7 +14,8 @@
 //      {gif}; time does not pass here, a WaitForKey deadline is not used
 //  [ ] hand-back: there is no screen to give back, only the output is flushed
 //  [X] no hang: a script used up, or a key awaited during {steps N} or where a recording needs the
-//      animation, ends the process with its code (hosts/exit_codes.h), and unfinished recordings are removed
+//      animation, ends the process with its code (hosts/common/exit_codes.h), and unfinished recordings are
+//      removed
 //  [ ] mouse
 //  [ ] sound
 //  [ ] clipboard
@@ -37,11 +38,11 @@
 #include <string>
 #include <vector>
 
-#include "hosts/exit_codes.h"
+#include "hosts/common/exit_codes.h"
+#include "hosts/common/host_options.h"
 #include "hosts/headless/csv_recorder.h"
 #include "hosts/headless/key_script.h"
 #include "hosts/headless/step_recorder.h"
-#include "hosts/host_options.h"
 #include "platform/host.h"
 
 namespace vorti {

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "core/fatal_error.h"
+#include "hosts/common/exit_codes.h"
 #include "hosts/common/picture.h"
 #include "hosts/common/utf8.h"
-#include "hosts/exit_codes.h"
 #include "hosts/sdl/display_connection.h"
 #include "platform/cp437.h"
 #include "platform/text_render.h"
@@ -112,6 +112,19 @@ int SoftwareRendererIndex() {
   return -1;
 }
 
+// The layout of the textures' pixels: 0xAARRGGBB, or 0x00RRGGBB where the window's surface has that, which
+// the picture is written in all the same. SDL's software renderer copies and scales between textures and the
+// window without converting only where they have the same layout; converting doubled the cost of sharp
+// scaling.
+Uint32 PictureFormat(SDL_Window* window, SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_RGB888 || SDL_GetRendererInfo(renderer, &info) != 0)
+    return SDL_PIXELFORMAT_ARGB8888;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+    if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_RGB888;
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
 // The whole multiple of 640 x 480 that the first window gets: as large as fits well on the desktop, leaving
 // room for the window's frame and the desktop's panels.
 int FirstWindowFactor() {
@@ -122,22 +135,35 @@ int FirstWindowFactor() {
 
 }  // namespace
 
-PictureArea FitPicture(int width, int height) {
+PicturePlan PlanPicture(int width, int height, int rows, WindowScale scale) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  PicturePlan plan;
+  PictureArea& area = plan.Area;
   const int factor = std::min(width / kWidth, height / kHeight);
-  PictureArea area;
-  if (factor >= 1) {
+  if (scale == WindowScale::Integer && factor >= 1) {
     area.Width = kWidth * factor;
     area.Height = kHeight * factor;
-  } else if (width * 3 <= height * 4) {
-    area.Width = width;
-    area.Height = width * 3 / 4;
+    plan.FactorX = factor;
+    plan.FactorY = factor;
   } else {
-    area.Width = height * 4 / 3;
-    area.Height = height;
+    if (width * 3 <= height * 4) {
+      area.Width = width;
+      area.Height = width * 3 / 4;
+    } else {
+      area.Width = height * 4 / 3;
+      area.Height = height;
+    }
+    if (scale == WindowScale::Sharp) {
+      auto cover = [](int size, int source) { return std::max(1, (size + source - 1) / source); };
+      plan.FactorX = cover(area.Width, kWidth);
+      plan.FactorY = cover(area.Height, rows);
+      plan.Linear = area.Width != plan.FactorX * kWidth || area.Height != plan.FactorY * rows;
+    }
   }
   area.X = (width - area.Width) / 2;
   area.Y = (height - area.Height) / 2;
-  return area;
+  return plan;
 }
 
 SdlHost::~SdlHost() {
@@ -171,14 +197,20 @@ bool SdlHost::Open(const HostOptions& options, std::string& error) {
     }
   }
   if (renderer_) {
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+    format_ = PictureFormat(window_, renderer_);
+    texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
   }
   if (!texture_ || SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     HandBack();
     return false;
   }
+  // Every pixel is opaque: copied, not blended.
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  scale_ = options.Scale;
+  title_ = "vortimagnetic";
+  if (scale_ == WindowScale::Sharp && !SDL_RenderTargetSupported(renderer_))
+    GiveUpSharpScale("the renderer cannot draw into a texture");
   SDL_StartTextInput();
 
   picture_.assign(static_cast<size_t>(kWidth) * kHeight, 0);
@@ -190,9 +222,11 @@ bool SdlHost::Open(const HostOptions& options, std::string& error) {
 }
 
 void SdlHost::HandBack() noexcept {
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+  enlarged_ = nullptr;
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
@@ -212,6 +246,7 @@ void SdlHost::DisplayWentAway(const char* display_name) {
   if (SdlHost* host = g_window_host) {
     // The window, the renderer and SDL are let go of without a word to the display, which cannot hear it:
     // Xlib would only come back here. The process ends now, which frees them.
+    host->enlarged_ = nullptr;
     host->texture_ = nullptr;
     host->renderer_ = nullptr;
     host->window_ = nullptr;
@@ -245,12 +280,24 @@ void SdlHost::Poll(Machine& machine) {
   if (!window_) return;
   TakeEvents(machine);
   Show(machine, Clock::now());
-  if (machine.KeyArrived()) return;
-  const Clock::time_point due = pacing_.NextStepAt();
-  while (!machine.KeyArrived() && Clock::now() < due) {
+  if (machine.KeyArrived()) {
+    paused_ = false;
+    return;
+  }
+  pacing_.NextStepAt();
+  // The wheel may move the next step while it is waited for, a click hold it; a key ends both waits.
+  while (!machine.KeyArrived()) {
+    if (paused_) {
+      WaitForEvent(machine, Show(machine, Clock::now()));
+      continue;
+    }
+    const Clock::time_point due = pacing_.StepAt();
+    if (Clock::now() >= due) break;
     WaitForEvent(machine, due);
     if (redraw_) Show(machine, Clock::now());
   }
+  paused_ = false;
+  ShowTitle(machine);
 }
 
 void SdlHost::WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) {
@@ -300,6 +347,10 @@ void SdlHost::HandleEvent(Machine& machine, const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT:
       HandleText(machine, event.text.text);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL:
+      HandleMouse(machine, event);
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -388,7 +439,35 @@ void SdlHost::HandleText(Machine& machine, const char* utf8) {
   }
 }
 
+void SdlHost::HandleMouse(const Machine& machine, const SDL_Event& event) {
+  // Only the animation has a pace to hold or change; in the text phase a click is the window's focus.
+  if (machine.Mode != DisplayMode::Graphics) return;
+  if (event.type == SDL_MOUSEBUTTONDOWN) {
+    if (event.button.button == SDL_BUTTON_LEFT) paused_ = !paused_;
+    return;
+  }
+  int notches = event.wheel.y;  // away from the person: faster
+  if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+  if (notches != 0) pacing_.SetStepsPerSecond(ChangeStepRate(pacing_.StepsPerSecond(), notches));
+}
+
+void SdlHost::ShowTitle(const Machine& machine) {
+  // ASCII only: the process keeps the C locale, in which Xlib cannot convert anything else for the title
+  // that window managers show (_NET_WM_NAME), which then keeps its old text.
+  std::string title = "vortimagnetic";
+  if (machine.Mode == DisplayMode::Graphics) {
+    const int rate = pacing_.StepsPerSecond();
+    std::string speed = "as fast as it can";
+    if (rate > 0) speed = std::to_string(rate) + (rate == 1 ? " step/s" : " steps/s");
+    title += paused_ ? " - paused (" + speed + ")" : " - " + speed;
+  }
+  if (title == title_) return;
+  SDL_SetWindowTitle(window_, title.c_str());
+  title_ = std::move(title);
+}
+
 std::optional<Host::Clock::time_point> SdlHost::Show(const Machine& machine, Clock::time_point now) {
+  ShowTitle(machine);
   if (minimized_) return std::nullopt;
   std::optional<Clock::time_point> wake = blink_.NextChange(machine, now);
   const bool cursor_on = blink_.Shown(machine, now);
@@ -430,14 +509,51 @@ bool SdlHost::Draw(const Machine& machine) {
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const PictureArea area = FitPicture(width, height);
-  const SDL_Rect target{area.X, area.Y, area.Width, area.Height};
+  const PicturePlan plan = PlanPicture(width, height, rows, scale_);
+  SDL_Texture* picture = texture_;
+  SDL_Rect from = source;
+  if (plan.Linear && (plan.FactorX > 1 || plan.FactorY > 1)) {
+    from = {0, 0, kWidth * plan.FactorX, rows * plan.FactorY};
+    picture = Enlarge(source, from.w, from.h);
+    // Drawn again at whole factors, which need no texture of their own.
+    if (!picture) return Draw(machine);
+  }
+  SDL_SetTextureScaleMode(picture, plan.Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  const SDL_Rect target{plan.Area.X, plan.Area.Y, plan.Area.Width, plan.Area.Height};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  // The text screen's 400 rows go to the 4:3 area's rows by nearest neighbour: whole factors across, and
-  // 6/5 of the factor down, so some glyph rows are one pixel taller than others except at 5x.
-  SDL_RenderCopy(renderer_, texture_, &source, &target);
+  SDL_RenderCopy(renderer_, picture, &from, &target);
   return true;
+}
+
+SDL_Texture* SdlHost::Enlarge(const SDL_Rect& source, int width, int height) {
+  if (!enlarged_ || enlarged_width_ != width || enlarged_height_ != height) {
+    if (enlarged_) SDL_DestroyTexture(enlarged_);
+    enlarged_width_ = width;
+    enlarged_height_ = height;
+    enlarged_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!enlarged_) {
+      GiveUpSharpScale(SDL_GetError());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(enlarged_, SDL_BLENDMODE_NONE);
+  }
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  const bool drawn = SDL_SetRenderTarget(renderer_, enlarged_) == 0 &&
+                     SDL_RenderCopy(renderer_, texture_, &source, nullptr) == 0;
+  const std::string why = drawn ? "" : SDL_GetError();
+  if (SDL_SetRenderTarget(renderer_, nullptr) != 0 || !drawn) {
+    GiveUpSharpScale(drawn ? SDL_GetError() : why.c_str());
+    return nullptr;
+  }
+  return enlarged_;
+}
+
+void SdlHost::GiveUpSharpScale(const char* why) {
+  std::fprintf(stderr, "vortimagnetic: the window scales by whole factors only (%s)\n", why);
+  scale_ = WindowScale::Integer;
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
+  enlarged_ = nullptr;
 }
 
 std::vector<uint32_t> SdlHost::ReadWindow(const Machine& machine, int& width, int& height) {

@@ -2,8 +2,10 @@
 //
 //  [X] text screen: 8 x 16 glyphs, 640 x 400 (hosts/common/picture.h), shown at 4:3 as a monitor showed it
 //  [X] graphics screen: 640 x 480
-//  [X] size: scaled by whole factors without smoothing, letterboxed in black; resize and expose redraw
-//      (text rows stretched by 6/5, nearest neighbour: some glyph rows one pixel taller, but not at 5x)
+//  [X] size (WindowScale): sharp, as large as the window allows at 4:3, by whole factors into a texture and
+//      from there smoothly down (every pixel of the screens the same size, edges soft by at most a pixel); or
+//      integer, whole factors only without smoothing (text rows stretched by 6/5, nearest neighbour: some
+//      glyph rows one pixel taller, but not at 5x); letterboxed in black; resize and expose redraw
 //  [X] cursor blink: the VGA's (hosts/common/cursor_blink.h), where the console's cursor is while a line is
 //      read
 //  [X] keyboard: text input as code page 437 (hosts/common/utf8.h, PrintableCp437); Enter, Backspace, Esc,
@@ -15,7 +17,8 @@
 //  [X] hand-back: the window closed and SDL's video ended; harmless twice
 //  [X] no hang: the X server going away ends the process with one line and exit code kExitDisplayGone,
 //      instead of Xlib's lines and exit 1
-//  [ ] mouse
+//  [X] mouse, while the graphics show: a left click pauses and resumes the animation (a key ends the pause,
+//      and reaches the program); the wheel steps the rate along kStepRates; the title says which
 //  [ ] sound
 //  [ ] clipboard
 //  [X] full-screen toggle: F11 and Alt+Enter, which the program never sees
@@ -31,27 +34,41 @@
 #include <vector>
 
 #include "hosts/common/cursor_blink.h"
+#include "hosts/common/host_options.h"
 #include "hosts/common/step_pacing.h"
-#include "hosts/host_options.h"
 #include "platform/host.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+struct SDL_Rect;
 
 namespace vorti {
 
-// Where the 4:3 picture goes in a drawable area of width x height pixels: the largest whole multiple of
-// 640 x 480 that fits, centred (the text screen's 400 rows are stretched to the 480 rows of that area). An
-// area smaller than 640 x 480 gets the largest 4:3 rectangle that fits.
 struct PictureArea {
   int X = 0;
   int Y = 0;
   int Width = 0;
   int Height = 0;
 };
-PictureArea FitPicture(int width, int height);
+
+// Where the picture goes in a drawable area of width x height pixels, centred, and how it gets there. Both
+// screens are shown at 4:3: the graphics' 640 x 480 pixels, and the text screen's 640 x 400 (rows 400),
+// stretched to the 4:3 area.
+//   Sharp: the largest 4:3 area that fits. The picture is enlarged by the smallest whole factors that cover
+//     the area (nearest neighbour, so that every pixel becomes a block of the same size, and each of the text
+//     screen's rows the same number of rows), and that is scaled down to the area linearly: by less than one
+//     pixel in each block, which blurs no more than one pixel at each edge.
+//   Integer: the largest whole multiple of 640 x 480 that fits, by nearest neighbour alone (the text screen's
+//     rows stretched unevenly); an area smaller than 640 x 480 gets the largest 4:3 rectangle that fits.
+struct PicturePlan {
+  PictureArea Area;
+  int FactorX = 1;  // the whole factors: across, and down the picture's rows
+  int FactorY = 1;
+  bool Linear = false;  // false: the picture goes to Area by nearest neighbour alone
+};
+PicturePlan PlanPicture(int width, int height, int rows, WindowScale scale);
 
 class SdlHost : public Host {
  public:
@@ -71,6 +88,8 @@ class SdlHost : public Host {
 
   SDL_Window* Window() const { return window_; }
   bool FullScreen() const;
+  bool Paused() const { return paused_; }
+  int StepsPerSecond() const { return pacing_.StepsPerSecond(); }
   // What the window shows of the machine, drawn afresh: the drawable area's pixels as 0xRRGGBB, row by row.
   // Empty when the renderer cannot read back or the window is closed.
   std::vector<uint32_t> ReadWindow(const Machine& machine, int& width, int& height);
@@ -84,6 +103,8 @@ class SdlHost : public Host {
   void HandleEvent(Machine& machine, const SDL_Event& event);
   void HandleKeyDown(Machine& machine, const SDL_Event& event);
   void HandleText(Machine& machine, const char* utf8);
+  void HandleMouse(const Machine& machine, const SDL_Event& event);
+  void ShowTitle(const Machine& machine);
   void ToggleFullScreen();
   void ReadDisplayRate();
   // The X server went away: says so and ends the process with kExitDisplayGone.
@@ -96,11 +117,22 @@ class SdlHost : public Host {
   void BuildPicture(const Machine& machine, bool cursor_on);
   // Clears the drawable area and copies the picture into its place; the caller presents or reads it.
   bool Draw(const Machine& machine);
+  // The picture in texture_'s source rectangle, enlarged by whole factors into enlarged_; nullptr when the
+  // renderer cannot.
+  SDL_Texture* Enlarge(const SDL_Rect& source, int width, int height);
+  // Sharp scaling cannot be had here: says so once, and scales by whole factors from then on.
+  void GiveUpSharpScale(const char* why);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  uint32_t format_ = 0;              // of the textures' pixels (SDL_PixelFormatEnum)
+  SDL_Texture* texture_ = nullptr;   // the picture, 640 x 480 at most
+  SDL_Texture* enlarged_ = nullptr;  // the picture by whole factors, a render target (sharp scaling)
+  int enlarged_width_ = 0;
+  int enlarged_height_ = 0;
   bool video_started_ = false;
+  WindowScale scale_ = WindowScale::Sharp;
+  std::string title_;
 
   StepPacing pacing_{0};
   Duration frame_gap_{};  // the least time between two presents
@@ -112,6 +144,7 @@ class SdlHost : public Host {
   DisplayMode shown_mode_ = DisplayMode::Text;
   bool redraw_ = true;  // the window has lost its contents or changed its size
   bool minimized_ = false;
+  bool paused_ = false;  // by a click; Poll holds the program until the next click or a key
 };
 
 // Starts SDL's video and opens the window. Returns nullptr with a one-line reason in error when there is no

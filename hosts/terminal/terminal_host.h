@@ -4,8 +4,11 @@
 //  [X] text screen: each cell a character (code page 437 as UTF-8) in SGR colours, 24-bit where COLORTERM
 //      is truecolor or 24bit, the 16 ANSI colours otherwise; only the cells that changed are sent again
 //  [X] graphics screen: through chafa, at 4:3, centred: symbols in 24-bit or 16 colours, sixels, kitty
-//      graphics (HostOptions::TerminalGraphics); a picture only when the framebuffer changed, and no more
-//      pictures than the terminal and a small share of a core take
+//      graphics (HostOptions::TerminalGraphics; "auto" also asks the terminal whether it has sixels); a
+//      picture only when the framebuffer changed, and no more pictures than the terminal and a small share
+//      of a core take
+//  [X] texts on the graphics screen: in symbols, where a cell covers at most 8 pixels across, as characters
+//      in their colours, read from the framebuffer as a person sees them
 //  [X] size: 80 x 24 shows rows 1 to 24 (rows 2 to 25 while a line is read in row 25); smaller asks to be
 //      enlarged and goes on when it is; a resize (SIGWINCH) redraws
 //  [X] cursor blink: the terminal's own cursor, hidden but where the console's cursor is while a line is read
@@ -31,10 +34,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "hosts/common/host_options.h"
 #include "hosts/common/step_pacing.h"
-#include "hosts/host_options.h"
 #include "hosts/terminal/graphics_renderer.h"
 #include "hosts/terminal/key_decoder.h"
 #include "hosts/terminal/terminal_size.h"
@@ -55,7 +59,8 @@ class TerminalHost : public Host {
 
  private:
   friend std::unique_ptr<Host> OpenTerminalHost(const HostOptions& options, std::string& error);
-  TerminalHost(int steps_per_second, GraphicsMode graphics, ColourDepth text_colours);
+  // typed: what came from the terminal before the host was there (keys typed while it was asked about).
+  TerminalHost(int steps_per_second, GraphicsMode graphics, ColourDepth text_colours, std::string_view typed);
 
   void Show(const Machine& machine);
   // Sleeps in poll(2) until the time until (none: for ever) or until a key or a Ctrl-Break is in the machine,
@@ -70,6 +75,7 @@ class TerminalHost : public Host {
   int output_fd_ = 1;
   StepPacing pacing_;
   KeyDecoder keys_;
+  DecodedKeys typed_;  // before the first wait: for the machine, which is not there yet at the start
   TextRenderer text_;
   GraphicsRenderer graphics_;
   TerminalSize size_;
@@ -85,8 +91,9 @@ class TerminalHost : public Host {
 };
 
 // Opens the host on standard input and output. nullptr, with a one-line reason in error, when they are not a
-// terminal, when it cannot be set up, or when options.TerminalGraphics names no mode. A mode forced although
-// the terminal does not announce it is said in a note on standard error, left on the main screen.
+// terminal, when TERM is dumb or not set (no way to draw is known), when the terminal cannot be set up, or
+// when options.TerminalGraphics names no mode. A mode that the person chose is taken as it is, unannounced
+// or not; "auto" asks the terminal (ESC [ c, for at most 100 ms) where the environment tells of no pictures.
 std::unique_ptr<Host> OpenTerminalHost(const HostOptions& options, std::string& error);
 
 }  // namespace vorti

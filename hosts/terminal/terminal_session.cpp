@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -390,17 +389,6 @@ bool TakeRedraw() {
   const bool redraw = g_redraw != 0;
   g_redraw = 0;
   return redraw;
-}
-
-TerminalSize QueryTerminalSize(int fd) {
-  winsize w = {};
-  TerminalSize size;
-  if (ioctl(fd, TIOCGWINSZ, &w) != 0 || w.ws_col == 0 || w.ws_row == 0) return size;
-  size.Columns = w.ws_col;
-  size.Rows = w.ws_row;
-  size.PixelWidth = w.ws_xpixel;
-  size.PixelHeight = w.ws_ypixel;
-  return size;
 }
 
 }  // namespace vorti

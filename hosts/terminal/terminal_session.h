@@ -15,8 +15,6 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/terminal/terminal_size.h"
-
 namespace vorti {
 
 // Sets up the terminal that input_fd reads and output_fd writes. On failure error holds a one-line reason,
@@ -32,9 +30,6 @@ void RestoreTerminal() noexcept;
 // TakeRedraw empties it and tells whether the terminal must be drawn anew, at its size of now.
 int ResizeNotifyFd();
 bool TakeRedraw();
-
-// The size of the terminal on fd; where the kernel knows none (a fresh pseudo-terminal), 80 x 24.
-TerminalSize QueryTerminalSize(int fd);
 
 // Writes all of data to fd, waiting in poll(2) while the terminal takes no more, for at most timeout_ms in
 // all: a terminal that has gone must not hang the way out. Async-signal-safe.

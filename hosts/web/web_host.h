@@ -30,9 +30,9 @@
 #include <vector>
 
 #include "hosts/common/cursor_blink.h"
+#include "hosts/common/host_options.h"
 #include "hosts/common/picture.h"
 #include "hosts/common/step_pacing.h"
-#include "hosts/host_options.h"
 #include "platform/host.h"
 
 struct EmscriptenKeyboardEvent;

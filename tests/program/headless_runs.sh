@@ -31,7 +31,7 @@ expect_file() {
 dialog=$'2\n0\n10\n50\n0\n90\n10\n50\n90\n'
 
 # The demonstration script: snapshots of the title screen, the dialog and the graphics of two passes.
-"$program" --host=headless --keys-file="$source_dir/scripts/demo.keys" >demo.out 2>demo.err ||
+"$program" --host=headless --keys-file="$source_dir/examples/demo.keys" >demo.out 2>demo.err ||
   fail "demo: exit code $? ($(cat demo.err))"
 for f in demo-title.png demo-title.txt demo-dialog.png demo-dialog.txt demo-two-coils.png demo-three-coils.png; do
   [ -s "$f" ] || fail "demo: no $f"

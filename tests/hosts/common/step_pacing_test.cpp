@@ -1,5 +1,5 @@
 // The animation's pace on a clock that the test moves: the period from the rate, the steps' schedule, a late
-// step made up, no burst after a stall, and no pace at 0.
+// step made up, no burst after a stall, no pace at 0, and the rate changed on the way.
 #include "hosts/common/step_pacing.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +115,50 @@ TEST_F(StepPacingTest, NoPaceAtRateZero) {
   const std::vector<TimePoint> begins = StepsBegin(pacing, std::vector<Duration>(5, 3ms));
   for (size_t i = 1; i < begins.size(); ++i) EXPECT_EQ(begins[i], begins[i - 1] + 3ms) << i;
   EXPECT_EQ(pacing.NextStepAt(), FakeClock::Now);
+}
+
+TEST_F(StepPacingTest, ANewRateMovesTheStepWaitedFor) {
+  const TimePoint start = FakeClock::Now;
+  Pacing pacing(1);
+  pacing.NextStepAt();
+  FakeClock::Now += 10ms;
+  EXPECT_EQ(pacing.NextStepAt(), start + 1s);
+  EXPECT_EQ(pacing.StepAt(), start + 1s);
+  // Faster while the step is waited for: it may begin at once, not at the end of the second.
+  FakeClock::Now += 190ms;
+  pacing.SetStepsPerSecond(20);
+  EXPECT_EQ(pacing.StepsPerSecond(), 20);
+  EXPECT_EQ(pacing.StepAt(), start + 50ms);
+  EXPECT_EQ(pacing.NextStepAt(), FakeClock::Now);  // later than a period: counted from now
+  const TimePoint next = pacing.NextStepAt();
+  EXPECT_EQ(next, FakeClock::Now + 50ms);
+  // Slower: one new period after the step before.
+  pacing.SetStepsPerSecond(2);
+  EXPECT_EQ(pacing.StepAt(), next - 50ms + 500ms);
+  // Unpaced: at once; paced again after a while, counted from now.
+  pacing.SetStepsPerSecond(0);
+  EXPECT_FALSE(pacing.Paced());
+  EXPECT_EQ(pacing.StepsPerSecond(), 0);
+  EXPECT_LE(pacing.StepAt(), FakeClock::Now);
+  EXPECT_EQ(pacing.NextStepAt(), FakeClock::Now);
+  FakeClock::Now += 5s;
+  pacing.SetStepsPerSecond(10);
+  EXPECT_LE(pacing.StepAt(), FakeClock::Now);
+  EXPECT_EQ(pacing.NextStepAt(), FakeClock::Now);
+  EXPECT_EQ(pacing.NextStepAt(), FakeClock::Now + 100ms);
+}
+
+TEST(ChangeStepRateTest, AlongTheListThenAsFastAsItCan) {
+  struct Case {
+    int From, Notches, To;
+  };
+  const Case cases[] = {
+      {60, 1, 120},    {60, -1, 30}, {60, 2, 240},  {60, 3, 0},  {60, 10, 0},  {0, 1, 0},   {0, -1, 240},
+      {0, -3, 60},     {240, 1, 0},  {2, -1, 1},    {1, -1, 1},  {1, -100, 1}, {25, 1, 30}, {25, -1, 20},
+      {1000, -1, 240}, {1000, 1, 0}, {-3, -1, 240}, {30, 0, 30}, {1, 9, 240},  {1, 10, 0},  {240, -9, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChangeStepRate(c.From, c.Notches), c.To) << c.From << " by " << c.Notches;
 }
 
 }  // namespace

@@ -579,6 +579,123 @@ TEST(TerminalHostDeathTest, RefusedWithoutATerminal) {
       ::testing::ExitedWithCode(0), "^standard input is not a terminal\n$");
 }
 
+// A terminal that knows no way to draw is refused before anything is written to it; the line says what to do.
+class DumbTerminalTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DumbTerminalTest, Refused) {
+  const char* term = GetParam();
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const PtyRun run = RunOnPty(
+      [&] {
+        close(report[0]);
+        if (term) {
+          setenv("TERM", term, 1);
+        } else {
+          unsetenv("TERM");
+        }
+        std::string error;
+        const bool opened = OpenTerminalHost(HostOptions(), error) != nullptr;
+        (void)!write(report[1], error.data(), error.size());
+        _exit(opened ? 1 : 0);
+      },
+      [](const Parent&) {});
+  close(report[1]);
+  char buffer[512];
+  const ssize_t n = read(report[0], buffer, sizeof buffer);
+  close(report[0]);
+  const std::string error(buffer, static_cast<size_t>(std::max<ssize_t>(n, 0)));
+  EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << run.Status;
+  EXPECT_NE(error.find(term ? "TERM=dumb" : "TERM is not set"), std::string::npos) << error;
+  EXPECT_NE(error.find("--host=headless"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+  EXPECT_EQ(run.Output, "") << "nothing written to the terminal";
+  EXPECT_TRUE(SameSettings(run.Before, run.After));
+}
+
+INSTANTIATE_TEST_SUITE_P(Term, DumbTerminalTest, ::testing::Values("dumb", nullptr),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           return std::string(p.param ? "Dumb" : "Unset");
+                         });
+
+// With "auto", where the environment tells of no pictures, the terminal is asked whether it has sixels; a
+// key typed before the answer reaches the machine, and a terminal that never answers gets symbols.
+class AskForSixelsTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AskForSixelsTest, TheAnswerChoosesAndKeysAreKept) {
+  const std::string answer = GetParam();
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  bool answered = false;
+  const PtyRun run = RunOnPty(
+      [&] {
+        close(report[0]);
+        clearenv();  // chafa's detection reads the variables: only a TERM that announces no pictures
+        setenv("TERM", "xterm-256color", 1);
+        HostOptions options;
+        options.TerminalGraphics = "auto";
+        std::string error;
+        std::unique_ptr<Host> host = OpenTerminalHost(options, error);
+        if (!host) _exit(90);
+        g_host = host.get();
+        SetHandBack([] { g_host->HandBack(); });
+        auto m = ReadyMachine();
+        m->Mode = DisplayMode::Graphics;
+        m->Frame.fill(14);
+        // Long enough for the picture after the key.
+        for (const auto end = Clock::now() + 300ms; Clock::now() < end;) host->Poll(*m);
+        const std::string keys(m->Keys.begin(), m->Keys.end());
+        (void)!write(report[1], keys.data(), keys.size());
+        EndProcess(0);
+      },
+      [&](const Parent& p) {
+        if (answered || !p.Shows("\x1b[c")) return;
+        p.Type("2" + answer);
+        answered = true;
+      });
+  close(report[1]);
+  char buffer[16];
+  const ssize_t n = read(report[0], buffer, sizeof buffer);
+  close(report[0]);
+  EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << run.Status;
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(n, 0))), "2");
+  testing::VirtualTerminal vt(80, 25);
+  vt.Feed(run.Output.substr(0, run.Output.rfind("\x1b[?1049l")));
+  if (answer.find('4') != std::string::npos) {
+    EXPECT_GE(vt.Pictures(), 1) << "a sixel picture";
+  } else {
+    EXPECT_EQ(vt.Pictures(), 0);
+    EXPECT_EQ(vt.ShownBackground(40, 12), kPalette[14]) << "symbols";
+  }
+  EXPECT_EQ(vt.AttributeRequests(), 1);
+  ExpectHandedBack(run, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AskForSixelsTest, ::testing::Values("\x1b[?62;4;22c", "\x1b[?1;2c", ""),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           const std::string a = p.param;
+                           return std::string(a.empty()               ? "NoAnswer"
+                                              : a.find('4') != a.npos ? "Sixels"
+                                                                      : "None");
+                         });
+
+// A mode that the person chose: the terminal is not asked, and nothing is said of the choice.
+TEST(TerminalHost, ChosenModeNotAskedAbout) {
+  const PtyRun run = RunOnPty(
+      [] {
+        setenv("TERM", "xterm-256color", 1);
+        HostOptions options;
+        options.TerminalGraphics = "sixels";
+        std::string error;
+        std::unique_ptr<Host> host = OpenTerminalHost(options, error);
+        _exit(host ? 0 : 90);
+      },
+      [](const Parent&) {});
+  EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << run.Status;
+  EXPECT_EQ(run.Output.find("\x1b[c"), std::string::npos);
+  EXPECT_EQ(run.Output.find("vortimagnetic"), std::string::npos) << run.Output;
+}
+
 TEST(TerminalHost, UnknownGraphicsModeRefused) {
   HostOptions options;
   options.TerminalGraphics = "pictures";

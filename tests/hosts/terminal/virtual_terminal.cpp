@@ -150,6 +150,10 @@ void VirtualTerminal::Csi(std::string_view parameters, char final_byte) {
     case 'b':
       for (int i = 0; i < (p[0] > 0 ? p[0] : 1); ++i) Put(last_);
       break;
+    case 'c':
+      if (p[0] > 0) Error(sequence);
+      ++attribute_requests_;  // the primary device attributes: an answer, no change to the screen
+      break;
     default:
       Error(sequence);
       break;

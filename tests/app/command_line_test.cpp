@@ -1,4 +1,4 @@
-#include "hosts/command_line.h"
+#include "app/command_line.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -55,13 +55,16 @@ TEST(CommandLineTest, OptionsFillTheHostOptions) {
 }
 
 TEST(CommandLineTest, HostSettings) {
-  CommandLine line = Parse({"--full-screen", "--terminal-graphics=sixels"});
+  CommandLine line = Parse({"--full-screen", "--terminal-graphics=sixels", "--scale=integer"});
   ASSERT_EQ(line.Result, Outcome::Run) << line.Message;
   EXPECT_TRUE(line.Options.FullScreen);
   EXPECT_EQ(line.Options.TerminalGraphics, "sixels");
+  EXPECT_EQ(line.Options.Scale, WindowScale::Integer);
   line = Parse({});
   EXPECT_FALSE(line.Options.FullScreen);
   EXPECT_EQ(line.Options.TerminalGraphics, "auto");
+  EXPECT_EQ(line.Options.Scale, WindowScale::Sharp);
+  EXPECT_EQ(Parse({"--scale=integer", "--scale=sharp"}).Options.Scale, WindowScale::Sharp);
 }
 
 struct RefusedCase {
@@ -80,6 +83,8 @@ TEST(CommandLineTest, BadCommandLinesAreRefused) {
       {{"--rate"}, "option --rate is written --rate=N"},
       {{"--full-screen=yes"}, "option --full-screen takes no value"},
       {{"--terminal-graphics=ascii"}, "one of auto, symbols, symbols16, sixels, kitty, not \"ascii\""},
+      {{"--scale=smooth"}, "--scale is sharp or integer, not \"smooth\""},
+      {{"--scale"}, "option --scale is written --scale=MODE"},
       {{"--host="}, "--host needs the name of a host"},
       {{"--rate=-1"}, "not \"-1\""},
       {{"--rate="}, "--rate needs a whole number"},

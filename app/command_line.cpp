@@ -1,4 +1,4 @@
-#include "hosts/command_line.h"
+#include "app/command_line.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,11 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
-#include "hosts/exit_codes.h"
+#include "hosts/common/exit_codes.h"
 
 namespace vorti {
 namespace {
@@ -87,7 +86,8 @@ struct Option {
 };
 constexpr Option kOptions[] = {{"--host", "NAME"},    {"--rate", "N"},
                                {"--keys", "SCRIPT"},  {"--keys-file", "FILE"},
-                               {"--full-screen", ""}, {"--terminal-graphics", "MODE"}};
+                               {"--full-screen", ""}, {"--terminal-graphics", "MODE"},
+                               {"--scale", "MODE"}};
 constexpr std::string_view kTerminalGraphics[] = {"auto", "symbols", "symbols16", "sixels", "kitty"};
 
 CommandLine Refuse(std::string message) {
@@ -95,6 +95,46 @@ CommandLine Refuse(std::string message) {
   refused.Result = CommandLine::Outcome::Refused;
   refused.Message = std::move(message) + " (try --help)";
   return refused;
+}
+
+// Stores the value of the option name (one that takes a value) in options, or says why it is refused.
+std::optional<std::string> StoreValue(std::string_view name, std::string_view value, HostOptions& options) {
+  if (name == "--host") {
+    if (value.empty()) return "--host needs the name of a host";
+    options.Host = std::string(value);
+  } else if (name == "--rate") {
+    const std::optional<int> rate = ParseStepsPerSecond(value);
+    if (!rate)
+      return "--rate needs a whole number of steps per second from 0, not \"" + std::string(value) + "\"";
+    options.StepsPerSecond = *rate;
+  } else if (name == "--terminal-graphics") {
+    bool known = false;
+    for (std::string_view mode : kTerminalGraphics) known = known || mode == value;
+    if (!known)
+      return "--terminal-graphics is one of auto, symbols, symbols16, sixels, kitty, not \"" +
+             std::string(value) + "\"";
+    options.TerminalGraphics = std::string(value);
+  } else if (name == "--scale") {
+    if (value == "sharp") {
+      options.Scale = WindowScale::Sharp;
+    } else if (value == "integer") {
+      options.Scale = WindowScale::Integer;
+    } else {
+      return "--scale is sharp or integer, not \"" + std::string(value) + "\"";
+    }
+  } else if (name == "--keys") {
+    options.KeyScript = std::string(value);
+    options.KeyScriptName = "--keys";
+  } else {
+    if (value.empty()) return "--keys-file needs a file name";
+    std::string contents;
+    std::string error;
+    const std::string path(value);
+    if (!ReadKeyScriptFile(path, contents, error)) return error;
+    options.KeyScript = std::move(contents);
+    options.KeyScriptName = path;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -127,48 +167,15 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
       return Refuse("option " + std::string(name) + " is written " + std::string(name) + "=" +
                     std::string(option->Value));
     const std::string_view value = arg.substr(equals + 1);
-    if (name == "--host") {
-      if (value.empty()) return Refuse("--host needs the name of a host");
-      line.Options.Host = std::string(value);
-    } else if (name == "--rate") {
-      const std::optional<int> rate = ParseStepsPerSecond(value);
-      if (!rate)
-        return Refuse("--rate needs a whole number of steps per second from 0, not \"" + std::string(value) +
-                      "\"");
-      line.Options.StepsPerSecond = *rate;
-    } else if (name == "--terminal-graphics") {
-      bool known = false;
-      for (std::string_view mode : kTerminalGraphics) known = known || mode == value;
-      if (!known)
-        return Refuse("--terminal-graphics is one of auto, symbols, symbols16, sixels, kitty, not \"" +
-                      std::string(value) + "\"");
-      line.Options.TerminalGraphics = std::string(value);
-    } else if (name == "--keys") {
-      keys_given = true;
-      line.Options.KeyScript = std::string(value);
-      line.Options.KeyScriptName = "--keys";
-    } else {
-      if (value.empty()) return Refuse("--keys-file needs a file name");
-      keys_file_given = true;
-      std::string contents;
-      std::string error;
-      const std::string path(value);
-      if (!ReadKeyScriptFile(path, contents, error)) return Refuse(error);
-      line.Options.KeyScript = std::move(contents);
-      line.Options.KeyScriptName = path;
-    }
+    if (std::optional<std::string> why = StoreValue(name, value, line.Options))
+      return Refuse(std::move(*why));
+    keys_given = keys_given || name == "--keys";
+    keys_file_given = keys_file_given || name == "--keys-file";
   }
   // Either would silently replace the other.
   if (keys_given && keys_file_given)
     return Refuse("give the key script with --keys or --keys-file, not both");
   return line;
-}
-
-std::optional<int> ParseStepsPerSecond(std::string_view value) {
-  int rate = 0;
-  auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), rate);
-  if (ec != std::errc() || stop != value.data() + value.size() || rate < 0) return std::nullopt;
-  return rate;
 }
 
 std::string UsageText(std::span<const std::string_view> hosts) {
@@ -185,6 +192,8 @@ Shows how coils with sinusoidal currents make a rotating magnetic field, on an e
   --rate=N          animation steps per second where the host paces them (0: as fast as it can);
                     headless: the frame delay of a {gif}
   --full-screen     sdl: start in full screen (F11 or Alt+Enter toggles it)
+  --scale=MODE      sdl: sharp (default: as large as the window allows, smoothed only at the pixels' edges)
+                    or integer (whole multiples of the picture only)
   --terminal-graphics=MODE
                     terminal: how the graphics screen is drawn: auto (default), symbols (24-bit colour),
                     symbols16 (the 16 ANSI colours), sixels, kitty

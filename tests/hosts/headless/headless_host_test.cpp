@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/step_values.h"
 #include "core/fatal_error.h"
 #include "core/state.h"
 #include "field/field_model.h"
@@ -206,19 +207,6 @@ TEST_F(HeadlessHostTest, SnapshotsShowTheScreenAsTheProgramAsks) {
   const RgbImage picture = ReadPng(File("b.png"));
   EXPECT_EQ(picture.Width, 640);
   EXPECT_EQ(picture.Height, 400);
-}
-
-// The values of the step just drawn, as the entry point reads them for {csv}.
-StepValues StepJustDrawn() {
-  StepValues values;
-  values.Step = static_cast<int16_t>(State.StepIndex - 1);
-  values.Time = State.TimeNow;
-  values.Coils = State.ThreeCoils ? 3 : 2;
-  for (int k = 1; k <= values.Coils; ++k) values.Field[k - 1] = CoilFieldAt(k, State.TimeNow);
-  values.Magnitude = State.ResultantMagnitude;
-  values.ArgumentDeg = State.ResultantArgumentDeg;
-  values.OutOfWindow = State.ResultantOutOfBox;
-  return values;
 }
 
 // Three coils at 0, 120 and 240 degrees, as the dialog leaves them.

@@ -3,7 +3,7 @@
 // screen and of the graphics screen as the page shows them, ends the program with ESC, starts it again, and
 // tries the page's query: its own options, the refused ones and ?help.
 //
-//   node tests/web/browser_test.mjs SITE_DIR [OUTPUT_DIR]
+//   node tests/hosts/web/browser/browser_test.mjs SITE_DIR [OUTPUT_DIR]
 //
 // SITE_DIR is the built page's folder (build/web/hosts/web/site); the screenshots go to OUTPUT_DIR (default:
 // SITE_DIR/../browser-test). Prints the sizes of the program's files and the time to the title screen.

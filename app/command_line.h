@@ -2,12 +2,11 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "hosts/host_options.h"
+#include "hosts/common/host_options.h"
 
 namespace vorti {
 
@@ -15,19 +14,9 @@ namespace vorti {
 // a script (a device, the wrong file).
 inline constexpr size_t kKeyScriptFileLimit = 16 * 1024 * 1024;
 
-struct CommandLine {
-  enum class Outcome { Run, Help, Refused };
-  Outcome Result = Outcome::Run;
-  HostOptions Options;
-  std::string Message;  // Refused: what is wrong, one line
-};
-
 // args: the arguments after the program's name. Options are written --name=value. --keys-file is read here,
 // so that an unreadable file is refused before any host opens.
 CommandLine ParseCommandLine(std::span<const char* const> args);
-
-// The value of --rate, also that of the web page's ?rate: a whole number of steps per second from 0.
-std::optional<int> ParseStepsPerSecond(std::string_view value);
 
 // The text of --help; hosts are the names that this build has.
 std::string UsageText(std::span<const std::string_view> hosts);
