@@ -359,18 +359,25 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
       const int32_t end_column = std::min<int32_t>(cell, Machine::kWidth - left);
       if (s == 2 && first_column == 0 && end_column == cell && first_row == 0 && end_row == cell) {
         // The animation's readouts, at every step: a glyph row is two screen rows of 16 pixels, each set at
-        // once with the glyph's pixels blended in (a blank glyph row writes back what is there).
-        for (int32_t row = 0; row < 8; ++row) {
-          const Bytes16 mask = masks[glyph[row]];
-          uint8_t* line = &m.Pixel(left, top + 2 * row);
-          uint8_t* next = line + Machine::kWidth;
-          Bytes16 upper, lower;
-          std::memcpy(&upper, line, sizeof upper);
-          std::memcpy(&lower, next, sizeof lower);
-          upper = (upper & ~mask) | (ink & mask);
-          lower = (lower & ~mask) | (ink & mask);
-          std::memcpy(line, &upper, sizeof upper);
-          std::memcpy(next, &lower, sizeof lower);
+        // once with the glyph's pixels blended in (a blank glyph row writes back what is there). Nothing of
+        // a blank shows, and the full block of the readouts' fields covers its cell.
+        uint64_t rows;
+        std::memcpy(&rows, glyph, sizeof rows);
+        if (rows == ~uint64_t{0}) {
+          for (int32_t row = 0; row < cell; ++row) std::memcpy(&m.Pixel(left, top + row), &ink, sizeof ink);
+        } else if (rows != 0) {
+          for (int32_t row = 0; row < 8; ++row) {
+            const Bytes16 mask = masks[glyph[row]];
+            uint8_t* line = &m.Pixel(left, top + 2 * row);
+            uint8_t* next = line + Machine::kWidth;
+            Bytes16 upper, lower;
+            std::memcpy(&upper, line, sizeof upper);
+            std::memcpy(&lower, next, sizeof lower);
+            upper = (upper & ~mask) | (ink & mask);
+            lower = (lower & ~mask) | (ink & mask);
+            std::memcpy(line, &upper, sizeof upper);
+            std::memcpy(next, &lower, sizeof lower);
+          }
         }
       } else {
         for (int32_t row = first_row; row < end_row; ++row) {
