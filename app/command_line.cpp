@@ -141,9 +141,10 @@ std::optional<std::string> StoreValue(std::string_view name, std::string_view va
 
 CommandLine ParseCommandLine(std::span<const char* const> args) {
   CommandLine line;
-  for (const char* arg : args) {
-    if (std::string_view(arg) == "--help") {
-      line.Result = CommandLine::Outcome::Help;
+  for (const char* raw : args) {
+    const std::string_view arg(raw);
+    if (arg == "--help" || arg == "-h" || arg == "--version") {
+      line.Result = arg == "--version" ? CommandLine::Outcome::Version : CommandLine::Outcome::Help;
       return line;
     }
   }
@@ -198,7 +199,8 @@ Shows how coils with sinusoidal currents make a rotating magnetic field, on an e
                     symbols16 (the 16 ANSI colours), sixels, kitty
   --keys=SCRIPT     headless: the keys to type, as a key script
   --keys-file=FILE  headless: the key script, read from FILE (at most 16 MiB)
-  --help            this text
+  -h, --help        this text
+  --version         the version
 
 Key script: every character is its key (UTF-8, typed as code page 437), a line end is Enter, {{ is a {;
   {enter} {esc} {bs} {tab} {ctrl-a}..{ctrl-z} {ctrl-break} {up} {down} {left} {right} {home} {end}
@@ -221,6 +223,7 @@ Exit codes:
   code(kExitSnapshotFailed, "headless: a snapshot could not be written");
   code(kExitTerminalGone, "terminal: the terminal went away while the program waited for a key");
   code(kExitNoHost, "the chosen host cannot start here (no display, not a terminal)");
+  code(kExitDisplayGone, "sdl: the display went away while the program ran");
   code(255, "Ctrl-Break");
   text += "  200, 203, 205, 207  a fatal runtime error, its message on standard output\n";
   return text;

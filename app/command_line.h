@@ -1,4 +1,4 @@
-// The command line of vortimagnetic: which host, its options, and --help.
+// The command line of vortimagnetic: which host, its options, --help and --version.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/version.h"
 #include "core/fatal_error.h"
 #include "core/program.h"
 #include "hosts/common/exit_codes.h"
@@ -18,6 +19,10 @@ int RunApp(std::span<const char* const> args, const EntryPoint& entry) {
   const CommandLine line = entry.Parse(args);
   if (line.Result == CommandLine::Outcome::Help) {
     std::fputs(entry.Usage(names).c_str(), stdout);
+    return 0;
+  }
+  if (line.Result == CommandLine::Outcome::Version) {
+    std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
   // The web page starts again without its query on this exit code: keep it for refused arguments alone.

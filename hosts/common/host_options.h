@@ -31,7 +31,7 @@ struct HostOptions {
 
 // The options as read from a command line or the page's query.
 struct CommandLine {
-  enum class Outcome { Run, Help, Refused };
+  enum class Outcome { Run, Help, Version, Refused };
   Outcome Result = Outcome::Run;
   HostOptions Options;
   std::string Message;  // Refused: what is wrong, one line

@@ -10,11 +10,23 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "app/version.h"
+
 namespace vorti {
+
+// By name in a failure, not as bytes (found by argument-dependent lookup, hence outside the unnamed
+// namespace).
+void PrintTo(CommandLine::Outcome outcome, std::ostream* out) {
+  constexpr const char* kNames[] = {"Run", "Help", "Version", "Refused"};
+  *out << kNames[static_cast<int>(outcome)];
+}
+
 namespace {
 
 using Outcome = CommandLine::Outcome;
@@ -76,7 +88,7 @@ TEST(CommandLineTest, BadCommandLinesAreRefused) {
   const RefusedCase cases[] = {
       {{"--bogus"}, "unknown option --bogus"},
       {{"--host=headless", "--hosts=x"}, "unknown option --hosts"},
-      {{"-h"}, "unexpected argument \"-h\""},
+      {{"-x"}, "unexpected argument \"-x\""},
       {{"headless"}, "unexpected argument \"headless\""},
       {{"--host"}, "option --host is written --host=NAME"},
       {{"--keys"}, "option --keys is written --keys=SCRIPT"},
@@ -104,9 +116,25 @@ TEST(CommandLineTest, BadCommandLinesAreRefused) {
   }
 }
 
-TEST(CommandLineTest, HelpWinsOverEverythingElse) {
-  EXPECT_EQ(Parse({"--help"}).Result, Outcome::Help);
-  EXPECT_EQ(Parse({"--bogus", "--help", "--rate=x"}).Result, Outcome::Help);
+TEST(CommandLineTest, HelpAndVersionWinOverEverythingElse) {
+  const std::pair<std::vector<std::string>, Outcome> cases[] = {
+      {{"--help"}, Outcome::Help},
+      {{"-h"}, Outcome::Help},
+      {{"--bogus", "--help", "--rate=x"}, Outcome::Help},
+      {{"--version"}, Outcome::Version},
+      {{"--host=nowhere", "--version", "--keys-file=/nonexistent"}, Outcome::Version},
+      // The first of them is the one that is done.
+      {{"--version", "-h"}, Outcome::Version},
+      {{"-h", "--version"}, Outcome::Help},
+  };
+  for (const auto& [args, outcome] : cases) EXPECT_EQ(Parse(args).Result, outcome) << args[0];
+}
+
+TEST(CommandLineTest, VersionNamesTheProgramAndItsVersion) {
+  const std::string text = VersionText();
+  EXPECT_TRUE(text.starts_with("vortimagnetic " VORTI_PROJECT_VERSION)) << text;
+  EXPECT_TRUE(text.ends_with("\n")) << text;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
 }
 
 TEST(CommandLineTest, KeysFileIsReadAsItStands) {
@@ -199,7 +227,8 @@ TEST(CommandLineTest, HelpListsTheHostsAndTheExitCodes) {
   for (const char* part : {"--host=NAME", "--rate=N", "--keys=SCRIPT", "--keys-file=FILE", "--help",
                            "this build has: headless, terminal", "2    a bad command line",
                            "3    headless: the key script was used up", "4    headless: the program waited",
-                           "5    headless: a snapshot", "255  Ctrl-Break"})
+                           "5    headless: a snapshot", "7    the chosen host cannot start",
+                           "8    sdl: the display went away", "255  Ctrl-Break"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
