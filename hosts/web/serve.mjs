@@ -13,7 +13,7 @@ import { fileURLToPath } from "node:url";
 
 // Each file is served with the type of its name's ending. Browsers insist on some: a module or service worker
 // script must be JavaScript, WebAssembly streams only as application/wasm.
-export const kContentTypes = {
+const kContentTypes = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript; charset=utf-8",
   ".mjs": "text/javascript; charset=utf-8",
@@ -27,7 +27,7 @@ export const kContentTypes = {
   ".txt": "text/plain; charset=utf-8",
 };
 
-export function contentType(name) {
+function contentType(name) {
   return kContentTypes[path.extname(name).toLowerCase()] ?? "application/octet-stream";
 }
 
@@ -51,11 +51,14 @@ function resolve(root, urlPath) {
   try {
     file = fs.realpathSync(file);
     if (!inside(root, file)) return 403;
-    if (fs.statSync(file).isDirectory()) {
+    let stat = fs.statSync(file);
+    if (stat.isDirectory()) {
       if (!urlPath.endsWith("/")) return 404;
-      file = path.join(file, "index.html");
+      file = fs.realpathSync(path.join(file, "index.html"));
+      if (!inside(root, file)) return 403;
+      stat = fs.statSync(file);
     }
-    return fs.statSync(file).isFile() ? file : 404;
+    return stat.isFile() ? file : 404;
   } catch {
     return 404;
   }

@@ -124,15 +124,17 @@ async function serverChecks(site) {
     await served.stop();
   }
 
-  // A folder beside a secret, with a link out of it and a subfolder: nothing outside may come through.
+  // A folder beside a secret, with links out of it and subfolders: nothing outside may come through.
   const fixture = fs.mkdtempSync(path.join(os.tmpdir(), "vorti-serve-"));
   try {
     const root = path.join(fixture, "site");
     fs.mkdirSync(path.join(root, "sub"), { recursive: true });
+    fs.mkdirSync(path.join(root, "out"));
     fs.writeFileSync(path.join(root, "index.html"), "index");
     fs.writeFileSync(path.join(root, "sub", "index.html"), "sub");
     fs.writeFileSync(path.join(fixture, "secret.txt"), "secret");
     fs.symlinkSync(path.join(fixture, "secret.txt"), path.join(root, "link.txt"));
+    fs.symlinkSync(path.join(fixture, "secret.txt"), path.join(root, "out", "index.html"));
     const fixtureServer = await serve(root);
     try {
       for (const [urlPath, statuses] of [
@@ -143,6 +145,7 @@ async function serverChecks(site) {
         ["/..%2fsecret.txt", [403, 404]],
         ["/sub/..%2f..%2fsecret.txt", [403, 404]],
         ["/link.txt", [403, 404]],
+        ["/out/", [403, 404]],
         ["/%00", [400]],
         ["/%e0%a4%a", [400]],
         ["/sub", [404]],
