@@ -302,7 +302,8 @@ Shows how coils with sinusoidal currents make a rotating magnetic field, on an e
                     this build has: )" +
                      (names.empty() ? "none" : names) +
                      R"(
-  --rate=N          animation steps per second where the host paces them (0: as fast as it can)
+  --rate=N          animation steps per second where the host paces them (0: as fast as it can);
+                    headless: the frame delay of a {gif}
   --full-screen     sdl: start in full screen (F11 or Alt+Enter toggles it)
   --scale=MODE      sdl: sharp (default: as large as the window allows, smoothed only at the pixels' edges)
                     or integer (whole multiples of the picture only)
@@ -328,7 +329,9 @@ Key script: every character is its key (UTF-8, typed as code page 437), a line e
   {enter} {esc} {bs} {tab} {ctrl-a}..{ctrl-z} {ctrl-break} {up} {down} {left} {right} {home} {end}
   {pgup} {pgdn} {ins} {del} {f1}..{f10}: named keys;
   {steps N}: the next N key polls of the animation find no key;
-  {snap FILE.png} {text FILE.txt}: the display, saved when the program next asks for a key.
+  {snap FILE.png} {text FILE.txt}: the display, saved when the program next asks for a key;
+  {gif FILE.gif N} {csv FILE.csv N}: the next N steps of the animation as an animated GIF (its frame
+  delay from --rate) and as a table of their numbers.
 
 Exit codes:
   0    ended with ESC
@@ -341,8 +344,8 @@ Exit codes:
   };
   code(kExitCommandLine, "a bad command line or key script");
   code(kExitScriptUsedUp, "headless: the key script was used up while the program asked for a key");
-  code(kExitKeyDuringSteps, "headless: the program waited for a key during {steps N}");
-  code(kExitSnapshotFailed, "headless: a snapshot could not be written");
+  code(kExitKeyDuringSteps, "headless: the program waited for a key during {steps N} or at a {gif} or {csv}");
+  code(kExitSnapshotFailed, "headless: a snapshot or a recording could not be written");
   code(kExitTerminalGone, "terminal: the terminal went away while the program waited for a key");
   code(kExitNoHost, "the chosen host cannot start here (no display, not a terminal)");
   code(kExitDisplayGone, "sdl: the display went away while the program ran");

@@ -10,6 +10,7 @@
 #include "hosts/terminal/terminal_host.h"
 #endif
 #ifdef VORTI_HAVE_HEADLESS
+#include "app/step_values.h"
 #include "hosts/headless/headless_host.h"
 #endif
 #ifdef VORTI_HAVE_WEB
@@ -19,6 +20,12 @@
 namespace vorti {
 namespace {
 
+#ifdef VORTI_HAVE_HEADLESS
+std::unique_ptr<Host> OpenHeadless(const HostOptions& options, std::string& error) {
+  return OpenHeadlessHost(options, error, StepJustDrawn);
+}
+#endif
+
 constexpr HostEntry kHosts[] = {
 #ifdef VORTI_HAVE_SDL
     {"sdl", OpenSdlHost},
@@ -27,7 +34,7 @@ constexpr HostEntry kHosts[] = {
     {"terminal", OpenTerminalHost},
 #endif
 #ifdef VORTI_HAVE_HEADLESS
-    {"headless", OpenHeadlessHost, kExitCommandLine},
+    {"headless", OpenHeadless, kExitCommandLine},
 #endif
 #ifdef VORTI_HAVE_WEB
     {"web", OpenWebHost},

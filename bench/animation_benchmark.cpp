@@ -81,6 +81,21 @@ void BM_VectorDiagramCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_VectorDiagramCopy)->Unit(benchmark::kMicrosecond);
 
+// The saved vector diagram pasted back, as every step begins.
+void BM_PasteDiagram(benchmark::State& state) {
+  AttachBenchHost();
+  EnterCoils(3);
+  ComputeScales();
+  DrawStaticScene();
+  const PlotRegion& v = State.VectorRegion;
+  for (auto _ : state) {
+    PutImage(v.Left, v.Top, State.BackgroundImage, 0);
+    benchmark::ClobberMemory();
+  }
+  EndGraphicsPhase();
+}
+BENCHMARK(BM_PasteDiagram)->Unit(benchmark::kMicrosecond);
+
 // The graphics start, frames, axes, direction lines, the saved background and the captions.
 void BM_StaticScene(benchmark::State& state) {
   AttachBenchHost();

@@ -11,7 +11,7 @@
 
 namespace {
 
-// The console report, and each benchmark's real time per iteration in seconds, for the ratios.
+// The console report, and each benchmark's CPU time per iteration in seconds, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -22,7 +22,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       // Single runs, or of repeated ones the median alone.
       if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
         continue;
-      seconds_[run.run_name.str()].push_back(run.GetAdjustedRealTime() /
+      // CPU time: on a shared machine the wall clock also counts the time that others had the core.
+      seconds_[run.run_name.str()].push_back(run.GetAdjustedCPUTime() /
                                              benchmark::GetTimeUnitMultiplier(run.time_unit));
     }
   }
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   const double copy = reporter.Seconds("BM_VectorDiagramCopy");
+  // For scripts/bench, which sets a whole run of the program against it.
+  if (copy > 0) std::printf("copy of the vector diagram: %.3f us\n", copy * 1e6);
   for (const char* coils : {"2", "3"}) {
     const double step = reporter.Seconds(std::string("BM_AnimationStep/coils:") + coils);
     if (step == 0) continue;

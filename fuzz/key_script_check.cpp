@@ -48,6 +48,10 @@ void CheckItem(std::string_view script, const KeyScriptItem& item) {
       if (item.Character != 0 && item.SecondCode != 0)
         Fail(script, "a key with a character has a second code");
       break;
+    case KeyScriptAction::Gif:
+    case KeyScriptAction::Csv:
+      if (item.Steps == 0) Fail(script, "a recording of no steps");
+      [[fallthrough]];
     case KeyScriptAction::Snap:
     case KeyScriptAction::Text:
       if (item.File.empty() || IsBlank(item.File.front()) || IsBlank(item.File.back()))
@@ -92,6 +96,12 @@ std::string ScriptOf(const std::vector<KeyScriptItem>& items) {
         break;
       case KeyScriptAction::Text:
         script += "{TEXT " + item.File + "\t}";
+        break;
+      case KeyScriptAction::Gif:
+        script += "{Gif " + item.File + " \t" + std::to_string(item.Steps) + "}";
+        break;
+      case KeyScriptAction::Csv:
+        script += "{csv\t" + item.File + "  " + std::to_string(item.Steps) + " }";
         break;
     }
   }

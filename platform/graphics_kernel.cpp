@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,33 @@ void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const int32_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   const bool x_major = dx >= dy;
   int32_t error = dx - dy;
+  // The animation's vectors lie wholly on the screen, side lines included: then the same points are walked
+  // without clipping each. The walk below moves along the major axis at every one of its max(dx, dy) steps
+  // (and along the other where the error says so), which lets this one keep a single error term for both
+  // directions: e is error for an x-major line and -error for a y-major one.
+  const int32_t spread = g_graphics.thickness == 3 ? 1 : 0;
+  const int32_t spread_x = x_major ? 0 : spread, spread_y = x_major ? spread : 0;
+  if (std::min(x1, x2) - spread_x >= 0 && std::max(x1, x2) + spread_x < Machine::kWidth &&
+      std::min(y1, y2) - spread_y >= 0 && std::max(y1, y2) + spread_y < Machine::kHeight) {
+    const int32_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
+    const ptrdiff_t major_step = x_major ? sx : sy * Machine::kWidth;
+    const ptrdiff_t minor_step = x_major ? sy * Machine::kWidth : sx;
+    const ptrdiff_t side = x_major ? Machine::kWidth : 1;
+    const uint8_t colour = g_graphics.colour;
+    const uint16_t mask = g_graphics.line_mask;
+    uint8_t* point = &m.Pixel(x1, y1);
+    int32_t e = major - minor;
+    for (int32_t step = 0;; ++step) {
+      if (mask & (0x8000u >> (step % 16))) {
+        point[0] = colour;
+        if (spread != 0) point[-side] = point[side] = colour;
+      }
+      if (step == major) return;
+      const bool sideways = 2 * e < major;
+      e += (sideways ? major : 0) - minor;
+      point += major_step + (sideways ? minor_step : 0);
+    }
+  }
   for (unsigned step = 0;; ++step) {
     if (g_graphics.line_mask & (0x8000u >> (step % 16))) {
       if (g_graphics.thickness == 3) {
@@ -130,7 +158,8 @@ const std::array<Bytes16, 256>& DoubleWidthMasks() {
 
 // Pixels [first, end) of a packed image row, one byte each. The animation pastes its background at every
 // step, so the bulk goes sixteen bytes (32 pixels) at a time.
-void UnpackPixels(const uint8_t* packed, int32_t first, int32_t end, uint8_t* out) {
+[[gnu::always_inline]] inline void UnpackPixels(const uint8_t* packed, int32_t first, int32_t end,
+                                                uint8_t* out) {
   int32_t column = first;
   if (column % 2 != 0 && column < end) *out++ = packed[column++ / 2] & 0x0F;
   const uint8_t* in = packed + column / 2;
@@ -319,6 +348,8 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   // The cell's rows on the screen, the same for every character.
   const int32_t first_row = std::max<int32_t>(0, -top),
                 end_row = std::min<int32_t>(cell, Machine::kHeight - top);
+  const std::array<Bytes16, 256>& masks = DoubleWidthMasks();
+  const Bytes16 ink = Bytes16{} + g_graphics.colour;
   int32_t left = x;
   for (char c : text) {
     if (left >= Machine::kWidth) return;
@@ -326,16 +357,27 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
       const uint8_t* glyph = Glyph8x8(static_cast<uint8_t>(c));
       const int32_t first_column = std::max<int32_t>(0, -left);
       const int32_t end_column = std::min<int32_t>(cell, Machine::kWidth - left);
-      if (s == 2 && first_column == 0 && end_column == cell) {
-        // The animation's readouts, at every step: a whole cell row at once, the glyph's pixels blended in.
-        const Bytes16 ink = Bytes16{} + g_graphics.colour;
-        for (int32_t row = first_row; row < end_row; ++row) {
-          const Bytes16 mask = DoubleWidthMasks()[glyph[row / 2]];
-          uint8_t* line = &m.Pixel(left, top + row);
-          Bytes16 pixels;
-          std::memcpy(&pixels, line, sizeof pixels);
-          pixels = (pixels & ~mask) | (ink & mask);
-          std::memcpy(line, &pixels, sizeof pixels);
+      if (s == 2 && first_column == 0 && end_column == cell && first_row == 0 && end_row == cell) {
+        // The animation's readouts, at every step: a glyph row is two screen rows of 16 pixels, each set at
+        // once with the glyph's pixels blended in (a blank glyph row writes back what is there). Nothing of
+        // a blank shows, and the full block of the readouts' fields covers its cell.
+        uint64_t rows;
+        std::memcpy(&rows, glyph, sizeof rows);
+        if (rows == ~uint64_t{0}) {
+          for (int32_t row = 0; row < cell; ++row) std::memcpy(&m.Pixel(left, top + row), &ink, sizeof ink);
+        } else if (rows != 0) {
+          for (int32_t row = 0; row < 8; ++row) {
+            const Bytes16 mask = masks[glyph[row]];
+            uint8_t* line = &m.Pixel(left, top + 2 * row);
+            uint8_t* next = line + Machine::kWidth;
+            Bytes16 upper, lower;
+            std::memcpy(&upper, line, sizeof upper);
+            std::memcpy(&lower, next, sizeof lower);
+            upper = (upper & ~mask) | (ink & mask);
+            lower = (lower & ~mask) | (ink & mask);
+            std::memcpy(line, &upper, sizeof upper);
+            std::memcpy(next, &lower, sizeof lower);
+          }
         }
       } else {
         for (int32_t row = first_row; row < end_row; ++row) {

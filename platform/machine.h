@@ -39,7 +39,10 @@ struct Machine {
   int CursorRow = 0;
   bool ReadingLine = false;  // a line is being read: hosts show the cursor
 
-  std::array<uint8_t, kWidth * kHeight> Frame{};  // palette indices 0-15, row by row from the top left
+  // Aligned so that a row that starts at a multiple of 64 pixels starts a cache line: the animation pastes
+  // its diagram there sixteen bytes at a time, and a store across two lines costs twice.
+  alignas(64)
+      std::array<uint8_t, kWidth * kHeight> Frame{};  // palette indices 0-15, row by row from the top left
 
   // Each key is one byte: its character, or 0 followed by a second byte with the code of a key that has none
   // (a host queues the two together).

@@ -6,8 +6,8 @@ namespace vorti {
 
 inline constexpr int kExitCommandLine = 2;     // a bad command line or key script, refused before the start
 inline constexpr int kExitScriptUsedUp = 3;    // headless: the program asked for a key after the script's end
-inline constexpr int kExitKeyDuringSteps = 4;  // headless: the program waited for a key during {steps N}
-inline constexpr int kExitSnapshotFailed = 5;  // headless: a {snap} or {text} file could not be written
+inline constexpr int kExitKeyDuringSteps = 4;  // headless: a key awaited during {steps N}, at {gif} or {csv}
+inline constexpr int kExitSnapshotFailed = 5;  // headless: a {snap}, {text}, {gif} or {csv} was not written
 inline constexpr int kExitTerminalGone = 6;    // terminal: the terminal closed, no key can come any more
 inline constexpr int kExitNoHost = 7;          // the chosen host cannot start here (no display, no terminal)
 inline constexpr int kExitDisplayGone = 8;     // window: the display went away (the X server ended)

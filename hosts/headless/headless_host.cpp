@@ -3,14 +3,31 @@
 #include <cstdio>
 
 #include "core/fatal_error.h"
+#include "hosts/headless/gif_recorder.h"
 #include "hosts/headless/snapshot.h"
 
 namespace vorti {
+namespace {
 
-HeadlessHost::HeadlessHost(KeyScript script, std::string script_name)
-    : script_(std::move(script)), script_name_(std::move(script_name)), next_(script_) {}
+std::string Spelled(const KeyScriptItem& item) {
+  return std::string(item.Action == KeyScriptAction::Gif ? "{gif " : "{csv ") + item.File + " " +
+         std::to_string(item.Steps) + "}";
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(KeyScript script, std::string script_name, HeadlessSettings settings)
+    : script_(std::move(script)),
+      script_name_(std::move(script_name)),
+      settings_(std::move(settings)),
+      next_(script_) {}
+
+HeadlessHost::~HeadlessHost() {
+  for (Recording& recording : recordings_) recording.Recorder->Abandon();
+}
 
 void HeadlessHost::Poll(Machine& machine) {
+  if (!recordings_.empty()) RecordStep(machine);
   if (machine.KeyArrived()) return;
   if (pending_steps_ > 0) {
     --pending_steps_;
@@ -45,6 +62,10 @@ void HeadlessHost::Advance(Machine& machine, bool waiting) {
         if (!saved) End(kExitSnapshotFailed, Where(item) + ": cannot write " + item.File + ": " + error);
         break;
       }
+      case KeyScriptAction::Gif:
+      case KeyScriptAction::Csv:
+        StartRecording(machine, item, waiting);
+        break;
       case KeyScriptAction::Steps:
         if (item.Steps == 0) break;
         if (waiting) {
@@ -77,6 +98,44 @@ void HeadlessHost::Advance(Machine& machine, bool waiting) {
                              (waiting ? ")" : ", at a key poll)"));
 }
 
+void HeadlessHost::StartRecording(const Machine& machine, const KeyScriptItem& item, bool waiting) {
+  if (waiting || machine.Mode != DisplayMode::Graphics)
+    End(kExitKeyDuringSteps, Where(item) + ": " + Spelled(item) +
+                                 " records the animation, but none runs here: the program waits for a key");
+  Recording recording{item, item.Steps, nullptr};
+  std::string error;
+  bool started = false;
+  if (item.Action == KeyScriptAction::Gif) {
+    auto gif = std::make_unique<GifRecorder>(settings_.StepsPerSecond);
+    started = gif->Start(item.File, error);
+    recording.Recorder = std::move(gif);
+  } else {
+    if (!settings_.StepValues)
+      End(kExitSnapshotFailed,
+          Where(item) + ": " + Spelled(item) + ": this host is given no values to write");
+    auto csv = std::make_unique<CsvRecorder>(settings_.StepValues);
+    started = csv->Start(item.File, error);
+    recording.Recorder = std::move(csv);
+  }
+  if (!started) End(kExitSnapshotFailed, Where(item) + ": cannot write " + item.File + ": " + error);
+  recordings_.push_back(std::move(recording));
+}
+
+void HeadlessHost::RecordStep(const Machine& machine) {
+  for (auto recording = recordings_.begin(); recording != recordings_.end();) {
+    std::string error;
+    bool written = recording->Recorder->Take(machine, error);
+    const bool last = --recording->StepsToCome == 0;
+    if (written && last) written = recording->Recorder->Finish(error);
+    if (!written) {
+      const KeyScriptItem item = recording->Item;
+      recordings_.erase(recording);
+      End(kExitSnapshotFailed, Where(item) + ": cannot write " + item.File + ": " + error);
+    }
+    recording = last ? recordings_.erase(recording) : recording + 1;
+  }
+}
+
 void HeadlessHost::QueueKeys(Machine& machine) {
   KeyScriptItem item;
   int queued = 0;
@@ -95,17 +154,22 @@ std::string HeadlessHost::Where(const KeyScriptItem& item) const {
          std::to_string(item.Column);
 }
 
-void HeadlessHost::End(int exit_code, const std::string& message) const {
+void HeadlessHost::End(int exit_code, const std::string& message) {
+  // Removed before the message, so that whoever reads it finds them gone.
+  for (Recording& recording : recordings_) recording.Recorder->Abandon();
   std::fprintf(stderr, "vortimagnetic: %s\n", message.c_str());
   EndProcess(exit_code);
 }
 
 void HeadlessHost::HandBack() noexcept {
+  // Any other way out (Ctrl-Break, a fatal runtime error) leaves no part of a recording behind either.
+  for (Recording& recording : recordings_) recording.Recorder->Abandon();
   std::fflush(stdout);
   std::fflush(stderr);
 }
 
-std::unique_ptr<Host> OpenHeadlessHost(const HostOptions& options, std::string& error) {
+std::unique_ptr<Host> OpenHeadlessHost(const HostOptions& options, std::string& error,
+                                       StepValuesSource step_values) {
   // Without a script the first key the program asks for would end it: say so before it starts.
   if (options.KeyScriptName.empty()) {
     error = "the headless host types a key script: give it with --keys=SCRIPT or --keys-file=FILE";
@@ -116,7 +180,18 @@ std::unique_ptr<Host> OpenHeadlessHost(const HostOptions& options, std::string& 
     error = DescribeKeyScriptError(options.KeyScriptName, *parsed.Error);
     return nullptr;
   }
-  return std::make_unique<HeadlessHost>(std::move(parsed.Script), options.KeyScriptName);
+  if (!step_values) {
+    KeyScriptItem item;
+    for (KeyScript::Reader reader(parsed.Script); reader.Next(item);) {
+      if (item.Action == KeyScriptAction::Csv) {
+        error = DescribeKeyScriptError(options.KeyScriptName,
+                                       {item.Line, item.Column, "{csv} is not available in this build"});
+        return nullptr;
+      }
+    }
+  }
+  return std::make_unique<HeadlessHost>(std::move(parsed.Script), options.KeyScriptName,
+                                        HeadlessSettings{options.StepsPerSecond, std::move(step_values)});
 }
 
 }  // namespace vorti

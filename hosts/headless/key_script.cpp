@@ -1,8 +1,10 @@
 #include "hosts/headless/key_script.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <vector>
 
 #include "hosts/common/utf8.h"
 #include "platform/cp437.h"
@@ -15,11 +17,12 @@ namespace {
 //   head bits 0-2: the Kind; bit 3 (kNextLine): it stands on the line after the item before; bits 4-7: its
 //     column, counted on from the item before on the same line and from the line's start on the next line,
 //     or 0 when that does not fit in four bits and follows as a number
-//   then: the character (kCharacter), the second code (kNoCharacter), the number of steps (kSteps), or the
-//     file name's length and bytes (kSnap, kText)
+//   then: the character (kCharacter), the second code (kNoCharacter), the number of steps (kSteps), the
+//     file name's length and bytes (kSnap, kText), or 0 for a {gif} and 1 for a {csv}, the number of steps
+//     and the file name (kRecord)
 // Where an item stands more than one line below the item before, a kLines head with the number of lines
 // skipped comes first. Numbers take seven bits a byte, low bits first, the top bit set on all but the last.
-enum Kind : uint8_t { kCharacter, kNoCharacter, kCtrlBreak, kSteps, kSnap, kText, kLines };
+enum Kind : uint8_t { kCharacter, kNoCharacter, kCtrlBreak, kSteps, kSnap, kText, kLines, kRecord };
 constexpr uint8_t kNextLine = 8;
 
 struct NamedKey {
@@ -127,6 +130,7 @@ class Parser {
         if (!parsed) break;
       }
     }
+    if (!error_) CheckRecordings();
     if (error_) {
       result.Error = std::move(error_);
     } else {
@@ -229,16 +233,39 @@ class Parser {
     while (!argument.empty() && IsBlank(argument.back())) argument.remove_suffix(1);
 
     KeyScriptItem item;
+    // The number of steps of a {steps}, {gif} or {csv}, from the least it may be.
+    auto steps = [&](std::string_view number, uint64_t least) -> std::optional<uint64_t> {
+      uint64_t n = 0;
+      auto [stop, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
+      if (ec == std::errc::result_out_of_range) {
+        Fail(open, "too many steps in " + std::string(whole));
+        return std::nullopt;
+      }
+      if (ec != std::errc() || stop != number.data() + number.size() || n < least) {
+        Fail(open, "bad number of steps \"" + std::string(number) + "\" in " + std::string(whole) +
+                       " (a whole number from " + std::to_string(least) + ")");
+        return std::nullopt;
+      }
+      return n;
+    };
     if (name == "steps") {
       if (argument.empty()) return Fail(open, "{steps} needs a number: {steps N}");
-      uint64_t steps = 0;
-      auto [stop, ec] = std::from_chars(argument.data(), argument.data() + argument.size(), steps);
-      if (ec == std::errc::result_out_of_range) return Fail(open, "too many steps in " + std::string(whole));
-      if (ec != std::errc() || stop != argument.data() + argument.size())
-        return Fail(open, "bad number of steps \"" + std::string(argument) + "\" in " + std::string(whole) +
-                              " (a whole number from 0)");
+      const std::optional<uint64_t> n = steps(argument, 0);
+      if (!n) return false;
       item.Action = KeyScriptAction::Steps;
-      item.Steps = steps;
+      item.Steps = *n;
+    } else if (name == "gif" || name == "csv") {
+      size_t blank = argument.size();
+      while (blank > 0 && !IsBlank(argument[blank - 1])) --blank;
+      std::string_view file = argument.substr(0, blank);
+      while (!file.empty() && IsBlank(file.back())) file.remove_suffix(1);
+      if (file.empty())
+        return Fail(open, "{" + name + "} needs a file name and a number of steps: {" + name + " FILE N}");
+      const std::optional<uint64_t> n = steps(argument.substr(blank), 1);
+      if (!n) return false;
+      item.Action = name == "gif" ? KeyScriptAction::Gif : KeyScriptAction::Csv;
+      item.Steps = *n;
+      item.File = std::string(file);
     } else if (name == "snap" || name == "text") {
       if (argument.empty()) return Fail(open, "{" + name + "} needs a file name: {" + name + " FILE}");
       item.Action = name == "snap" ? KeyScriptAction::Snap : KeyScriptAction::Text;
@@ -254,6 +281,63 @@ class Parser {
     item.Column = open.Column;
     items_.Append(item);
     return true;
+  }
+
+  // Every {gif} and {csv} comes after a key and before the steps it records: the program starts with its
+  // title screen, and a key ends the animation.
+  void CheckRecordings() {
+    struct Recording {
+      KeyScriptItem Item;
+      uint64_t StepsToCome;
+    };
+    std::vector<Recording> recording;
+    bool typed = false;
+    auto too_few = [&](const std::string& before) {
+      for (const Recording& r : recording) {
+        if (r.StepsToCome == 0) continue;
+        const KeyScriptItem& item = r.Item;
+        const std::string name = item.Action == KeyScriptAction::Gif ? "gif" : "csv";
+        error_ = KeyScriptError{item.Line, item.Column,
+                                "{" + name + " " + item.File + " " + std::to_string(item.Steps) +
+                                    "} records the next " + std::to_string(item.Steps) + " steps, but only " +
+                                    std::to_string(item.Steps - r.StepsToCome) +
+                                    " follow it (with {steps N}) before " + before};
+        return true;
+      }
+      return false;
+    };
+    KeyScriptItem item;
+    for (KeyScript::Reader reader(items_); reader.Next(item);) {
+      switch (item.Action) {
+        case KeyScriptAction::Key:
+        case KeyScriptAction::CtrlBreak:
+          if (too_few("the next key, at line " + std::to_string(item.Line) + ", column " +
+                      std::to_string(item.Column)))
+            return;
+          recording.clear();
+          typed = typed || item.Action == KeyScriptAction::Key;
+          break;
+        case KeyScriptAction::Steps:
+          for (Recording& r : recording) r.StepsToCome -= std::min(r.StepsToCome, item.Steps);
+          std::erase_if(recording, [](const Recording& r) { return r.StepsToCome == 0; });
+          break;
+        case KeyScriptAction::Gif:
+        case KeyScriptAction::Csv:
+          if (!typed) {
+            error_ = KeyScriptError{item.Line, item.Column,
+                                    std::string("{") + (item.Action == KeyScriptAction::Gif ? "gif" : "csv") +
+                                        "} records the animation, and none runs before the first key: the "
+                                        "program starts with its title screen"};
+            return;
+          }
+          recording.push_back({item, item.Steps});
+          break;
+        case KeyScriptAction::Snap:
+        case KeyScriptAction::Text:
+          break;
+      }
+    }
+    too_few("the script ends");
   }
 
   std::string_view script_;
@@ -287,6 +371,10 @@ void KeyScript::Append(const KeyScriptItem& item) {
     case KeyScriptAction::Text:
       head = kText;
       break;
+    case KeyScriptAction::Gif:
+    case KeyScriptAction::Csv:
+      head = kRecord;
+      break;
   }
   int column = item.Column - column_;
   if (item.Line > line_) {
@@ -314,6 +402,12 @@ void KeyScript::Append(const KeyScriptItem& item) {
       break;
     case kSnap:
     case kText:
+      AppendNumber(item.File.size());
+      code_ += item.File;
+      break;
+    case kRecord:
+      code_ += static_cast<char>(item.Action == KeyScriptAction::Gif ? 0 : 1);
+      AppendNumber(item.Steps);
       AppendNumber(item.File.size());
       code_ += item.File;
       break;
@@ -361,6 +455,14 @@ bool KeyScript::Reader::Next(KeyScriptItem& item) {
     case kSnap:
     case kText: {
       item.Action = (head & 7) == kSnap ? KeyScriptAction::Snap : KeyScriptAction::Text;
+      const size_t length = Number();
+      item.File = code_->substr(offset_, length);
+      offset_ += length;
+      break;
+    }
+    case kRecord: {
+      item.Action = (*code_)[offset_++] == 0 ? KeyScriptAction::Gif : KeyScriptAction::Csv;
+      item.Steps = Number();
       const size_t length = Number();
       item.File = code_->substr(offset_, length);
       offset_ += length;

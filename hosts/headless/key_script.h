@@ -1,5 +1,5 @@
-// The key script of the headless host: the keys to type, the animation steps to let pass between them, and
-// the snapshots to take.
+// The key script of the headless host: the keys to type, the animation steps to let pass between them, the
+// snapshots to take and the animation to record.
 //
 // Every character is the key of that character (UTF-8 in the script, typed as its code page 437 byte); a line
 // feed, a carriage return or a CR LF pair is one Enter (13). Only "{" is special: "{{" is a "{", and "{name}"
@@ -12,9 +12,16 @@
 //   {steps N}                           the next N key polls find no key (N decimal, 0 allowed)
 //   {snap FILE}                         a PNG of the display
 //   {text FILE}                         the text screen as UTF-8 text and its colours
-// Names are not case-sensitive; file names are taken as written, spaces inside included, and cannot hold "}".
+//   {gif FILE N}                        the next N steps of the animation as an animated GIF (N from 1)
+//   {csv FILE N}                        the next N steps' numbers, a row a step
+// Names are not case-sensitive; file names are taken as written, spaces inside included, and cannot hold "}"
+// (in {gif} and {csv} the number is the last word).
 // A "}" outside braces is simply the key "}". A brace closes on its own line. A byte order mark at the very
 // start is no key: some editors write one into a UTF-8 file.
+//
+// A {gif} or {csv} needs the animation, and the steps to record: one that comes before the script's first
+// key (the program starts with its title screen), or that is followed by fewer {steps} than it records before
+// the next key or the script's end, is refused with the script.
 #pragma once
 
 #include <cstddef>
@@ -25,14 +32,14 @@
 
 namespace vorti {
 
-enum class KeyScriptAction { Key, CtrlBreak, Steps, Snap, Text };
+enum class KeyScriptAction { Key, CtrlBreak, Steps, Snap, Text, Gif, Csv };
 
 struct KeyScriptItem {
   KeyScriptAction Action = KeyScriptAction::Key;
   uint8_t Character = 0;   // Key: its code page 437 byte, or 0 for a key without a character
   uint8_t SecondCode = 0;  // Key without a character: its code (platform/machine.h KeyCode)
-  uint64_t Steps = 0;
-  std::string File;  // Snap, Text
+  uint64_t Steps = 0;      // Steps; Gif and Csv: the steps they record
+  std::string File;        // Snap, Text, Gif, Csv
   // Where the item begins in the script, counted from 1 (columns in characters), for messages.
   int Line = 0;
   int Column = 0;

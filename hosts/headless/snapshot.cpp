@@ -1,131 +1,136 @@
 #include "hosts/headless/snapshot.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
-#include <chrono>
+#include <bit>
 #include <cstring>
-#include <memory>
-#include <string_view>
+#include <new>
+#include <span>
+#include <vector>
 
 #include "hosts/common/picture.h"
+#include "hosts/headless/file_replacement.h"
 #include "platform/cp437.h"
 
 namespace vorti {
 namespace {
 
-// Why a snapshot does not go where the name points, or empty when it can: only a regular file is replaced.
-std::string RefusedTarget(const struct stat& target) {
-  // The link would be replaced by the snapshot, or followed to replace some other file without a word.
-  if (S_ISLNK(target.st_mode)) return "it is a symbolic link, which a snapshot does not follow";
-  if (S_ISREG(target.st_mode)) return "";
-  const char* kind = S_ISDIR(target.st_mode)    ? "folder"
-                     : S_ISFIFO(target.st_mode) ? "FIFO"
-                     : S_ISCHR(target.st_mode)  ? "character device"
-                     : S_ISBLK(target.st_mode)  ? "block device"
-                     : S_ISSOCK(target.st_mode) ? "socket"
-                                                : "special file";
-  return std::string("it is a ") + kind + ", not a regular file";
-}
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint16_t Words8 __attribute__((vector_size(16)));
 
-// A new file beside path, made with O_EXCL (a name that exists, a planted link included, is never opened) and
-// mode 0666, so that it gets the permissions of the umask, as any new file.
-int CreateTemporary(const std::string& path, std::string& temporary) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    uint64_t bits = 0;
-    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits))
-      bits =
-          static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) * 31 + attempt;
-    temporary = folder + ".vortimagnetic-";
-    for (int i = 0; i < 8; ++i, bits /= kLetters.size()) temporary += kLetters[bits % kLetters.size()];
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// Writes bytes to a new file and renames it over path once all of them are on the disk: until then path
-// stays as it was, and a failure removes only the new file.
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error) {
-  struct stat target {};
-  if (lstat(path.c_str(), &target) == 0) {
-    error = RefusedTarget(target);
-    if (!error.empty()) return false;
-  } else if (errno != ENOENT) {
-    error = std::strerror(errno);
-    return false;
-  }
-  std::string temporary;
-  const int fd = CreateTemporary(path, temporary);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  int failure = 0;
-  for (size_t done = 0; done < bytes.size() && failure == 0;) {
-    const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
-    if (count > 0) {
-      done += static_cast<size_t>(count);
-    } else if (count < 0 && errno != EINTR) {
-      failure = errno;
+// A row of palette indices, two to a byte, the left one in the high nibble: a PNG row of bit depth 4.
+void PackRow(const uint8_t* pixels, int count, uint8_t* out) {
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // 32 pixels at a time, as 16 little-endian pairs: the first of each pair is its low byte.
+    for (; i + 32 <= count; i += 32, out += 16) {
+      Words8 a, b;
+      std::memcpy(&a, pixels + i, sizeof a);
+      std::memcpy(&b, pixels + i + 16, sizeof b);
+      a = ((a << 4) | (a >> 8)) & 0xFF;
+      b = ((b << 4) | (b >> 8)) & 0xFF;
+      const Bytes16 packed =
+          __builtin_shufflevector(reinterpret_cast<Bytes16>(a), reinterpret_cast<Bytes16>(b), 0, 2, 4, 6, 8,
+                                  10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+      std::memcpy(out, &packed, sizeof packed);
     }
   }
-  if (failure == 0 && fsync(fd) != 0) failure = errno;
-  if (close(fd) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
-  if (failure != 0) {
-    unlink(temporary.c_str());
-    error = std::strerror(failure);
+  for (; i + 1 < count; i += 2) *out++ = static_cast<uint8_t>(pixels[i] << 4 | pixels[i + 1]);
+  if (i < count) *out = static_cast<uint8_t>(pixels[i] << 4);
+}
+
+// Kept from one snapshot to the next, so that a run of them allocates nothing after the first.
+struct PngWork {
+  std::vector<uint8_t> text_screen = std::vector<uint8_t>(kPicturePixels);  // drawn, in text mode
+  std::string file;                                                         // the PNG being made
+  std::array<uint8_t, Machine::kWidth / 2> row{};
+  std::string error;
+  bool out_of_memory = false;
+};
+
+PngWork& Work() {
+  static PngWork work;
+  return work;
+}
+
+void OnPngError(png_structp png, png_const_charp message) {
+  static_cast<PngWork*>(png_get_error_ptr(png))->error = message;
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
+  auto& work = *static_cast<PngWork*>(png_get_io_ptr(png));
+  try {
+    work.file.append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    work.out_of_memory = true;
+  }
+  // Out of the callback only after the exception is done with: a longjmp must not leave a catch block.
+  if (work.out_of_memory) png_error(png, "out of memory");
+}
+
+void FlushPngBytes(png_structp) {}
+
+// Encodes height rows of width palette indices into work.file: bit depth 4 with the machine's palette, no
+// filter (which gains little on a palette picture) and zlib's fastest level, which makes a snapshot about
+// a third larger than the default level, and several times faster. Nothing here has a destructor, since a
+// libpng error comes back through longjmp.
+bool EncodePng(PngWork& work, const uint8_t* pixels, int width, int height) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &work, OnPngError, OnPngWarning);
+  if (png == nullptr) {
+    work.error = "libpng could not start";
     return false;
   }
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  if (info == nullptr) png_error(png, "libpng could not start");
+  png_set_write_fn(png, &work, AppendPngBytes, FlushPngBytes);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[kPalette.size()];
+  for (size_t i = 0; i < kPalette.size(); ++i)
+    palette[i] = {static_cast<png_byte>(kPalette[i] >> 16), static_cast<png_byte>(kPalette[i] >> 8),
+                  static_cast<png_byte>(kPalette[i])};
+  png_set_PLTE(png, info, palette, static_cast<int>(kPalette.size()));
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_buffer_size(png, 1 << 16);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    PackRow(pixels + static_cast<size_t>(y) * width, width, work.row.data());
+    png_write_row(png, work.row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
   return true;
 }
 
 }  // namespace
 
-DisplayImage CaptureDisplay(const Machine& machine) {
-  DisplayImage image;
-  image.Width = kPictureWidth;
-  image.Pixels.resize(kPicturePixels);
-  image.Height = RenderIndices(machine, false, std::span<uint8_t, kPicturePixels>(image.Pixels));
-  image.Pixels.resize(static_cast<size_t>(image.Width) * image.Height);
-  return image;
-}
-
 bool SavePngSnapshot(const Machine& machine, const std::string& path, std::string& error) {
-  const DisplayImage picture = CaptureDisplay(machine);
-  std::array<uint8_t, 3 * kPalette.size()> colour_map{};
-  for (size_t i = 0; i < kPalette.size(); ++i) {
-    colour_map[3 * i] = static_cast<uint8_t>(kPalette[i] >> 16);
-    colour_map[3 * i + 1] = static_cast<uint8_t>(kPalette[i] >> 8);
-    colour_map[3 * i + 2] = static_cast<uint8_t>(kPalette[i]);
+  PngWork& work = Work();
+  const uint8_t* pixels = machine.Frame.data();
+  const int width = Machine::kWidth;
+  int height = Machine::kHeight;
+  if (machine.Mode == DisplayMode::Text) {
+    height = RenderIndices(machine, false, std::span<uint8_t, kPicturePixels>(work.text_screen));
+    pixels = work.text_screen.data();
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(picture.Width);
-  image.height = static_cast<png_uint_32>(picture.Height);
-  // With a colour map the pixels are its indices: the file is a palette PNG, 4 bits a pixel for 16 colours.
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = static_cast<png_uint_32>(kPalette.size());
-  // Encoded in memory: libpng's own file writer truncates the file first and removes the name on a failure.
-  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-  const auto png = std::make_unique_for_overwrite<uint8_t[]>(size);
-  if (png_image_write_to_memory(&image, png.get(), &size, 0, picture.Pixels.data(), picture.Width,
-                                colour_map.data()) == 0) {
-    error = image.message[0] != '\0' ? image.message : "the PNG could not be made";
-    png_image_free(&image);
+  work.file.clear();
+  work.error.clear();
+  work.out_of_memory = false;
+  if (!EncodePng(work, pixels, width, height)) {
+    error = work.error.empty() ? "the PNG could not be made" : work.error;
     return false;
   }
-  png_image_free(&image);
-  return ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(png.get()), size), error);
+  return ReplaceFile(path, work.file, error);
 }
 
 std::string TextSnapshot(const Machine& machine) {

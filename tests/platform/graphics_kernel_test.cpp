@@ -196,6 +196,31 @@ TEST_F(GraphicsTest, LinesAreClippedToTheScreen) {
   }
 }
 
+// Lines wholly on the screen take a walk of their own, without clipping: in every direction, thin and thick,
+// solid and dashed, it sets the pixels that the clipped walk sets for the same line across the screen's edge.
+TEST_F(GraphicsTest, LinesOnTheScreenAreTheClippedLinesMovedOntoIt) {
+  const Point directions[] = {{37, 5},   {5, 37},  {-37, 5},  {-5, 37},  {37, -5}, {5, -37}, {-37, -5},
+                              {-5, -37}, {30, 30}, {-30, 30}, {30, -30}, {0, 25},  {25, 0},  {0, -25},
+                              {-25, 0},  {1, 40},  {40, 1},   {-40, -1}, {17, 11}, {0, 0}};
+  for (auto [ex, ey] : directions) {
+    for (int style : {0, 2}) {
+      for (int thickness : {1, 3}) {
+        SetLineStyle(static_cast<uint16_t>(style), 0, static_cast<uint16_t>(thickness));
+        // Across the left edge (a thick vertical one by its side line), then 100 pixels to the right.
+        const int x1 = -ex / 2;
+        Clear();
+        Line(static_cast<int16_t>(x1), 240, static_cast<int16_t>(x1 + ex), static_cast<int16_t>(240 + ey));
+        const std::set<Point> clipped = PixelsOf(15);
+        Clear();
+        Line(static_cast<int16_t>(x1 + 100), 240, static_cast<int16_t>(x1 + ex + 100),
+             static_cast<int16_t>(240 + ey));
+        EXPECT_EQ(clipped, Shifted(PixelsOf(15), -100, 0))
+            << "to " << ex << "," << ey << " style " << style << " thickness " << thickness;
+      }
+    }
+  }
+}
+
 TEST_F(GraphicsTest, LinesFarOffTheScreen) {
   struct Case {
     int16_t x1, y1, x2, y2;

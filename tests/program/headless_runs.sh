@@ -70,4 +70,48 @@ grep -q 'cannot write dangling.txt: it is a symbolic link' snapshot-through-link
   fail "snapshot-through-link: '$(cat snapshot-through-link.err)'"
 [ -L dangling.txt ] && [ ! -e nowhere.txt ] || fail "snapshot-through-link: the link was followed or removed"
 
+# An animation and its numbers: 100 steps as a GIF and as a table, then the same steps as PNG snapshots. The
+# GIF is checked by the tools that people open it with (gifsicle, ImageMagick: scripts/deps test).
+three=$'3\n0\n10\n50\n0\n120\n10\n50\n-120\n240\n10\n50\n-240\n'
+expect gif 0 "$three{steps 5}{gif anim.gif 100}{csv anim.csv 100}{steps 100}{esc}"
+snaps="$three{steps 5}"
+for i in $(seq -f %03g 1 100); do snaps+="{steps 1}{snap f$i.png}"; done
+expect snaps 0 "$snaps{esc}"
+for tool in gifsicle identify convert compare; do
+  command -v "$tool" >/dev/null || fail "gif: no $tool to check the GIF with (scripts/deps test installs it)"
+done
+info=$(gifsicle --info anim.gif 2>&1)
+grep -qx '\* anim.gif 100 images' <<<"$info" || fail "gif: gifsicle does not see 100 images: $(head -1 <<<"$info")"
+grep -q 'logical screen 640x480' <<<"$info" || fail "gif: not 640 x 480"
+grep -q 'global color table \[16\]' <<<"$info" || fail "gif: not the 16 colours"
+grep -q 'loop forever' <<<"$info" || fail "gif: does not loop"
+[ "$(grep -c 'disposal asis delay 0.02s' <<<"$info")" -eq 100 ] || fail "gif: not every frame 2/100 s at --rate 60"
+[ "$(identify -format '%W x %H, %T\n' anim.gif | sort -u)" = "640 x 480, 2" ] ||
+  fail "gif: ImageMagick sees $(identify -format '%W x %H, %T\n' anim.gif | sort -u | head -3)"
+convert anim.gif -coalesce frame%03d.png || fail "gif: ImageMagick cannot take it apart"
+for i in $(seq 1 100); do
+  differ=$(compare -metric AE "$(printf f%03d.png "$i")" "$(printf frame%03d.png $((i - 1)))" null: 2>&1)
+  [ "$differ" = 0 ] || { fail "gif: frame $i is not the snapshot of its step ($differ pixels differ)"; break; }
+done
+# The table: a header, then steps 6 to 105 (the {csv} met at the poll after step 5), t of each step, and the
+# three-phase field's magnitude of 1.5 times a coil's.
+[ "$(head -1 anim.csv)" = "step,t,h1,h2,h3,hr,arg,out-of-window" ] || fail "csv: header $(head -1 anim.csv)"
+awk -F, 'NR > 1 && ($1 != NR + 4 || $2 - $1 * 0.0002 > 1e-12 || $1 * 0.0002 - $2 > 1e-12 ||
+                    $6 - 15 > 1e-9 || 15 - $6 > 1e-9 || $8 != 0 || NF != 8) { bad++ }
+         END { exit (NR != 101 || bad) }' anim.csv || fail "csv: the rows are not the steps 6 to 105 ($(sed -n 2p anim.csv))"
+# --rate gives the delay: 30 steps a second are 3, 3 and 4 hundredths.
+"$program" --host=headless --rate=30 --keys="$three{gif slow.gif 6}{steps 6}{esc}" >slow.out 2>slow.err ||
+  fail "gif at --rate=30: exit code $? ($(cat slow.err))"
+[ "$(identify -format '%T ' slow.gif)" = "3 4 3 3 4 3 " ] || fail "gif at --rate=30: delays $(identify -format '%T ' slow.gif)"
+expect gif-before-any-key 2 "{gif early.gif 1}{steps 1}"
+grep -q 'line 1, column 1: {gif} records the animation, and none runs before the first key' gif-before-any-key.err ||
+  fail "gif-before-any-key: '$(cat gif-before-any-key.err)'"
+expect gif-without-steps 2 "$three{gif short.gif 10}{steps 9}{esc}"
+grep -q 'but only 9 follow it' gif-without-steps.err || fail "gif-without-steps: '$(cat gif-without-steps.err)'"
+expect gif-in-the-dialog 4 $'2\n{gif dialog.gif 1}{steps 1}'
+grep -q 'line 2, column 1: {gif dialog.gif 1} records the animation, but none runs here' gif-in-the-dialog.err ||
+  fail "gif-in-the-dialog: '$(cat gif-in-the-dialog.err)'"
+ls -A | grep -q '^\.vortimagnetic-' && fail "a recording left its new file behind: $(ls -A | grep '^\.vortimagnetic-')"
+[ ! -e early.gif ] && [ ! -e short.gif ] && [ ! -e dialog.gif ] || fail "a refused recording wrote its file"
+
 if [ "$failures" -eq 0 ]; then echo "headless runs: all passed"; else exit 1; fi

@@ -13,8 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "app/step_values.h"
+#include "core/fatal_error.h"
+#include "core/state.h"
+#include "field/field_model.h"
+#include "graphics/simulate.h"
 #include "platform/graphics_kernel.h"
 #include "platform/text_console.h"
+#include "tests/support/gif_reader.h"
 #include "tests/support/png_reader.h"
 
 namespace vorti {
@@ -47,13 +53,20 @@ class HeadlessHostTest : public testing::Test {
   }
 
   // Attaches a headless host that types script.
-  void Start(const std::string& script) {
+  void Start(const std::string& script, HeadlessSettings settings = {}) {
     ParsedKeyScript parsed = ParseKeyScript(script);
     ASSERT_FALSE(parsed.Error) << parsed.Error->Message;
-    host_ = std::make_unique<HeadlessHost>(std::move(parsed.Script), "test");
+    host_ = std::make_unique<HeadlessHost>(std::move(parsed.Script), "test", std::move(settings));
     AttachHost(*host_);
   }
   std::string File(const std::string& name) const { return folder_ + "/" + name; }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   std::string folder_;
   std::unique_ptr<HeadlessHost> host_;
@@ -148,6 +161,14 @@ int AnimateUntilKey() {
   return steps;
 }
 
+// The first key, then the graphics and the animation.
+void AnimateAfterTheKey() {
+  NextKey();
+  int16_t driver = 0, mode = 0;
+  InitGraph(driver, mode, "");
+  AnimateUntilKey();
+}
+
 TEST_F(HeadlessHostTest, StepsAreThePollsThatFindNoKey) {
   for (uint64_t n : {0, 1, 3, 400}) {
     Start("{steps " + std::to_string(n) + "}{snap " + File("g.png") + "}x");
@@ -186,6 +207,102 @@ TEST_F(HeadlessHostTest, SnapshotsShowTheScreenAsTheProgramAsks) {
   const RgbImage picture = ReadPng(File("b.png"));
   EXPECT_EQ(picture.Width, 640);
   EXPECT_EQ(picture.Height, 400);
+}
+
+// Three coils at 0, 120 and 240 degrees, as the dialog leaves them.
+void EnterThreeCoils() {
+  StartUp();
+  State.CoilCount = 3;
+  State.ThreeCoils = true;
+  for (int k = 1; k <= 3; ++k) {
+    State.CoilOrientationDeg[k] = Real(120 * (k - 1));
+    State.CoilFieldMax[k] = Real(10);
+    State.CoilFrequency[k] = Real(50);
+    State.CoilPhaseDeg[k] = Real(-120 * (k - 1));
+  }
+}
+
+// Stands between the program and the headless host, and keeps what the program left in the machine at every
+// key poll, before the headless host sees it.
+class WatchingHost : public Host {
+ public:
+  explicit WatchingHost(Host& watched) : watched_(watched) {}
+  void Poll(Machine& machine) override {
+    Frames.emplace_back(machine.Frame.begin(), machine.Frame.end());
+    Values.push_back(StepJustDrawn());
+    LastCoil.push_back(State.CoilValue);
+    watched_.Poll(machine);
+  }
+  void WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) override {
+    watched_.WaitForKey(machine, deadline);
+  }
+  bool CanShowGraphics() const override { return true; }
+  void HandBack() noexcept override { watched_.HandBack(); }
+
+  std::vector<std::vector<uint8_t>> Frames;
+  std::vector<StepValues> Values;
+  std::vector<Real> LastCoil;  // the step's own value of its last coil
+
+ private:
+  Host& watched_;
+};
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream s(text);
+  for (std::string part; std::getline(s, part, separator);) parts.push_back(part);
+  return parts;
+}
+
+// The program's own animation, with a {gif} and a {csv} that start at different polls and end at the same.
+TEST_F(HeadlessHostTest, RecordingsHoldTheStepsAfterThem) {
+  Start("x{gif " + File("a.gif") + " 20}{steps 3}{csv " + File("a.csv") + " 17}{steps 17}y",
+        HeadlessSettings{25, StepJustDrawn});
+  WatchingHost watching(*host_);
+  AttachHost(watching);
+  EXPECT_EQ(NextKey(), 'x');
+  EnterThreeCoils();
+  Simulate();
+  EXPECT_EQ(State.LastKey, 'y');
+  ASSERT_EQ(watching.Frames.size(), 21u) << "the poll that meets the {gif}, 20 steps, the key";
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.csv", "a.gif"}));
+
+  // The GIF's frames are the framebuffer after each of the 20 steps that follow the poll that met it.
+  const GifMovie movie = ReadGif(File("a.gif"));
+  ASSERT_EQ(movie.Frames.size(), 20u);
+  for (size_t i = 0; i < movie.Frames.size(); ++i) {
+    EXPECT_TRUE(movie.Frames[i].Screen == watching.Frames[i + 1]) << "frame " << i;
+    EXPECT_EQ(movie.Frames[i].Delay, 4) << "25 steps a second";
+  }
+  EXPECT_EQ(movie.Frames[0].Width * movie.Frames[0].Height, 640 * 480);
+  EXPECT_LT(movie.Frames[1].Width * movie.Frames[1].Height, 640 * 480 * 2 / 3) << "only what changed";
+
+  // The table's rows are the steps after the poll that met the {csv}, as the program computed them.
+  const std::vector<std::string> lines = Split(ReadFile(File("a.csv")), '\n');
+  ASSERT_EQ(lines.size(), 18u);
+  EXPECT_EQ(lines[0], "step,t,h1,h2,h3,hr,arg,out-of-window");
+  for (size_t row = 1; row < lines.size(); ++row) {
+    const StepValues& step = watching.Values[row + 3];
+    EXPECT_EQ(lines[row], Split(CsvRecorder::Rows(step, false), '\n')[0]);
+    EXPECT_EQ(step.Step, static_cast<int>(row) + 3);
+    EXPECT_EQ(std::strtod(Split(lines[row], ',')[4].c_str(), nullptr), watching.LastCoil[row + 3].ToDouble());
+  }
+}
+
+TEST_F(HeadlessHostDeathTest, ARecordingCutShortLeavesNothingBehind) {
+  Start("x{gif " + File("a.gif") + " 5}{csv " + File("a.csv") + " 5}{steps 5}y",
+        HeadlessSettings{60, [] { return StepValues{}; }});
+  // Three of the five steps, then the program fails with an overflow.
+  auto program = [] {
+    NextKey();
+    int16_t driver = 0;
+    int16_t mode = 0;
+    InitGraph(driver, mode, "");
+    for (int step = 0; step < 3; ++step) KeyWaiting();
+    RuntimeError(205, 0x0001, 0x0020);
+  };
+  EXPECT_EXIT(program(), testing::ExitedWithCode(205), "");
+  EXPECT_EQ(Entries(), std::vector<std::string>{}) << "no GIF, no table, and nothing beside them";
 }
 
 struct EndCase {
@@ -236,6 +353,18 @@ TEST_F(HeadlessHostDeathTest, ScriptFaultsEndTheProcessWithTheirCode) {
        kExitSnapshotFailed,
        "^vortimagnetic: key script test, line 2, column 1: cannot write " + link +
            ": it is a symbolic link, which a snapshot does not follow\n$"},
+      // A recording needs the animation: here the program waits for a key.
+      {"x{gif " + File("g.gif") + " 2}{steps 2}",
+       [] {
+         NextKey();
+         NextKey();
+       },
+       kExitKeyDuringSteps,
+       "key script test, line 1, column 2: \\{gif .*g.gif 2\\} records the animation, but none runs here"},
+      {"x{gif " + missing + " 1}{steps 1}", AnimateAfterTheKey, kExitSnapshotFailed,
+       "line 1, column 2: cannot write " + missing + ": No such file or directory"},
+      {"x{csv " + File("c.csv") + " 1}{steps 1}", AnimateAfterTheKey, kExitSnapshotFailed,
+       "\\{csv .*c.csv 1\\}: this host is given no values to write"},
       {"ab{ctrl-break}", [] { ReadLine(); }, 255, ""},
       // Pressed while the keys before it still wait: none of them is read.
       {std::string(1000, 'a') + "{ctrl-break}", [] { NextKey(); }, 255, ""},
@@ -252,6 +381,8 @@ TEST_F(HeadlessHostDeathTest, ScriptFaultsEndTheProcessWithTheirCode) {
   }
   // Carried out before the end.
   EXPECT_TRUE(std::filesystem::exists(File("t.txt")));
+  EXPECT_FALSE(std::filesystem::exists(File("g.gif")));
+  EXPECT_FALSE(std::filesystem::exists(File("c.csv")));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 

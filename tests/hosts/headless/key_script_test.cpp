@@ -51,6 +51,11 @@ std::string Show(const std::vector<KeyScriptItem>& items) {
       case KeyScriptAction::Text:
         out += "text:" + item.File;
         break;
+      case KeyScriptAction::Gif:
+      case KeyScriptAction::Csv:
+        out += (item.Action == KeyScriptAction::Gif ? "gif:" : "csv:") + item.File + ":" +
+               std::to_string(item.Steps);
+        break;
     }
   }
   return out;
@@ -80,6 +85,14 @@ TEST(KeyScriptTest, ScriptsGiveTheirItems) {
        "steps:400 steps:0 steps:7 steps:18446744073709551615"},
       {"{snap out/a b.png}{text  t.txt }{snap ü.png}{Snap X.PNG}",
        "snap:out/a b.png text:t.txt snap:ü.png snap:X.PNG"},
+      // The number is the last word: the file name may have blanks, and even end in a number.
+      {"x{gif a b.gif 3}{csv  t.csv\t2 }{steps 3}{GIF 7 2}{Csv c.csv 18446744073709551615}{steps 2}"
+       "{steps 18446744073709551615}",
+       "x gif:a b.gif:3 csv:t.csv:2 steps:3 gif:7:2 csv:c.csv:18446744073709551615 steps:2 "
+       "steps:18446744073709551615"},
+      // Snapshots and further recordings between the steps that a recording takes; a key once it has them.
+      {"x{gif a.gif 3}{steps 1}{snap s.png}{csv c.csv 2}{steps 2}{gif b.gif 1}{steps 5}y",
+       "x gif:a.gif:3 steps:1 snap:s.png csv:c.csv:2 steps:2 gif:b.gif:1 steps:5 y"},
       // A byte order mark, as some editors write at the start of a UTF-8 file, is no key.
       {"\xEF\xBB\xBF"
        "2\n{esc}",
@@ -151,6 +164,28 @@ TEST(KeyScriptTest, MalformedScriptsAreRefusedWithThePlace) {
       {"\xEF\xBB\xBF{bad}", 1, 1, "unknown name {bad}"},
       {"a\xEF\xBB\xBF", 1, 2, "(U+FEFF) has no key"},  // only the first character can be the mark
       {"\xEF\xBB", 1, 1, "invalid UTF-8 (byte 0xEF)"},
+      {"x{gif}", 1, 2, "{gif} needs a file name and a number of steps: {gif FILE N}"},
+      {"x{csv a.csv}", 1, 2, "{csv} needs a file name and a number of steps"},
+      {"x{gif 100}", 1, 2, "{gif} needs a file name"},
+      {"x{gif a.gif 0}", 1, 2, "bad number of steps \"0\" in {gif a.gif 0} (a whole number from 1)"},
+      {"x{csv a.csv -3}", 1, 2, "bad number of steps \"-3\""},
+      {"x{gif a.gif 2x}", 1, 2, "bad number of steps \"2x\""},
+      {"x{gif a.gif 18446744073709551616}", 1, 2, "too many steps"},
+      // What cannot run: before the first key the program shows its title screen, and a key (or a
+      // Ctrl-Break) ends the animation before the steps are all there.
+      {"{snap t.png}{gif a.gif 2}{steps 2}x", 1, 13,
+       "{gif} records the animation, and none runs before the first key"},
+      {"{ctrl-break}{csv a.csv 1}{steps 1}x", 1, 13, "{csv} records the animation, and none runs before"},
+      {"x\n{gif a.gif 3}{steps 2}\ny", 2, 1,
+       "{gif a.gif 3} records the next 3 steps, but only 2 follow it (with {steps N}) before the next key, "
+       "at "
+       "line 2, column 23"},
+      {"x{gif a.gif 3}{steps 2}{ctrl-break}{steps 1}", 1, 2, "but only 2 follow it"},
+      {"x{csv c.csv 2}{steps 1}{snap s.png}", 1, 2,
+       "{csv c.csv 2} records the next 2 steps, but only 1 follow it (with {steps N}) before the script "
+       "ends"},
+      {"x{gif a.gif 1}{steps 1}{gif b.gif 2}y{steps 2}", 1, 24,
+       "{gif b.gif 2} records the next 2 steps, but only 0"},
   };
   for (const MalformedCase& c : cases) {
     const ParsedKeyScript parsed = ParseKeyScript(c.Script);
@@ -184,10 +219,27 @@ TEST(KeyScriptTest, PackedItemsComeBackAsTheyWereAdded) {
   text.File = "t.txt";
   KeyScriptItem ctrl_break;
   ctrl_break.Action = KeyScriptAction::CtrlBreak;
+  KeyScriptItem gif;
+  gif.Action = KeyScriptAction::Gif;
+  gif.Steps = 1u << 20;
+  gif.File = "a b.gif";
+  KeyScriptItem csv;
+  csv.Action = KeyScriptAction::Csv;
+  csv.Steps = 1;
+  csv.File = std::string(200, 'c');
   // Steps of a column and of 15 columns fit the head byte; longer ones, fresh lines and skipped lines do not.
   const std::vector<KeyScriptItem> items = {
-      at(key, 1, 1),   at(up, 1, 2),    at(steps, 1, 17),           at(snap, 1, 5000),         at(key, 2, 1),
-      at(text, 2, 16), at(key, 9, 300), at(ctrl_break, 1000000, 1), at(key, 1000000, 2000000),
+      at(key, 1, 1),
+      at(up, 1, 2),
+      at(steps, 1, 17),
+      at(snap, 1, 5000),
+      at(key, 2, 1),
+      at(text, 2, 16),
+      at(key, 9, 300),
+      at(ctrl_break, 1000000, 1),
+      at(key, 1000000, 2000000),
+      at(gif, 1000000, 2000001),
+      at(csv, 1000001, 3),
   };
   KeyScript script;
   for (const KeyScriptItem& item : items) script.Append(item);
