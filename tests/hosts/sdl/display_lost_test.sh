@@ -8,20 +8,11 @@
 # Exits 77, which CTest counts as skipped, when a tool is missing or the program has no window host.
 set -uo pipefail
 
-readonly kSkip=77
+source "$(dirname "$0")/window_test_lib.sh"
 readonly kExitDisplayGone=8
 
 program=${1:?usage: display_lost_test.sh PROGRAM}
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is missing (scripts/deps test installs it)"
-    exit $kSkip
-  fi
-done
-if ! "$program" --help 2>/dev/null | grep -Eq 'this build has:.*\<sdl\>'; then
-  echo "skipped: $program has no window host (--host=sdl) in this build"
-  exit $kSkip
-fi
+require "$program" "Xvfb xdotool" sdl
 
 work=$(mktemp -d)
 server=

@@ -9,20 +9,11 @@
 # Exits 77, which CTest counts as skipped, when a tool is missing or the program has no window host.
 set -uo pipefail
 
-readonly kSkip=77
+source "$(dirname "$0")/window_test_lib.sh"
 
 if [ "${1:-}" != "--inside" ]; then
   program=${1:?usage: window_session_test.sh PROGRAM [FOLDER]}
-  for tool in xvfb-run Xvfb xauth xdotool od; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "skipped: $tool is missing (scripts/deps test installs it)"
-      exit $kSkip
-    fi
-  done
-  if ! "$program" --help 2>/dev/null | grep -Eq 'this build has:.*\<sdl\>'; then
-    echo "skipped: $program has no window host (--host=sdl) in this build"
-    exit $kSkip
-  fi
+  require "$program" "xvfb-run Xvfb xauth xdotool od" sdl
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   keep=${2:-$work}
@@ -36,21 +27,7 @@ program=$2
 work=$3
 keep=$4
 screen=$work/Xvfb_screen0
-pid=
 
-# SIGTERM only asks the window host to end at the program's next key poll; a program that hangs never gets
-# there.
-stop_program() {
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null
-  for _ in $(seq 20); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=
-}
 trap stop_program EXIT
 
 fail() {

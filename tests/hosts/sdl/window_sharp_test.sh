@@ -10,24 +10,13 @@
 # Exits 77, which CTest counts as skipped, when a tool is missing or the program has no window host.
 set -uo pipefail
 
-readonly kSkip=77
+source "$(dirname "$0")/window_test_lib.sh"
 
 if [ "${1:-}" != "--inside" ]; then
   program=${1:?usage: window_sharp_test.sh PROGRAM CHECKER FOLDER}
   checker=${2:?usage: window_sharp_test.sh PROGRAM CHECKER FOLDER}
   keep=${3:?usage: window_sharp_test.sh PROGRAM CHECKER FOLDER}
-  for tool in xvfb-run Xvfb xauth xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "skipped: $tool is missing (scripts/deps test installs it)"
-      exit $kSkip
-    fi
-  done
-  for host in sdl headless; do
-    if ! "$program" --help 2>/dev/null | grep -Eq "this build has:.*\<$host\>"; then
-      echo "skipped: $program has no --host=$host in this build"
-      exit $kSkip
-    fi
-  done
+  require "$program" "xvfb-run Xvfb xauth xdotool" "sdl headless"
   mkdir -p "$keep"
   rm -f "$keep"/window-1366x768.png "$keep"/*.xwd
   work=$(mktemp -d)
@@ -49,19 +38,7 @@ checker=$3
 work=$4
 keep=$5
 screen=$work/Xvfb_screen0
-pid=
 
-stop_program() {
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null
-  for _ in $(seq 20); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=
-}
 trap stop_program EXIT
 
 fail() {
