@@ -28,5 +28,7 @@ void CheckAnswerSyntax(std::span<const uint8_t> input);
 void CheckReadLine(std::span<const uint8_t> input);
 // The headless host's key-script parser: the bytes as a script.
 void CheckKeyScript(std::span<const uint8_t> input);
+// The terminal host's key decoder: the bytes as they come from a terminal.
+void CheckTerminalKeys(std::span<const uint8_t> input);
 
 }  // namespace vorti::fuzz

@@ -1,5 +1,6 @@
 // The key-script parser with any bytes: a refusal says where and why and keeps no items; an accepted script's
-// items are well formed, in script order, and come back the same from the script that writes them out again.
+// items are well formed, in script order, packed into at most two bytes for each byte of the script, and come
+// back the same from the script that writes them out again.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -97,6 +98,13 @@ std::string ScriptOf(const std::vector<KeyScriptItem>& items) {
   return script;
 }
 
+std::vector<KeyScriptItem> Items(const KeyScript& script) {
+  std::vector<KeyScriptItem> items;
+  KeyScriptItem item;
+  for (KeyScript::Reader reader(script); reader.Next(item);) items.push_back(item);
+  return items;
+}
+
 bool SameItems(const std::vector<KeyScriptItem>& a, const std::vector<KeyScriptItem>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](const KeyScriptItem& x, const KeyScriptItem& y) {
@@ -114,7 +122,7 @@ void CheckKeyScript(std::span<const uint8_t> bytes) {
                                          std::count(script.begin(), script.end(), '\r'));
   if (parsed.Error) {
     const KeyScriptError& e = *parsed.Error;
-    if (!parsed.Items.empty()) Fail(script, "a refused script kept items");
+    if (!parsed.Script.Empty()) Fail(script, "a refused script kept items");
     if (e.Line < 1 || e.Line > lines || e.Column < 1 || e.Column > static_cast<int>(script.size()) + 1)
       Fail(script, "the fault's place is outside the script");
     if (e.Message.empty()) Fail(script, "a refusal without a message");
@@ -123,21 +131,24 @@ void CheckKeyScript(std::span<const uint8_t> bytes) {
       Fail(script, "the description leaves out the message");
     return;
   }
-  if (parsed.Items.size() > script.size()) Fail(script, "more items than characters");
-  for (size_t i = 0; i < parsed.Items.size(); ++i) {
-    const KeyScriptItem& item = parsed.Items[i];
+  if (parsed.Script.Bytes() > 2 * script.size())
+    Fail(script, "more than two bytes of items a byte of script");
+  const std::vector<KeyScriptItem> items = Items(parsed.Script);
+  if (items.size() > script.size()) Fail(script, "more items than characters");
+  for (size_t i = 0; i < items.size(); ++i) {
+    const KeyScriptItem& item = items[i];
     CheckItem(script, item);
     if (item.Line > lines) Fail(script, "an item below the script's last line");
     if (i > 0) {
-      const KeyScriptItem& previous = parsed.Items[i - 1];
+      const KeyScriptItem& previous = items[i - 1];
       if (item.Line < previous.Line || (item.Line == previous.Line && item.Column <= previous.Column))
         Fail(script, "items out of the script's order");
     }
   }
-  const std::string again = ScriptOf(parsed.Items);
+  const std::string again = ScriptOf(items);
   const ParsedKeyScript reparsed = ParseKeyScript(again);
   if (reparsed.Error) Fail(script, "its items written out again are refused: " + reparsed.Error->Message);
-  if (!SameItems(parsed.Items, reparsed.Items)) Fail(script, "its items written out again give other items");
+  if (!SameItems(items, Items(reparsed.Script))) Fail(script, "its items written out again give other items");
 }
 
 }  // namespace vorti::fuzz

@@ -12,7 +12,7 @@
 namespace vorti::fuzz {
 namespace {
 
-constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEnter = KeyCharacter::Enter;
 constexpr size_t kLineLimit = 126;
 constexpr int kSetupBytes = 7;
 
@@ -61,13 +61,13 @@ struct LineModel {
     for (uint8_t key = next(); key != kEnter; key = next()) {
       if (key == 0) {
         next();
-      } else if (key == 8 || key == 19) {  // Backspace, Ctrl-S
+      } else if (key == KeyCharacter::Backspace || key == KeyCharacter::Ctrl('S')) {
         if (!r.Line.empty()) r.Line.pop_back();
-      } else if (key == 27 || key == 1) {  // Esc, Ctrl-A
+      } else if (key == KeyCharacter::Esc || key == KeyCharacter::Ctrl('A')) {
         r.Line.clear();
-      } else if (key == 4) {  // Ctrl-D
+      } else if (key == KeyCharacter::Ctrl('D')) {
         if (r.Line.size() < Template.size()) append(Template[r.Line.size()]);
-      } else if (key == 6) {  // Ctrl-F
+      } else if (key == KeyCharacter::Ctrl('F')) {
         while (r.Line.size() < Template.size()) append(Template[r.Line.size()]);
       } else if (key >= 32 && key != 127 && r.Line.size() < kLineLimit) {
         append(static_cast<char>(key));

@@ -39,6 +39,16 @@ std::optional<uint8_t> UnicodeToCp437(char32_t c) {
   return std::nullopt;
 }
 
+bool IsPrintableCp437(uint8_t byte) {
+  return byte >= 0x20 && byte != 0x7F;
+}
+
+std::optional<uint8_t> PrintableCp437(char32_t c) {
+  const std::optional<uint8_t> byte = UnicodeToCp437(c);
+  if (byte && IsPrintableCp437(*byte)) return byte;
+  return std::nullopt;
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

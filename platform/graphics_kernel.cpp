@@ -152,11 +152,58 @@ void UnpackPixels(const uint8_t* packed, int32_t first, int32_t end, uint8_t* ou
   if (column < end) *out = *in >> 4;
 }
 
+void ForgetTexts(Machine& m) {
+  m.DrawnTextCount = 0;
+}
+
+void DropText(Machine& m, int index) {
+  std::copy(m.DrawnTexts.begin() + index + 1, m.DrawnTexts.begin() + m.DrawnTextCount,
+            m.DrawnTexts.begin() + index);
+  --m.DrawnTextCount;
+}
+
+// An opaque drawing filled the rectangle (screen pixels, both corners in it): the texts wholly inside are
+// gone.
+void CoverTexts(Machine& m, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  for (int i = m.DrawnTextCount - 1; i >= 0; --i) {
+    const DrawnText& t = m.DrawnTexts[i];
+    const int32_t cell = 8 * t.Size;
+    if (t.Left >= left && t.Top >= top && t.Left + cell * t.Length - 1 <= right && t.Top + cell - 1 <= bottom)
+      DropText(m, i);
+  }
+}
+
+// The characters of a text whose cells lie wholly on the screen, from x on with its cells' top row at top;
+// those cut at an edge are left to the framebuffer.
+void RecordText(Machine& m, int32_t x, int32_t top, int32_t size, std::string_view text) {
+  const int32_t cell = 8 * size;
+  if (top < 0 || top + cell > Machine::kHeight || text.empty()) return;
+  const int64_t first = x >= 0 ? 0 : (-int64_t{x} + cell - 1) / cell;
+  const int64_t fit = (Machine::kWidth - (x + first * cell)) / cell;
+  const int64_t length = std::min<int64_t>(static_cast<int64_t>(text.size()) - first, fit);
+  if (length <= 0) return;
+  DrawnText t;
+  t.Left = static_cast<int16_t>(x + first * cell);
+  t.Top = static_cast<int16_t>(top);
+  t.Size = static_cast<uint8_t>(size);
+  t.Colour = g_graphics.colour;
+  t.Length = static_cast<uint8_t>(length);
+  std::copy_n(text.begin() + first, length, t.Characters.begin());
+  for (int i = m.DrawnTextCount - 1; i >= 0; --i) {
+    const DrawnText& old = m.DrawnTexts[i];
+    if (old.Left == t.Left && old.Top == t.Top && old.Size == t.Size && old.Length == t.Length)
+      DropText(m, i);
+  }
+  if (m.DrawnTextCount == Machine::kMaxDrawnTexts) DropText(m, 0);
+  m.DrawnTexts[m.DrawnTextCount++] = t;
+}
+
 }  // namespace
 
 void ResetGraphics() {
   g_graphics = Graphics{};
   TheMachine().Mode = DisplayMode::Text;
+  ForgetTexts(TheMachine());
 }
 
 void InitGraph(int16_t& driver, int16_t& mode, std::string_view /*path: the drivers are built in*/) {
@@ -177,6 +224,7 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view /*path: the driv
   g_graphics = Graphics{};
   Machine& m = TheMachine();
   m.Frame.fill(0);
+  ForgetTexts(m);
   m.Mode = DisplayMode::Graphics;
 }
 
@@ -212,6 +260,7 @@ void SetColor(uint16_t colour) {
 void Bar3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool top) {
   const Rect r = Normalised(x1, y1, x2, y2);
   FillRect(TheMachine(), r.left, r.top, r.right, r.bottom, g_graphics.fill_colour);
+  CoverTexts(TheMachine(), r.left, r.top, r.right, r.bottom);
   DrawLine(r.left, r.top, r.right, r.top);
   DrawLine(r.right, r.top, r.right, r.bottom);
   DrawLine(r.right, r.bottom, r.left, r.bottom);
@@ -266,6 +315,7 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   const int32_t cell = 8 * s;
   const int32_t top = g_graphics.text_bottom ? y - cell + 1 : y;
   if (top >= Machine::kHeight || top + cell <= 0) return;
+  RecordText(m, x, top, s, text);
   // The cell's rows on the screen, the same for every character.
   const int32_t first_row = std::max<int32_t>(0, -top),
                 end_row = std::min<int32_t>(cell, Machine::kHeight - top);
@@ -343,6 +393,7 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
     if (screen_y < 0 || screen_y >= Machine::kHeight) continue;
     UnpackPixels(in, first, end, &m.Pixel(x + first, screen_y));
   }
+  CoverTexts(m, x + first, y, x + end - 1, y + height - 1);
 }
 
 void CloseGraph() {

@@ -40,7 +40,8 @@ void SetTextStyle(uint16_t font, uint16_t direction, uint16_t size);
 void SetTextJustify(uint16_t horizontal, uint16_t vertical);
 int16_t TextHeight(std::string_view text);  // 8 x size
 int16_t TextWidth(std::string_view text);   // 8 x size for each character
-// Only the glyph pixels are set, in the current colour.
+// Only the glyph pixels are set, in the current colour. The text is also noted in the machine's DrawnTexts,
+// for a host that shows it as characters; Bar3D and PutImage drop the notes of the texts that they cover.
 void OutTextXY(int16_t x, int16_t y, std::string_view text);
 // A saved image is its width and height (16 bits each, low byte first), then its rows from the top, two
 // pixels to a byte (the left one in the high nibble, a row of odd width padded): 4 + ceil(w / 2) x h bytes,

@@ -16,6 +16,18 @@ struct TextCell {
 
 enum class DisplayMode { Text, Graphics };
 
+// A text that the graphics kernel drew on the framebuffer: the glyphs of the 8 x 8 font in Colour, each glyph
+// pixel a Size x Size block, the first character's cell at (Left, Top) and the others to its right.
+struct DrawnText {
+  static constexpr int kMaxLength = 80;  // characters of the smallest size across the screen
+  int16_t Left = 0;
+  int16_t Top = 0;
+  uint8_t Size = 1;
+  uint8_t Colour = 0;
+  uint8_t Length = 0;
+  std::array<uint8_t, kMaxLength> Characters{};  // code page 437
+};
+
 struct Machine {
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
@@ -36,16 +48,43 @@ struct Machine {
 
   DisplayMode Mode = DisplayMode::Text;
 
+  // The texts drawn on the framebuffer since the graphics started, oldest first, each cut to the characters
+  // that lie wholly on the screen, for a host that shows the framebuffer in characters. A record tells where
+  // a text was drawn, not that it is still there: what was drawn over it since shows in the framebuffer
+  // alone. A text drawn at the very place of an earlier one (corner, size, length) replaces it; one that a
+  // later bar or image covers wholly is dropped; when all are taken, the oldest goes. The program never reads
+  // them.
+  static constexpr int kMaxDrawnTexts = 32;
+  std::array<DrawnText, kMaxDrawnTexts> DrawnTexts{};
+  int DrawnTextCount = 0;
+
   TextCell& Cell(int column, int row) { return Text[row * kColumns + column]; }
   const TextCell& Cell(int column, int row) const { return Text[row * kColumns + column]; }
   uint8_t& Pixel(int x, int y) { return Frame[y * kWidth + x]; }
   uint8_t Pixel(int x, int y) const { return Frame[y * kWidth + x]; }
+
+  // Whether a key is there for the program: a pending Ctrl-Break counts as one, as on the PC, where it put an
+  // empty key into the keyboard buffer, so that a loop that only polls for a key ends and the read that
+  // follows notices the break.
+  bool KeyArrived() const { return !Keys.empty() || CtrlBreak; }
 };
 
 // The standard 16-colour palette as 0xRRGGBB.
 inline constexpr std::array<uint32_t, 16> kPalette = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// The characters of the keys that type a control code.
+namespace KeyCharacter {
+inline constexpr uint8_t Backspace = 8;
+inline constexpr uint8_t Tab = 9;
+inline constexpr uint8_t Enter = 13;
+inline constexpr uint8_t Esc = 27;
+// Ctrl with a letter, 'A' to 'Z' or 'a' to 'z': 1 to 26.
+constexpr uint8_t Ctrl(char letter) {
+  return static_cast<uint8_t>(letter & 0x1F);
+}
+}  // namespace KeyCharacter
 
 // Second codes of the keys without a character, as the keyboard of the PC reported them.
 namespace KeyCode {

@@ -4,14 +4,13 @@
 #include <string>
 
 #include "core/fatal_error.h"
+#include "platform/cp437.h"
 #include "platform/host.h"
 
 namespace vorti {
 namespace {
 
 constexpr int kLineLimit = 126;
-
-constexpr uint8_t kBackspace = 8, kCtrlS = 19, kEsc = 27, kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kEnter = 13;
 
 struct Console {
   // The window in 0-based screen cells, its edges included.
@@ -170,21 +169,22 @@ ShortString ReadLine() {
     line += c;
     Put(m, static_cast<uint8_t>(c));
   };
-  for (uint8_t key = TakeByte(); key != kEnter; key = TakeByte()) {
+  for (uint8_t key = TakeByte(); key != KeyCharacter::Enter; key = TakeByte()) {
     if (key == 0) {
       TakeByte();  // the key's second code
-    } else if (key == kBackspace || key == kCtrlS) {
+    } else if (key == KeyCharacter::Backspace || key == KeyCharacter::Ctrl('S')) {
       if (!line.empty()) {
         line.pop_back();
         EraseBack(m);
       }
-    } else if (key == kEsc || key == kCtrlA) {
+    } else if (key == KeyCharacter::Esc || key == KeyCharacter::Ctrl('A')) {
       for (; !line.empty(); line.pop_back()) EraseBack(m);
-    } else if (key == kCtrlD) {  // the template was read here too: it never takes the line past the limit
+    } else if (key == KeyCharacter::Ctrl('D')) {
+      // The template was read here too: it never takes the line past the limit.
       if (line.size() < last.size()) append(last[line.size()]);
-    } else if (key == kCtrlF) {
+    } else if (key == KeyCharacter::Ctrl('F')) {
       while (line.size() < last.size()) append(last[line.size()]);
-    } else if (key >= 32 && key != 127) {
+    } else if (IsPrintableCp437(key)) {
       if (line.size() < kLineLimit) append(static_cast<char>(key));
     }
     // Ctrl-Z and the other control keys do nothing.
@@ -198,7 +198,7 @@ ShortString ReadLine() {
 bool KeyWaiting() {
   Machine& m = TheMachine();
   TheHost().Poll(m);
-  return !m.Keys.empty() || m.CtrlBreak;
+  return m.KeyArrived();
 }
 
 uint8_t NextKey() {

@@ -7,11 +7,11 @@
 
 namespace vorti {
 
-HeadlessHost::HeadlessHost(std::vector<KeyScriptItem> script, std::string script_name)
-    : script_(std::move(script)), script_name_(std::move(script_name)) {}
+HeadlessHost::HeadlessHost(KeyScript script, std::string script_name)
+    : script_(std::move(script)), script_name_(std::move(script_name)), next_(script_) {}
 
 void HeadlessHost::Poll(Machine& machine) {
-  if (!machine.Keys.empty() || machine.CtrlBreak) return;
+  if (machine.KeyArrived()) return;
   if (pending_steps_ > 0) {
     --pending_steps_;
     return;
@@ -20,19 +20,22 @@ void HeadlessHost::Poll(Machine& machine) {
 }
 
 void HeadlessHost::WaitForKey(Machine& machine, std::optional<Clock::time_point>) {
-  if (!machine.Keys.empty() || machine.CtrlBreak) return;
+  if (machine.KeyArrived()) return;
   if (pending_steps_ > 0) {
-    const KeyScriptItem& steps = script_[steps_index_];
-    End(kExitKeyDuringSteps, Where(steps) + ": the program waits for a key while " +
+    End(kExitKeyDuringSteps, Where(steps_) + ": the program waits for a key while " +
                                  std::to_string(pending_steps_) + " of the {steps " +
-                                 std::to_string(steps.Steps) + "} are still to come");
+                                 std::to_string(steps_.Steps) + "} are still to come");
   }
   Advance(machine, true);
 }
 
 void HeadlessHost::Advance(Machine& machine, bool waiting) {
-  while (next_ < script_.size()) {
-    const KeyScriptItem& item = script_[next_];
+  if (keys_left_in_run_ > 0) {
+    QueueKeys(machine);
+    return;
+  }
+  KeyScriptItem item;
+  for (KeyScript::Reader ahead = next_; ahead.Next(item); next_ = ahead) {
     switch (item.Action) {
       case KeyScriptAction::Snap:
       case KeyScriptAction::Text: {
@@ -40,38 +43,51 @@ void HeadlessHost::Advance(Machine& machine, bool waiting) {
         const bool saved = item.Action == KeyScriptAction::Snap ? SavePngSnapshot(machine, item.File, error)
                                                                 : SaveTextSnapshot(machine, item.File, error);
         if (!saved) End(kExitSnapshotFailed, Where(item) + ": cannot write " + item.File + ": " + error);
-        ++next_;
         break;
       }
       case KeyScriptAction::Steps:
-        ++next_;
         if (item.Steps == 0) break;
         if (waiting) {
           End(kExitKeyDuringSteps, Where(item) + ": the program waits for a key at the {steps " +
                                        std::to_string(item.Steps) + "}");
         }
-        steps_index_ = next_ - 1;
+        next_ = ahead;
+        steps_ = item;
         pending_steps_ = item.Steps - 1;  // this poll is the first of them
         return;
       case KeyScriptAction::Key:
-      case KeyScriptAction::CtrlBreak:
-        // The whole run of keys up to the next step or snapshot goes in at once, as typed ahead.
-        for (; next_ < script_.size(); ++next_) {
-          const KeyScriptItem& key = script_[next_];
-          if (key.Action == KeyScriptAction::CtrlBreak) {
+      case KeyScriptAction::CtrlBreak: {
+        // A Ctrl-Break in the run is pressed while the keys before it still wait in the queue: the program
+        // notices it first and reads none of them, however long the run.
+        for (KeyScript::Reader run = next_; run.Next(item);) {
+          if (item.Action == KeyScriptAction::Key) {
+            ++keys_left_in_run_;
+          } else if (item.Action == KeyScriptAction::CtrlBreak) {
             machine.CtrlBreak = true;
-          } else if (key.Action == KeyScriptAction::Key) {
-            machine.Keys.push_back(key.Character);
-            if (key.Character == 0) machine.Keys.push_back(key.SecondCode);
           } else {
             break;
           }
         }
+        QueueKeys(machine);
         return;
+      }
     }
   }
   End(kExitScriptUsedUp, "key script used up while the program waits for a key (script " + script_name_ +
                              (waiting ? ")" : ", at a key poll)"));
+}
+
+void HeadlessHost::QueueKeys(Machine& machine) {
+  KeyScriptItem item;
+  int queued = 0;
+  for (KeyScript::Reader ahead = next_; ahead.Next(item); next_ = ahead) {
+    if (item.Action == KeyScriptAction::CtrlBreak) continue;  // already noticed with the run
+    if (item.Action != KeyScriptAction::Key || queued == kKeysAtOnce) break;
+    machine.Keys.push_back(item.Character);
+    if (item.Character == 0) machine.Keys.push_back(item.SecondCode);
+    ++queued;
+    --keys_left_in_run_;
+  }
 }
 
 std::string HeadlessHost::Where(const KeyScriptItem& item) const {
@@ -100,7 +116,7 @@ std::unique_ptr<Host> OpenHeadlessHost(const HostOptions& options, std::string& 
     error = DescribeKeyScriptError(options.KeyScriptName, *parsed.Error);
     return nullptr;
   }
-  return std::make_unique<HeadlessHost>(std::move(parsed.Items), options.KeyScriptName);
+  return std::make_unique<HeadlessHost>(std::move(parsed.Script), options.KeyScriptName);
 }
 
 }  // namespace vorti

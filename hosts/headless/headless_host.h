@@ -1,56 +1,72 @@
 // The headless host: nobody watches; a key script types the keys and asks for snapshots. For tests, for
 // screenshots, and for running the program from another program.
 //
-//  [X] keyboard: the keys of the script, delivered in order each time the program asks for one
+//  [ ] text screen: not shown; {text FILE} writes it as text, {snap FILE} as a PNG (hosts/common/picture.h,
+//      640 x 400, without the cursor)
+//  [X] graphics screen: CanShowGraphics is true; not shown, {snap FILE} writes it as a PNG
+//  [ ] size: the snapshots have the machine's own pixels, unscaled
+//  [ ] cursor blink: none; the snapshots leave the cursor out
+//  [X] keyboard: the keys of the script, delivered in order each time the program asks for one; Enter,
+//      Backspace, Esc, Tab and Ctrl-letters by their names ({enter}, {ctrl-a})
+//  [X] keys without a character: 0 and the second code: {up}, {home}, {pgdn}, {del}, {f1} .. {f10}, ...
 //  [X] Ctrl-Break: {ctrl-break} in the script sets the machine's flag
-//  [X] snapshots: {snap FILE} writes the display as a PNG, {text FILE} the text screen as text
-//  [X] graphics: CanShowGraphics is true
-//  [X] ends, never hangs: a script used up, or a key awaited during {steps N}, ends the process with its
-//      code (hosts/exit_codes.h)
-//  [ ] pacing: runs as fast as it can; the steps per second of the options are not used
-//  [ ] deadlines: time does not pass here, a WaitForKey deadline is not used
-//  [ ] showing the machine: nothing is shown between snapshots
+//  [ ] pacing: runs as fast as it can; the steps per second of the options are not used; time does not pass
+//      here, a WaitForKey deadline is not used
 //  [ ] hand-back: there is no screen to give back, only the output is flushed
+//  [X] no hang: a script used up, or a key awaited during {steps N}, ends the process with its code
+//      (hosts/common/exit_codes.h)
+//  [ ] mouse
+//  [ ] sound
+//  [ ] clipboard
+//  [X] snapshots: {snap FILE} writes the display as a PNG, {text FILE} the text screen as text
 //
 // "The program asks" means Poll or WaitForKey with the machine's keyboard empty: keys still waiting from an
-// earlier run of the script are read first, and the script waits untouched until they are gone.
+// earlier run of the script are read first, and the script waits untouched until they are gone. A run of keys
+// goes into the queue as typed ahead, at most kKeysAtOnce at a time; the rest follow as the program reads
+// them.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "hosts/exit_codes.h"
+#include "hosts/common/exit_codes.h"
+#include "hosts/common/host_options.h"
 #include "hosts/headless/key_script.h"
-#include "hosts/host_options.h"
 #include "platform/host.h"
 
 namespace vorti {
 
 class HeadlessHost : public Host {
  public:
+  // Keys of one run queued at a time, so that a long run does not fill memory a second time.
+  static constexpr int kKeysAtOnce = 16;
+
   // script_name tells where the script came from, for messages ("--keys" or the file's name).
-  HeadlessHost(std::vector<KeyScriptItem> script, std::string script_name);
+  HeadlessHost(KeyScript script, std::string script_name);
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
 
   // With steps pending, uses one of them. Otherwise carries out the snapshots at the script's position and
   // then either starts a {steps N} (this poll is the first of the N) or queues the next run of keys.
   void Poll(Machine& machine) override;
-  // Carries out the snapshots at the script's position, then queues the next run of keys.
+  // Carries out the snapshots at the script's position, then queues the next keys.
   void WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) override;
   bool CanShowGraphics() const override { return true; }
   void HandBack() noexcept override;
 
  private:
   void Advance(Machine& machine, bool waiting);
+  void QueueKeys(Machine& machine);
   std::string Where(const KeyScriptItem& item) const;
   [[noreturn]] void End(int exit_code, const std::string& message) const;
 
-  std::vector<KeyScriptItem> script_;
+  KeyScript script_;
   std::string script_name_;
-  size_t next_ = 0;
+  KeyScript::Reader next_;  // at the item that comes next
   uint64_t pending_steps_ = 0;
-  size_t steps_index_ = 0;  // of the {steps N} that the pending steps come from
+  KeyScriptItem steps_;            // the {steps N} that the pending steps come from
+  uint64_t keys_left_in_run_ = 0;  // of the run being queued, not yet in the queue
 };
 
 // Parses options.KeyScript. Refuses a malformed script, or none given (options.KeyScriptName empty), with a

@@ -4,11 +4,23 @@
 #include <charconv>
 #include <cstdio>
 
+#include "hosts/common/utf8.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
 
 namespace vorti {
 namespace {
+
+// The packed items. Each is a head byte and what follows it:
+//   head bits 0-2: the Kind; bit 3 (kNextLine): it stands on the line after the item before; bits 4-7: its
+//     column, counted on from the item before on the same line and from the line's start on the next line,
+//     or 0 when that does not fit in four bits and follows as a number
+//   then: the character (kCharacter), the second code (kNoCharacter), the number of steps (kSteps), or the
+//     file name's length and bytes (kSnap, kText)
+// Where an item stands more than one line below the item before, a kLines head with the number of lines
+// skipped comes first. Numbers take seven bits a byte, low bits first, the top bit set on all but the last.
+enum Kind : uint8_t { kCharacter, kNoCharacter, kCtrlBreak, kSteps, kSnap, kText, kLines };
+constexpr uint8_t kNextLine = 8;
 
 struct NamedKey {
   std::string_view Name;
@@ -17,10 +29,10 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 14> kNamedKeys = {{
-    {"enter", 13, 0},
-    {"esc", 27, 0},
-    {"bs", 8, 0},
-    {"tab", 9, 0},
+    {"enter", KeyCharacter::Enter, 0},
+    {"esc", KeyCharacter::Esc, 0},
+    {"bs", KeyCharacter::Backspace, 0},
+    {"tab", KeyCharacter::Tab, 0},
     {"up", 0, KeyCode::Up},
     {"down", 0, KeyCode::Down},
     {"left", 0, KeyCode::Left},
@@ -33,39 +45,11 @@ constexpr std::array<NamedKey, 14> kNamedKeys = {{
     {"del", 0, KeyCode::Delete},
 }};
 
-// One decoded character of the script and where it stands.
-struct ScriptChar {
-  char32_t Code;
-  size_t Offset;  // of its first byte
-  int Line;
-  int Column;
-};
-
-// The code point at text[i] and its length in bytes; 0 as the length for bytes that are not UTF-8 (overlong
-// forms, surrogates and values above U+10FFFF included).
-std::pair<char32_t, int> DecodeUtf8(std::string_view text, size_t i) {
-  const auto lead = static_cast<uint8_t>(text[i]);
-  if (lead < 0x80) return {lead, 1};
-  int length = 0;
-  char32_t code = 0;
-  char32_t smallest = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, code = lead & 0x1F, smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code = lead & 0x0F, smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code = lead & 0x07, smallest = 0x10000;
-  } else {
-    return {0, 0};
-  }
-  if (i + length > text.size()) return {0, 0};
-  for (int k = 1; k < length; ++k) {
-    const auto next = static_cast<uint8_t>(text[i + k]);
-    if ((next & 0xC0) != 0x80) return {0, 0};
-    code = (code << 6) | (next & 0x3F);
-  }
-  if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {0, 0};
-  return {code, length};
+// The code point at text[i] and its length in bytes; 0 as the length for bytes that are not UTF-8.
+std::pair<char32_t, int> CharacterAt(std::string_view text, size_t i) {
+  const Utf8Decoded decoded = DecodeUtf8(text.substr(i));
+  if (decoded.Result != Utf8Result::Character) return {0, 0};
+  return {decoded.Code, static_cast<int>(decoded.Length)};
 }
 
 bool IsLineEnd(char32_t c) {
@@ -97,7 +81,7 @@ std::optional<KeyScriptItem> NamedKeyItem(const std::string& name) {
     }
   }
   if (name.size() == 6 && name.starts_with("ctrl-") && name[5] >= 'a' && name[5] <= 'z') {
-    item.Character = static_cast<uint8_t>(name[5] - 'a' + 1);
+    item.Character = KeyCharacter::Ctrl(name[5]);
     return item;
   }
   if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f') {
@@ -112,104 +96,130 @@ std::optional<KeyScriptItem> NamedKeyItem(const std::string& name) {
   return std::nullopt;
 }
 
+// A place in the script: the byte offset, and the line and column that a person sees there.
+struct Place {
+  size_t Offset = 0;
+  int Line = 1;
+  int Column = 1;
+};
+
 class Parser {
  public:
-  explicit Parser(std::string_view script) : script_(script) {}
+  explicit Parser(std::string_view script) : script_(script) {
+    if (script_.starts_with("\xEF\xBB\xBF")) script_.remove_prefix(3);
+  }
 
   ParsedKeyScript Run() {
     ParsedKeyScript result;
-    if (!Decode()) {
-      result.Error = std::move(error_);
-      return result;
-    }
-    for (size_t i = 0; i < chars_.size();) {
-      const ScriptChar& c = chars_[i];
-      if (c.Code == '{' && i + 1 < chars_.size() && chars_[i + 1].Code == '{') {
-        items_.push_back(Key(c, '{'));
-        i += 2;
-      } else if (c.Code == '{') {
-        if (!Brace(i)) break;
-      } else {
-        if (!Character(i)) break;
+    if (CheckUtf8()) {
+      items_.Reserve(2 * script_.size());  // a key, the densest item, packs into two bytes
+      while (at_.Offset < script_.size()) {
+        const char c = script_[at_.Offset];
+        bool parsed = true;
+        if (c == '{' && at_.Offset + 1 < script_.size() && script_[at_.Offset + 1] == '{') {
+          AddKey(at_, '{');
+          Skip(2);
+        } else if (c == '{') {
+          parsed = Brace();
+        } else {
+          parsed = Character();
+        }
+        if (!parsed) break;
       }
     }
     if (error_) {
       result.Error = std::move(error_);
     } else {
-      result.Items = std::move(items_);
+      result.Script = std::move(items_);
     }
     return result;
   }
 
  private:
-  bool Fail(const ScriptChar& at, std::string message) {
+  bool Fail(const Place& at, std::string message) {
     error_ = KeyScriptError{at.Line, at.Column, std::move(message)};
     return false;
   }
 
-  static KeyScriptItem Key(const ScriptChar& at, uint8_t character) {
+  void AddKey(const Place& at, uint8_t character) {
     KeyScriptItem item;
     item.Character = character;
     item.Line = at.Line;
     item.Column = at.Column;
-    return item;
+    items_.Append(item);
   }
 
-  // Splits the script into characters with their lines and columns.
-  bool Decode() {
-    int line = 1;
-    int column = 1;
-    for (size_t i = 0; i < script_.size();) {
-      auto [code, length] = DecodeUtf8(script_, i);
+  // Moves past the character at place, which is length bytes long.
+  void Step(Place& place, char32_t code, int length) const {
+    place.Offset += length;
+    const bool crlf = code == '\r' && place.Offset < script_.size() && script_[place.Offset] == '\n';
+    if (IsLineEnd(code) && !crlf) {
+      ++place.Line;
+      place.Column = 1;
+    } else {
+      ++place.Column;
+    }
+  }
+
+  // Moves past count characters of the checked script.
+  void Skip(int count) {
+    for (int i = 0; i < count; ++i) {
+      auto [code, length] = CharacterAt(script_, at_.Offset);
+      Step(at_, code, length);
+    }
+  }
+
+  // The first fault of all is a byte that is not UTF-8, wherever it stands.
+  bool CheckUtf8() {
+    for (Place place; place.Offset < script_.size();) {
+      auto [code, length] = CharacterAt(script_, place.Offset);
       if (length == 0) {
         char byte[8];
-        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(static_cast<uint8_t>(script_[i])));
-        return Fail({0, i, line, column}, std::string("invalid UTF-8 (byte ") + byte + ")");
+        std::snprintf(byte, sizeof byte, "0x%02X",
+                      static_cast<unsigned>(static_cast<uint8_t>(script_[place.Offset])));
+        return Fail(place, std::string("invalid UTF-8 (byte ") + byte + ")");
       }
-      chars_.push_back({code, i, line, column});
-      i += length;
-      const bool crlf = code == '\r' && i < script_.size() && script_[i] == '\n';
-      if (IsLineEnd(code) && !crlf) {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
+      Step(place, code, length);
     }
     return true;
   }
 
-  bool Character(size_t& i) {
-    const ScriptChar& c = chars_[i++];
-    if (c.Code == '\r' && i < chars_.size() && chars_[i].Code == '\n') return true;  // the LF is the Enter
-    if (IsLineEnd(c.Code)) {
-      items_.push_back(Key(c, 13));
+  bool Character() {
+    const Place c = at_;
+    auto [code, length] = CharacterAt(script_, at_.Offset);
+    Step(at_, code, length);
+    if (code == '\r' && at_.Offset < script_.size() && script_[at_.Offset] == '\n')
+      return true;  // the LF is the Enter
+    if (IsLineEnd(code)) {
+      AddKey(c, KeyCharacter::Enter);
       return true;
     }
     // A 0 in the keyboard queue announces a key without a character.
-    if (c.Code == 0) return Fail(c, "a NUL character is not a key");
-    std::optional<uint8_t> byte = UnicodeToCp437(c.Code);
+    if (code == 0) return Fail(c, "a NUL character is not a key");
+    std::optional<uint8_t> byte = UnicodeToCp437(code);
     if (!byte) {
-      char code[16];
-      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.Code));
+      char number[16];
+      std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
       std::string shown;
-      AppendUtf8(shown, c.Code);
-      return Fail(c, "\"" + shown + "\" (" + code + ") has no key: it is not in code page 437");
+      AppendUtf8(shown, code);
+      return Fail(c, "\"" + shown + "\" (" + number + ") has no key: it is not in code page 437");
     }
-    items_.push_back(Key(c, *byte));
+    AddKey(c, *byte);
     return true;
   }
 
-  // "{name}" or "{name argument}" at chars_[i]; i moves past the closing brace.
-  bool Brace(size_t& i) {
-    const ScriptChar& open = chars_[i];
-    size_t close = i + 1;
-    while (close < chars_.size() && chars_[close].Code != '}' && !IsLineEnd(chars_[close].Code)) ++close;
-    if (close == chars_.size() || chars_[close].Code != '}')
+  // "{name}" or "{name argument}" at the parser's place, which moves past the closing brace.
+  bool Brace() {
+    const Place open = at_;
+    // Braces and line ends are ASCII, which is never part of a longer UTF-8 sequence.
+    const size_t close = script_.find_first_of("}\r\n", open.Offset + 1);
+    if (close == std::string_view::npos || script_[close] != '}')
       return Fail(open, "unclosed \"{\" (a brace closes on its own line; a \"{\" itself is written \"{{\")");
-    const std::string_view inside = script_.substr(open.Offset + 1, chars_[close].Offset - open.Offset - 1);
-    const std::string_view whole = script_.substr(open.Offset, chars_[close].Offset - open.Offset + 1);
-    i = close + 1;
+    const std::string_view inside = script_.substr(open.Offset + 1, close - open.Offset - 1);
+    const std::string_view whole = script_.substr(open.Offset, close - open.Offset + 1);
+    for (char byte : whole)
+      if ((static_cast<uint8_t>(byte) & 0xC0) != 0x80) ++at_.Column;
+    at_.Offset = close + 1;
 
     size_t name_end = 0;
     while (name_end < inside.size() && !IsBlank(inside[name_end])) ++name_end;
@@ -219,8 +229,6 @@ class Parser {
     while (!argument.empty() && IsBlank(argument.back())) argument.remove_suffix(1);
 
     KeyScriptItem item;
-    item.Line = open.Line;
-    item.Column = open.Column;
     if (name == "steps") {
       if (argument.empty()) return Fail(open, "{steps} needs a number: {steps N}");
       uint64_t steps = 0;
@@ -240,21 +248,127 @@ class Parser {
       if (!key)
         return Fail(open, "unknown name " + std::string(whole) + " (a \"{\" itself is written \"{{\")");
       if (!argument.empty()) return Fail(open, "{" + name + "} takes no argument");
-      key->Line = open.Line;
-      key->Column = open.Column;
       item = *key;
     }
-    items_.push_back(std::move(item));
+    item.Line = open.Line;
+    item.Column = open.Column;
+    items_.Append(item);
     return true;
   }
 
   std::string_view script_;
-  std::vector<ScriptChar> chars_;
-  std::vector<KeyScriptItem> items_;
+  Place at_;
+  KeyScript items_;
   std::optional<KeyScriptError> error_;
 };
 
 }  // namespace
+
+void KeyScript::AppendNumber(uint64_t number) {
+  for (; number >= 0x80; number >>= 7) code_ += static_cast<char>(0x80 | (number & 0x7F));
+  code_ += static_cast<char>(number);
+}
+
+void KeyScript::Append(const KeyScriptItem& item) {
+  uint8_t head = 0;
+  switch (item.Action) {
+    case KeyScriptAction::Key:
+      head = item.Character != 0 ? kCharacter : kNoCharacter;
+      break;
+    case KeyScriptAction::CtrlBreak:
+      head = kCtrlBreak;
+      break;
+    case KeyScriptAction::Steps:
+      head = kSteps;
+      break;
+    case KeyScriptAction::Snap:
+      head = kSnap;
+      break;
+    case KeyScriptAction::Text:
+      head = kText;
+      break;
+  }
+  int column = item.Column - column_;
+  if (item.Line > line_) {
+    if (item.Line > line_ + 1) {
+      code_ += static_cast<char>(kLines);
+      AppendNumber(static_cast<uint64_t>(item.Line - line_ - 1));
+    }
+    head |= kNextLine;
+    column = item.Column;
+  }
+  line_ = item.Line;
+  column_ = item.Column;
+  if (column > 0 && column < 16) head |= static_cast<uint8_t>(column << 4);
+  code_ += static_cast<char>(head);
+  if (column <= 0 || column >= 16) AppendNumber(static_cast<uint64_t>(column));
+  switch (head & 7) {
+    case kCharacter:
+      code_ += static_cast<char>(item.Character);
+      break;
+    case kNoCharacter:
+      code_ += static_cast<char>(item.SecondCode);
+      break;
+    case kSteps:
+      AppendNumber(item.Steps);
+      break;
+    case kSnap:
+    case kText:
+      AppendNumber(item.File.size());
+      code_ += item.File;
+      break;
+  }
+}
+
+uint64_t KeyScript::Reader::Number() {
+  uint64_t number = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<uint8_t>((*code_)[offset_++]);
+    number |= static_cast<uint64_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return number;
+  }
+}
+
+bool KeyScript::Reader::Next(KeyScriptItem& item) {
+  if (offset_ == code_->size()) return false;
+  auto head = static_cast<uint8_t>((*code_)[offset_++]);
+  if (head == kLines) {
+    line_ += static_cast<int>(Number());
+    head = static_cast<uint8_t>((*code_)[offset_++]);
+  }
+  if ((head & kNextLine) != 0) {
+    ++line_;
+    column_ = 0;
+  }
+  column_ += (head >> 4) != 0 ? head >> 4 : static_cast<int>(Number());
+  item = KeyScriptItem{};
+  item.Line = line_;
+  item.Column = column_;
+  switch (head & 7) {
+    case kCharacter:
+      item.Character = static_cast<uint8_t>((*code_)[offset_++]);
+      break;
+    case kNoCharacter:
+      item.SecondCode = static_cast<uint8_t>((*code_)[offset_++]);
+      break;
+    case kCtrlBreak:
+      item.Action = KeyScriptAction::CtrlBreak;
+      break;
+    case kSteps:
+      item.Action = KeyScriptAction::Steps;
+      item.Steps = Number();
+      break;
+    case kSnap:
+    case kText: {
+      item.Action = (head & 7) == kSnap ? KeyScriptAction::Snap : KeyScriptAction::Text;
+      const size_t length = Number();
+      item.File = code_->substr(offset_, length);
+      offset_ += length;
+      break;
+    }
+  }
+  return true;
+}
 
 ParsedKeyScript ParseKeyScript(std::string_view script) {
   return Parser(script).Run();

@@ -13,14 +13,15 @@
 //   {snap FILE}                         a PNG of the display
 //   {text FILE}                         the text screen as UTF-8 text and its colours
 // Names are not case-sensitive; file names are taken as written, spaces inside included, and cannot hold "}".
-// A "}" outside braces is simply the key "}". A brace closes on its own line.
+// A "}" outside braces is simply the key "}". A brace closes on its own line. A byte order mark at the very
+// start is no key: some editors write one into a UTF-8 file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vorti {
 
@@ -37,6 +38,41 @@ struct KeyScriptItem {
   int Column = 0;
 };
 
+// The items of a script, packed: a key takes two bytes, its place in the script included (as the step from
+// the item before), so that a script of millions of keys stays small. Read back in order with a Reader.
+class KeyScript {
+ public:
+  class Reader {
+   public:
+    explicit Reader(const KeyScript& script) : code_(&script.code_) {}
+    // The next item, or false at the end.
+    bool Next(KeyScriptItem& item);
+
+   private:
+    uint64_t Number();
+
+    const std::string* code_;
+    size_t offset_ = 0;
+    int line_ = 1;
+    int column_ = 0;
+  };
+
+  // Room for this many bytes of items, so that a long script is packed without growing its buffer again and
+  // again (each time copying it and leaving the old one behind in the heap).
+  void Reserve(size_t bytes) { code_.reserve(bytes); }
+  // Adds an item after the others; its place must come after theirs.
+  void Append(const KeyScriptItem& item);
+  bool Empty() const { return code_.empty(); }
+  size_t Bytes() const { return code_.size(); }
+
+ private:
+  void AppendNumber(uint64_t number);
+
+  std::string code_;
+  int line_ = 1;  // of the last item
+  int column_ = 0;
+};
+
 struct KeyScriptError {
   int Line = 0;
   int Column = 0;
@@ -44,8 +80,8 @@ struct KeyScriptError {
 };
 
 struct ParsedKeyScript {
-  std::vector<KeyScriptItem> Items;
-  std::optional<KeyScriptError> Error;  // the first fault; Items is then empty
+  KeyScript Script;
+  std::optional<KeyScriptError> Error;  // the first fault; Script is then empty
 };
 
 ParsedKeyScript ParseKeyScript(std::string_view script);

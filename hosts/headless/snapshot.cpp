@@ -1,29 +1,102 @@
 #include "hosts/headless/snapshot.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <string_view>
 
+#include "hosts/common/picture.h"
 #include "platform/cp437.h"
-#include "platform/text_render.h"
 
 namespace vorti {
+namespace {
+
+// Why a snapshot does not go where the name points, or empty when it can: only a regular file is replaced.
+std::string RefusedTarget(const struct stat& target) {
+  // The link would be replaced by the snapshot, or followed to replace some other file without a word.
+  if (S_ISLNK(target.st_mode)) return "it is a symbolic link, which a snapshot does not follow";
+  if (S_ISREG(target.st_mode)) return "";
+  const char* kind = S_ISDIR(target.st_mode)    ? "folder"
+                     : S_ISFIFO(target.st_mode) ? "FIFO"
+                     : S_ISCHR(target.st_mode)  ? "character device"
+                     : S_ISBLK(target.st_mode)  ? "block device"
+                     : S_ISSOCK(target.st_mode) ? "socket"
+                                                : "special file";
+  return std::string("it is a ") + kind + ", not a regular file";
+}
+
+// A new file beside path, made with O_EXCL (a name that exists, a planted link included, is never opened) and
+// mode 0666, so that it gets the permissions of the umask, as any new file.
+int CreateTemporary(const std::string& path, std::string& temporary) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits))
+      bits =
+          static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) * 31 + attempt;
+    temporary = folder + ".vortimagnetic-";
+    for (int i = 0; i < 8; ++i, bits /= kLetters.size()) temporary += kLetters[bits % kLetters.size()];
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Writes bytes to a new file and renames it over path once all of them are on the disk: until then path
+// stays as it was, and a failure removes only the new file.
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error) {
+  struct stat target {};
+  if (lstat(path.c_str(), &target) == 0) {
+    error = RefusedTarget(target);
+    if (!error.empty()) return false;
+  } else if (errno != ENOENT) {
+    error = std::strerror(errno);
+    return false;
+  }
+  std::string temporary;
+  const int fd = CreateTemporary(path, temporary);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  int failure = 0;
+  for (size_t done = 0; done < bytes.size() && failure == 0;) {
+    const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+    if (count > 0) {
+      done += static_cast<size_t>(count);
+    } else if (count < 0 && errno != EINTR) {
+      failure = errno;
+    }
+  }
+  if (failure == 0 && fsync(fd) != 0) failure = errno;
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
+  if (failure != 0) {
+    unlink(temporary.c_str());
+    error = std::strerror(failure);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 DisplayImage CaptureDisplay(const Machine& machine) {
   DisplayImage image;
-  if (machine.Mode == DisplayMode::Graphics) {
-    image.Width = Machine::kWidth;
-    image.Height = Machine::kHeight;
-    image.Pixels.assign(machine.Frame.begin(), machine.Frame.end());
-  } else {
-    image.Width = kTextPixelWidth;
-    image.Height = kTextPixelHeight;
-    image.Pixels.resize(static_cast<size_t>(kTextPixelWidth) * kTextPixelHeight);
-    RenderTextScreen(machine, image.Pixels.data(), false);
-  }
+  image.Width = kPictureWidth;
+  image.Pixels.resize(kPicturePixels);
+  image.Height = RenderIndices(machine, false, std::span<uint8_t, kPicturePixels>(image.Pixels));
+  image.Pixels.resize(static_cast<size_t>(image.Width) * image.Height);
   return image;
 }
 
@@ -42,15 +115,17 @@ bool SavePngSnapshot(const Machine& machine, const std::string& path, std::strin
   // With a colour map the pixels are its indices: the file is a palette PNG, 4 bits a pixel for 16 colours.
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = static_cast<png_uint_32>(kPalette.size());
-  // libpng's simplified writer removes the file itself when the write fails after opening it.
-  if (png_image_write_to_file(&image, path.c_str(), 0, picture.Pixels.data(), picture.Width,
-                              colour_map.data()) == 0) {
-    error = image.message[0] != '\0' ? image.message : "the PNG could not be written";
+  // Encoded in memory: libpng's own file writer truncates the file first and removes the name on a failure.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  const auto png = std::make_unique_for_overwrite<uint8_t[]>(size);
+  if (png_image_write_to_memory(&image, png.get(), &size, 0, picture.Pixels.data(), picture.Width,
+                                colour_map.data()) == 0) {
+    error = image.message[0] != '\0' ? image.message : "the PNG could not be made";
     png_image_free(&image);
     return false;
   }
   png_image_free(&image);
-  return true;
+  return ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(png.get()), size), error);
 }
 
 std::string TextSnapshot(const Machine& machine) {
@@ -77,24 +152,7 @@ std::string TextSnapshot(const Machine& machine) {
 }
 
 bool SaveTextSnapshot(const Machine& machine, const std::string& path, std::string& error) {
-  const std::string text = TextSnapshot(machine);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-  int saved_errno = errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    saved_errno = errno;
-  }
-  if (!written) {
-    error = std::strerror(saved_errno);
-    std::remove(path.c_str());
-    return false;
-  }
-  return true;
+  return ReplaceFile(path, TextSnapshot(machine), error);
 }
 
 }  // namespace vorti

@@ -21,8 +21,11 @@ struct DisplayImage {
 // (640 x 400), without the cursor, so that a picture does not depend on where the cursor stands.
 DisplayImage CaptureDisplay(const Machine& machine);
 
-// Writes CaptureDisplay as a PNG with the machine's palette (indexed, unscaled). False, with the reason in
-// error, when the file cannot be written; no partial file is left then.
+// Writes CaptureDisplay as a PNG with the machine's palette (indexed, unscaled). The file is written beside
+// path under a name of its own and renamed to path once all of it is on the disk, so that a regular file
+// there is replaced whole or not at all. A path that names anything else (a symbolic link, a folder, a FIFO,
+// a device) is refused before anything is written. False, with the reason in error, when the snapshot is not
+// saved; path is then as it was, and nothing is left behind.
 bool SavePngSnapshot(const Machine& machine, const std::string& path, std::string& error);
 
 // The text screen as UTF-8 text, each line ending in a line feed:

@@ -11,6 +11,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/fatal_error.h"
+#include "hosts/common/exit_codes.h"
+#include "hosts/common/picture.h"
+#include "hosts/common/utf8.h"
+#include "hosts/sdl/display_connection.h"
 #include "platform/cp437.h"
 #include "platform/text_render.h"
 
@@ -20,17 +25,11 @@ namespace {
 constexpr int kWidth = Machine::kWidth;
 constexpr int kHeight = Machine::kHeight;
 
-// The VGA's text-mode cursor: 8 frames of its 70 Hz on, 8 off.
-constexpr auto kCursorBlink = std::chrono::microseconds(1'000'000 * 8 / 70);
 // Wake-ups come a millisecond or two late; without this slack a 60 Hz animation on a 60 Hz display would find
 // the frame not quite over at every other step and show only half of the steps.
 constexpr auto kFrameSlack = std::chrono::milliseconds(2);
 
-constexpr const char* kUtf32 = SDL_BYTEORDER == SDL_LIL_ENDIAN ? "UTF-32LE" : "UTF-32BE";
-
-bool KeyArrived(const Machine& machine) {
-  return !machine.Keys.empty() || machine.CtrlBreak;
-}
+SdlHost* g_window_host = nullptr;  // the host whose window is open
 
 // SDL_VIDEODRIVER may name one driver or a comma-separated list of them.
 bool EnvironmentAsksFor(std::string_view driver) {
@@ -44,6 +43,11 @@ bool EnvironmentAsksFor(std::string_view driver) {
     if (comma == std::string_view::npos) return false;
     list.remove_prefix(comma + 1);
   }
+}
+
+bool DriverAllowed(std::string_view driver) {
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  return !wanted || !*wanted || EnvironmentAsksFor(driver);
 }
 
 struct KeyWithoutCharacter {
@@ -108,6 +112,19 @@ int SoftwareRendererIndex() {
   return -1;
 }
 
+// The layout of the textures' pixels: 0xAARRGGBB, or 0x00RRGGBB where the window's surface has that, which
+// the picture is written in all the same. SDL's software renderer copies and scales between textures and the
+// window without converting only where they have the same layout; converting doubled the cost of sharp
+// scaling.
+Uint32 PictureFormat(SDL_Window* window, SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_RGB888 || SDL_GetRendererInfo(renderer, &info) != 0)
+    return SDL_PIXELFORMAT_ARGB8888;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+    if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_RGB888;
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
 // The whole multiple of 640 x 480 that the first window gets: as large as fits well on the desktop, leaving
 // room for the window's frame and the desktop's panels.
 int FirstWindowFactor() {
@@ -118,22 +135,35 @@ int FirstWindowFactor() {
 
 }  // namespace
 
-PictureArea FitPicture(int width, int height) {
+PicturePlan PlanPicture(int width, int height, int rows, WindowScale scale) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  PicturePlan plan;
+  PictureArea& area = plan.Area;
   const int factor = std::min(width / kWidth, height / kHeight);
-  PictureArea area;
-  if (factor >= 1) {
+  if (scale == WindowScale::Integer && factor >= 1) {
     area.Width = kWidth * factor;
     area.Height = kHeight * factor;
-  } else if (width * 3 <= height * 4) {
-    area.Width = width;
-    area.Height = width * 3 / 4;
+    plan.FactorX = factor;
+    plan.FactorY = factor;
   } else {
-    area.Width = height * 4 / 3;
-    area.Height = height;
+    if (width * 3 <= height * 4) {
+      area.Width = width;
+      area.Height = width * 3 / 4;
+    } else {
+      area.Width = height * 4 / 3;
+      area.Height = height;
+    }
+    if (scale == WindowScale::Sharp) {
+      auto cover = [](int size, int source) { return std::max(1, (size + source - 1) / source); };
+      plan.FactorX = cover(area.Width, kWidth);
+      plan.FactorY = cover(area.Height, rows);
+      plan.Linear = area.Width != plan.FactorX * kWidth || area.Height != plan.FactorY * rows;
+    }
   }
   area.X = (width - area.Width) / 2;
   area.Y = (height - area.Height) / 2;
-  return area;
+  return plan;
 }
 
 SdlHost::~SdlHost() {
@@ -142,6 +172,9 @@ SdlHost::~SdlHost() {
 
 bool SdlHost::Open(const HostOptions& options, std::string& error) {
   video_started_ = true;
+  g_window_host = this;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && SDL_strcmp(driver, "x11") == 0) WatchXConnection(DisplayWentAway);
   const int factor = FirstWindowFactor();
   // In the display's own pixels where it scales windows (Wayland, macOS): the whole factors stay sharp.
   const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -164,34 +197,63 @@ bool SdlHost::Open(const HostOptions& options, std::string& error) {
     }
   }
   if (renderer_) {
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+    format_ = PictureFormat(window_, renderer_);
+    texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
   }
   if (!texture_ || SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     HandBack();
     return false;
   }
+  // Every pixel is opaque: copied, not blended.
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  scale_ = options.Scale;
+  title_ = "vortimagnetic";
+  if (scale_ == WindowScale::Sharp && !SDL_RenderTargetSupported(renderer_))
+    GiveUpSharpScale("the renderer cannot draw into a texture");
   SDL_StartTextInput();
 
   picture_.assign(static_cast<size_t>(kWidth) * kHeight, 0);
   shown_ = picture_;
-  if (options.StepsPerSecond > 0)
-    step_period_ = std::chrono::duration_cast<Duration>(std::chrono::seconds(1)) / options.StepsPerSecond;
+  pacing_ = StepPacing(options.StepsPerSecond);
   ReadDisplayRate();
-  blink_epoch_ = Clock::now();
+  blink_ = CursorBlink(Clock::now());
   return true;
 }
 
 void SdlHost::HandBack() noexcept {
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+  enlarged_ = nullptr;
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
-  if (video_started_) SDL_Quit();
+  if (video_started_) {
+    SDL_Quit();
+    StopWatchingXConnection();
+  }
   video_started_ = false;
+  if (g_window_host == this) g_window_host = nullptr;
+}
+
+void SdlHost::DisplayWentAway(const char* display_name) {
+  static bool ending = false;
+  // Broken again on the way out: no second hand-back, no second message.
+  if (ending) std::_Exit(kExitDisplayGone);
+  ending = true;
+  if (SdlHost* host = g_window_host) {
+    // The window, the renderer and SDL are let go of without a word to the display, which cannot hear it:
+    // Xlib would only come back here. The process ends now, which frees them.
+    host->enlarged_ = nullptr;
+    host->texture_ = nullptr;
+    host->renderer_ = nullptr;
+    host->window_ = nullptr;
+    host->video_started_ = false;
+  }
+  std::fprintf(stderr, "vortimagnetic: the display %s went away\n", display_name);
+  EndProcess(kExitDisplayGone);
 }
 
 bool SdlHost::FullScreen() const {
@@ -217,18 +279,25 @@ void SdlHost::ReadDisplayRate() {
 void SdlHost::Poll(Machine& machine) {
   if (!window_) return;
   TakeEvents(machine);
-  const Clock::time_point now = Clock::now();
-  Show(machine, now);
-  if (step_period_ == Duration::zero() || KeyArrived(machine)) return;
-  Clock::time_point due = step_due_ ? *step_due_ + step_period_ : now;
-  // More than a step behind (the first step of an animation, or a machine too slow for the rate): go on from
-  // now rather than rush through the missed steps.
-  if (due < now - step_period_) due = now;
-  step_due_ = due;
-  while (!KeyArrived(machine) && Clock::now() < due) {
+  Show(machine, Clock::now());
+  if (machine.KeyArrived()) {
+    paused_ = false;
+    return;
+  }
+  pacing_.NextStepAt();
+  // The wheel may move the next step while it is waited for, a click hold it; a key ends both waits.
+  while (!machine.KeyArrived()) {
+    if (paused_) {
+      WaitForEvent(machine, Show(machine, Clock::now()));
+      continue;
+    }
+    const Clock::time_point due = pacing_.StepAt();
+    if (Clock::now() >= due) break;
     WaitForEvent(machine, due);
     if (redraw_) Show(machine, Clock::now());
   }
+  paused_ = false;
+  ShowTitle(machine);
 }
 
 void SdlHost::WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) {
@@ -239,7 +308,7 @@ void SdlHost::WaitForKey(Machine& machine, std::optional<Clock::time_point> dead
   }
   for (;;) {
     TakeEvents(machine);
-    if (KeyArrived(machine)) return;
+    if (machine.KeyArrived()) return;
     const Clock::time_point now = Clock::now();
     if (deadline && now >= *deadline) return;
     std::optional<Clock::time_point> wake = Show(machine, now);
@@ -278,6 +347,10 @@ void SdlHost::HandleEvent(Machine& machine, const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT:
       HandleText(machine, event.text.text);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL:
+      HandleMouse(machine, event);
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -330,20 +403,20 @@ void SdlHost::HandleKeyDown(Machine& machine, const SDL_Event& event) {
     return;
   }
   if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-    machine.Keys.push_back(static_cast<uint8_t>(key.sym - SDLK_a + 1));
+    machine.Keys.push_back(KeyCharacter::Ctrl(static_cast<char>(key.sym)));
     DropTextOfKey();
     return;
   }
   // These bring no text event: SDL drops the control characters.
   uint8_t character = 0;
   if (enter) {
-    character = 13;
+    character = KeyCharacter::Enter;
   } else if (key.sym == SDLK_BACKSPACE) {
-    character = 8;
+    character = KeyCharacter::Backspace;
   } else if (key.sym == SDLK_ESCAPE) {
-    character = 27;
+    character = KeyCharacter::Esc;
   } else if (key.sym == SDLK_TAB) {
-    character = 9;
+    character = KeyCharacter::Tab;
   }
   if (character != 0) {
     machine.Keys.push_back(character);
@@ -356,29 +429,48 @@ void SdlHost::HandleKeyDown(Machine& machine, const SDL_Event& event) {
 }
 
 void SdlHost::HandleText(Machine& machine, const char* utf8) {
-  char* text = SDL_iconv_string(kUtf32, "UTF-8", utf8, SDL_strlen(utf8) + 1);
-  if (!text) return;
-  for (const char* at = text;; at += sizeof(Uint32)) {
-    Uint32 c;
-    std::memcpy(&c, at, sizeof c);
-    if (c == 0) break;
-    // The control range comes as key events (Enter, Ctrl-letters); code page 437's graphic symbols for that
-    // range must not pass for those keys.
-    const std::optional<uint8_t> byte = UnicodeToCp437(static_cast<char32_t>(c));
-    if (byte && *byte >= 0x20 && *byte != 0x7F) machine.Keys.push_back(*byte);
+  // The control range comes as key events (Enter, Ctrl-letters), not as text.
+  for (std::string_view text = utf8; !text.empty();) {
+    const Utf8Decoded decoded = DecodeUtf8(text);
+    if (decoded.Result == Utf8Result::Character) {
+      if (const std::optional<uint8_t> byte = PrintableCp437(decoded.Code)) machine.Keys.push_back(*byte);
+    }
+    text.remove_prefix(decoded.Length);
   }
-  SDL_free(text);
+}
+
+void SdlHost::HandleMouse(const Machine& machine, const SDL_Event& event) {
+  // Only the animation has a pace to hold or change; in the text phase a click is the window's focus.
+  if (machine.Mode != DisplayMode::Graphics) return;
+  if (event.type == SDL_MOUSEBUTTONDOWN) {
+    if (event.button.button == SDL_BUTTON_LEFT) paused_ = !paused_;
+    return;
+  }
+  int notches = event.wheel.y;  // away from the person: faster
+  if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+  if (notches != 0) pacing_.SetStepsPerSecond(ChangeStepRate(pacing_.StepsPerSecond(), notches));
+}
+
+void SdlHost::ShowTitle(const Machine& machine) {
+  // ASCII only: the process keeps the C locale, in which Xlib cannot convert anything else for the title
+  // that window managers show (_NET_WM_NAME), which then keeps its old text.
+  std::string title = "vortimagnetic";
+  if (machine.Mode == DisplayMode::Graphics) {
+    const int rate = pacing_.StepsPerSecond();
+    std::string speed = "as fast as it can";
+    if (rate > 0) speed = std::to_string(rate) + (rate == 1 ? " step/s" : " steps/s");
+    title += paused_ ? " - paused (" + speed + ")" : " - " + speed;
+  }
+  if (title == title_) return;
+  SDL_SetWindowTitle(window_, title.c_str());
+  title_ = std::move(title);
 }
 
 std::optional<Host::Clock::time_point> SdlHost::Show(const Machine& machine, Clock::time_point now) {
+  ShowTitle(machine);
   if (minimized_) return std::nullopt;
-  std::optional<Clock::time_point> wake;
-  bool cursor_on = false;
-  if (machine.Mode == DisplayMode::Text && machine.ReadingLine) {
-    const auto phases = (now - blink_epoch_) / kCursorBlink;
-    cursor_on = phases % 2 == 0;
-    wake = blink_epoch_ + (phases + 1) * kCursorBlink;
-  }
+  std::optional<Clock::time_point> wake = blink_.NextChange(machine, now);
+  const bool cursor_on = blink_.Shown(machine, now);
   if (last_present_ && now < *last_present_ + frame_gap_) {
     const Clock::time_point next_frame = *last_present_ + frame_gap_;
     return wake ? std::min(*wake, next_frame) : next_frame;
@@ -398,11 +490,7 @@ std::optional<Host::Clock::time_point> SdlHost::Show(const Machine& machine, Clo
 }
 
 void SdlHost::BuildPicture(const Machine& machine, bool cursor_on) {
-  if (machine.Mode == DisplayMode::Text) {
-    RenderTextScreen(machine, picture_.data(), cursor_on);
-  } else {
-    std::memcpy(picture_.data(), machine.Frame.data(), machine.Frame.size());
-  }
+  RenderIndices(machine, cursor_on, std::span<uint8_t, kPicturePixels>(picture_));
 }
 
 bool SdlHost::Draw(const Machine& machine) {
@@ -413,32 +501,66 @@ bool SdlHost::Draw(const Machine& machine) {
   if (SDL_LockTexture(texture_, &source, &pixels, &pitch) != 0) return false;
   for (int y = 0; y < rows; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
-    const uint8_t* indices = picture_.data() + static_cast<size_t>(y) * kWidth;
-    for (int x = 0; x < kWidth; ++x) row[x] = 0xFF000000u | kPalette[indices[x] & 0x0F];
+    IndicesToArgb(std::span<const uint8_t>(picture_).subspan(static_cast<size_t>(y) * kWidth, kWidth),
+                  std::span<uint32_t>(row, kWidth));
   }
   SDL_UnlockTexture(texture_);
 
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const PictureArea area = FitPicture(width, height);
-  const SDL_Rect target{area.X, area.Y, area.Width, area.Height};
+  const PicturePlan plan = PlanPicture(width, height, rows, scale_);
+  SDL_Texture* picture = texture_;
+  SDL_Rect from = source;
+  if (plan.Linear && (plan.FactorX > 1 || plan.FactorY > 1)) {
+    from = {0, 0, kWidth * plan.FactorX, rows * plan.FactorY};
+    picture = Enlarge(source, from.w, from.h);
+    // Drawn again at whole factors, which need no texture of their own.
+    if (!picture) return Draw(machine);
+  }
+  SDL_SetTextureScaleMode(picture, plan.Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  const SDL_Rect target{plan.Area.X, plan.Area.Y, plan.Area.Width, plan.Area.Height};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  // The text screen's 400 rows go to the 4:3 area's rows by nearest neighbour: whole factors across, and
-  // 6/5 of the factor down, so some glyph rows are one pixel taller than others except at 5x.
-  SDL_RenderCopy(renderer_, texture_, &source, &target);
+  SDL_RenderCopy(renderer_, picture, &from, &target);
   return true;
+}
+
+SDL_Texture* SdlHost::Enlarge(const SDL_Rect& source, int width, int height) {
+  if (!enlarged_ || enlarged_width_ != width || enlarged_height_ != height) {
+    if (enlarged_) SDL_DestroyTexture(enlarged_);
+    enlarged_width_ = width;
+    enlarged_height_ = height;
+    enlarged_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!enlarged_) {
+      GiveUpSharpScale(SDL_GetError());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(enlarged_, SDL_BLENDMODE_NONE);
+  }
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  const bool drawn = SDL_SetRenderTarget(renderer_, enlarged_) == 0 &&
+                     SDL_RenderCopy(renderer_, texture_, &source, nullptr) == 0;
+  const std::string why = drawn ? "" : SDL_GetError();
+  if (SDL_SetRenderTarget(renderer_, nullptr) != 0 || !drawn) {
+    GiveUpSharpScale(drawn ? SDL_GetError() : why.c_str());
+    return nullptr;
+  }
+  return enlarged_;
+}
+
+void SdlHost::GiveUpSharpScale(const char* why) {
+  std::fprintf(stderr, "vortimagnetic: the window scales by whole factors only (%s)\n", why);
+  scale_ = WindowScale::Integer;
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
+  enlarged_ = nullptr;
 }
 
 std::vector<uint32_t> SdlHost::ReadWindow(const Machine& machine, int& width, int& height) {
   width = 0;
   height = 0;
   if (!window_) return {};
-  bool cursor_on = false;
-  if (machine.Mode == DisplayMode::Text && machine.ReadingLine)
-    cursor_on = (Clock::now() - blink_epoch_) / kCursorBlink % 2 == 0;
-  BuildPicture(machine, cursor_on);
+  BuildPicture(machine, blink_.Shown(machine, Clock::now()));
   if (!Draw(machine)) return {};
   int w = 0;
   int h = 0;
@@ -455,21 +577,29 @@ std::vector<uint32_t> SdlHost::ReadWindow(const Machine& machine, int& width, in
 }
 
 std::unique_ptr<Host> OpenSdlHost(const HostOptions& options, std::string& error) {
+  // What SDL's look for a display makes the system libraries print is no news to the person: the reason of a
+  // refusal below says what matters, in one line.
+  HoldDisplayMessages();
+  std::optional<std::string> refusal;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display for a window: ") + SDL_GetError();
-    SDL_Quit();
-    return nullptr;
-  }
-  // Where no display is to be had, SDL falls back to drivers that show nothing, and would say nothing.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  for (const char* stand_in : {"offscreen", "dummy"}) {
-    if (driver && SDL_strcasecmp(driver, stand_in) == 0 && !EnvironmentAsksFor(stand_in)) {
-      error = std::string("no display for a window: SDL found only its \"") + stand_in +
-              "\" video driver, which shows nothing";
-      SDL_Quit();
-      return nullptr;
+    refusal = SDL_GetError();
+  } else {
+    // Where no display is to be had, SDL falls back to drivers that show nothing, and would say nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    for (const char* stand_in : {"offscreen", "dummy"}) {
+      if (driver && SDL_strcasecmp(driver, stand_in) == 0 && !EnvironmentAsksFor(stand_in))
+        refusal = std::string("SDL found only its \"") + stand_in + "\" video driver, which shows nothing";
     }
   }
+  if (refusal) {
+    SDL_Quit();
+    // SDL does not say why its display drivers failed: the displays that the environment names are asked.
+    const std::string why = WhyNoDisplay(DriverAllowed("x11"), DriverAllowed("wayland"));
+    ReleaseDisplayMessages();
+    error = "no display for a window: " + (why.empty() ? *refusal : why);
+    return nullptr;
+  }
+  ReleaseDisplayMessages();
   auto host = std::make_unique<SdlHost>();
   if (!host->Open(options, error)) return nullptr;
   return host;

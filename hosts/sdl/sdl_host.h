@@ -1,19 +1,29 @@
 // The window host: the machine in one SDL2 window, for a person at a desktop.
 //
-//  [X] text screen: 8 x 16 glyphs, 640 x 400, shown at 4:3 as a monitor showed it
+//  [X] text screen: 8 x 16 glyphs, 640 x 400 (hosts/common/picture.h), shown at 4:3 as a monitor showed it
 //  [X] graphics screen: 640 x 480
-//  [X] scaling by whole factors without smoothing, letterboxed in black; resize and expose redraw
-//      (text rows stretched by 6/5, nearest neighbour: some glyph rows one pixel taller, but not at 5x)
-//  [X] blinking cursor where the console's cursor is while a line is read
-//  [X] keyboard: text input converted to code page 437; Enter, Backspace, Esc, Tab and Ctrl-letters
-//  [X] keys without a character as 0 and their second code: arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10
+//  [X] size (WindowScale): sharp, as large as the window allows at 4:3, by whole factors into a texture and
+//      from there smoothly down (every pixel of the screens the same size, edges soft by at most a pixel); or
+//      integer, whole factors only without smoothing (text rows stretched by 6/5, nearest neighbour: some
+//      glyph rows one pixel taller, but not at 5x); letterboxed in black; resize and expose redraw
+//  [X] cursor blink: the VGA's (hosts/common/cursor_blink.h), where the console's cursor is while a line is
+//      read
+//  [X] keyboard: text input as code page 437 (hosts/common/utf8.h, PrintableCp437); Enter, Backspace, Esc,
+//      Tab and Ctrl-letters
+//  [X] keys without a character: 0 and the second code: arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10
 //  [X] Ctrl-Break: Ctrl+Pause/Break and Ctrl+C; closing the window counts as one
-//  [X] full-screen toggle: F11 and Alt+Enter, which the program never sees
-//  [X] pacing: one animation step per 1/StepsPerSecond s, sleeping in between; vsync where the driver has it
-//  [X] refuses SDL's offscreen and dummy video drivers unless SDL_VIDEODRIVER asks for them
+//  [X] pacing: one animation step per 1/StepsPerSecond s (StepPacing), sleeping in between; vsync where the
+//      driver has it
+//  [X] hand-back: the window closed and SDL's video ended; harmless twice
+//  [X] no hang: the X server going away ends the process with one line and exit code kExitDisplayGone,
+//      instead of Xlib's lines and exit 1
+//  [X] mouse, while the graphics show: a left click pauses and resumes the animation (a key ends the pause,
+//      and reaches the program); the wheel steps the rate along kStepRates; the title says which
 //  [ ] sound
-//  [ ] mouse
 //  [ ] clipboard
+//  [X] full-screen toggle: F11 and Alt+Enter, which the program never sees
+//  [X] refuses SDL's offscreen and dummy video drivers unless SDL_VIDEODRIVER asks for them, with the reason
+//      in one line ("cannot open display :9"); what the system libraries print meanwhile is held back
 //  [ ] Shift, Ctrl and Alt with keys without a character (only their plain codes are sent)
 #pragma once
 
@@ -23,26 +33,42 @@
 #include <string>
 #include <vector>
 
-#include "hosts/host_options.h"
+#include "hosts/common/cursor_blink.h"
+#include "hosts/common/host_options.h"
+#include "hosts/common/step_pacing.h"
 #include "platform/host.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+struct SDL_Rect;
 
 namespace vorti {
 
-// Where the 4:3 picture goes in a drawable area of width x height pixels: the largest whole multiple of
-// 640 x 480 that fits, centred (the text screen's 400 rows are stretched to the 480 rows of that area). An
-// area smaller than 640 x 480 gets the largest 4:3 rectangle that fits.
 struct PictureArea {
   int X = 0;
   int Y = 0;
   int Width = 0;
   int Height = 0;
 };
-PictureArea FitPicture(int width, int height);
+
+// Where the picture goes in a drawable area of width x height pixels, centred, and how it gets there. Both
+// screens are shown at 4:3: the graphics' 640 x 480 pixels, and the text screen's 640 x 400 (rows 400),
+// stretched to the 4:3 area.
+//   Sharp: the largest 4:3 area that fits. The picture is enlarged by the smallest whole factors that cover
+//     the area (nearest neighbour, so that every pixel becomes a block of the same size, and each of the text
+//     screen's rows the same number of rows), and that is scaled down to the area linearly: by less than one
+//     pixel in each block, which blurs no more than one pixel at each edge.
+//   Integer: the largest whole multiple of 640 x 480 that fits, by nearest neighbour alone (the text screen's
+//     rows stretched unevenly); an area smaller than 640 x 480 gets the largest 4:3 rectangle that fits.
+struct PicturePlan {
+  PictureArea Area;
+  int FactorX = 1;  // the whole factors: across, and down the picture's rows
+  int FactorY = 1;
+  bool Linear = false;  // false: the picture goes to Area by nearest neighbour alone
+};
+PicturePlan PlanPicture(int width, int height, int rows, WindowScale scale);
 
 class SdlHost : public Host {
  public:
@@ -62,6 +88,8 @@ class SdlHost : public Host {
 
   SDL_Window* Window() const { return window_; }
   bool FullScreen() const;
+  bool Paused() const { return paused_; }
+  int StepsPerSecond() const { return pacing_.StepsPerSecond(); }
   // What the window shows of the machine, drawn afresh: the drawable area's pixels as 0xRRGGBB, row by row.
   // Empty when the renderer cannot read back or the window is closed.
   std::vector<uint32_t> ReadWindow(const Machine& machine, int& width, int& height);
@@ -75,8 +103,12 @@ class SdlHost : public Host {
   void HandleEvent(Machine& machine, const SDL_Event& event);
   void HandleKeyDown(Machine& machine, const SDL_Event& event);
   void HandleText(Machine& machine, const char* utf8);
+  void HandleMouse(const Machine& machine, const SDL_Event& event);
+  void ShowTitle(const Machine& machine);
   void ToggleFullScreen();
   void ReadDisplayRate();
+  // The X server went away: says so and ends the process with kExitDisplayGone.
+  [[noreturn]] static void DisplayWentAway(const char* display_name);
 
   // Brings the window up to date with the machine, presenting at most once per display frame. Returns the
   // time at which it needs to be called again although nothing else happens (the cursor's next blink, or a
@@ -85,23 +117,34 @@ class SdlHost : public Host {
   void BuildPicture(const Machine& machine, bool cursor_on);
   // Clears the drawable area and copies the picture into its place; the caller presents or reads it.
   bool Draw(const Machine& machine);
+  // The picture in texture_'s source rectangle, enlarged by whole factors into enlarged_; nullptr when the
+  // renderer cannot.
+  SDL_Texture* Enlarge(const SDL_Rect& source, int width, int height);
+  // Sharp scaling cannot be had here: says so once, and scales by whole factors from then on.
+  void GiveUpSharpScale(const char* why);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  uint32_t format_ = 0;              // of the textures' pixels (SDL_PixelFormatEnum)
+  SDL_Texture* texture_ = nullptr;   // the picture, 640 x 480 at most
+  SDL_Texture* enlarged_ = nullptr;  // the picture by whole factors, a render target (sharp scaling)
+  int enlarged_width_ = 0;
+  int enlarged_height_ = 0;
   bool video_started_ = false;
+  WindowScale scale_ = WindowScale::Sharp;
+  std::string title_;
 
-  Duration step_period_{};                     // zero: the animation runs unpaced
-  std::optional<Clock::time_point> step_due_;  // when the step last shown has had its time
-  Duration frame_gap_{};                       // the least time between two presents
+  StepPacing pacing_{0};
+  Duration frame_gap_{};  // the least time between two presents
   std::optional<Clock::time_point> last_present_;
-  Clock::time_point blink_epoch_;
+  CursorBlink blink_{Clock::time_point{}};
 
   std::vector<uint8_t> picture_;  // palette indices of what the machine shows now, 640 x 480 at most
   std::vector<uint8_t> shown_;    // those last presented
   DisplayMode shown_mode_ = DisplayMode::Text;
   bool redraw_ = true;  // the window has lost its contents or changed its size
   bool minimized_ = false;
+  bool paused_ = false;  // by a click; Poll holds the program until the next click or a key
 };
 
 // Starts SDL's video and opens the window. Returns nullptr with a one-line reason in error when there is no

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "hosts/terminal/text_renderer.h"
+#include "platform/cp437.h"
 
 namespace vorti {
 namespace {
@@ -73,32 +74,26 @@ long Distance(int rgb, int colour) {
 }  // namespace
 
 bool ChooseGraphicsMode(std::string_view option, char** envp, GraphicsChoice& choice, std::string& error) {
-  ChafaTermInfo* detected = DetectTerminal(envp, false);
-  const bool kitty = Announces(detected, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
-  const bool sixels = Announces(detected, CHAFA_TERM_SEQ_BEGIN_SIXELS);
-  chafa_term_info_unref(detected);
-  const bool truecolour =
-      ColourDepthFromEnvironment(FindVariable(envp, "COLORTERM")) == ColourDepth::TrueColour;
-  const char* term = FindVariable(envp, "TERM");
-  const std::string where = std::string(" (TERM=") + (term ? term : "") + ")";
-
   choice = {};
   if (option == "auto") {
+    ChafaTermInfo* detected = DetectTerminal(envp, false);
+    const bool kitty = Announces(detected, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
+    const bool sixels = Announces(detected, CHAFA_TERM_SEQ_BEGIN_SIXELS);
+    chafa_term_info_unref(detected);
+    const bool truecolour =
+        ColourDepthFromEnvironment(FindVariable(envp, "COLORTERM")) == ColourDepth::TrueColour;
     choice.Mode = kitty    ? GraphicsMode::Kitty
                   : sixels ? GraphicsMode::Sixels
                            : (truecolour ? GraphicsMode::Symbols24 : GraphicsMode::Symbols16);
+    choice.AskForSixels = !kitty && !sixels;
   } else if (option == "symbols") {
     choice.Mode = GraphicsMode::Symbols24;
-    if (!truecolour) choice.Note = "24-bit colour asked for, although COLORTERM does not announce it";
   } else if (option == "symbols16") {
     choice.Mode = GraphicsMode::Symbols16;
   } else if (option == "sixels") {
     choice.Mode = GraphicsMode::Sixels;
-    if (!sixels) choice.Note = "sixels asked for, although the terminal does not announce them" + where;
   } else if (option == "kitty") {
     choice.Mode = GraphicsMode::Kitty;
-    if (!kitty)
-      choice.Note = "kitty graphics asked for, although the terminal does not announce them" + where;
   } else {
     error = "unknown terminal graphics \"" + std::string(option) +
             "\" (auto, symbols, symbols16, sixels or kitty)";
@@ -193,6 +188,7 @@ void GraphicsRenderer::Configure(TerminalSize size) {
   scaled_.assign(scaled_colours_.size() * 4, 0);
   scaled_frame_.clear();
   shown_.clear();
+  shown_cells_.clear();
 }
 
 ChafaCanvas* GraphicsRenderer::Canvas(int columns, int rows) {
@@ -208,19 +204,20 @@ ChafaCanvas* GraphicsRenderer::Canvas(int columns, int rows) {
   return canvases_[index];
 }
 
-void GraphicsRenderer::Scale(const Machine& machine) {
+void GraphicsRenderer::Scale(const uint8_t* frame) {
+  constexpr size_t kPixels = size_t{Machine::kWidth} * Machine::kHeight;
   // Averaging would fade the one-pixel lines of the graphs into the black around them, and chafa would then
   // draw nothing there. Each pixel of the picture takes instead the commonest colour of its block of the
   // framebuffer that is not the screen's background, and the background only where there is none.
   int frame_count[16] = {};
-  for (uint8_t p : machine.Frame) ++frame_count[p & 15];
+  for (size_t i = 0; i < kPixels; ++i) ++frame_count[frame[i] & 15];
   const auto background = static_cast<uint8_t>(std::max_element(frame_count, frame_count + 16) - frame_count);
   const int width = scaled_width_;
   const int height = scaled_height_;
 
   // Only the pixels whose blocks hold a changed pixel are worked out again: an animation step changes a
   // small part of the screen.
-  const bool all = scaled_frame_.size() != machine.Frame.size() || background != scaled_background_;
+  const bool all = scaled_frame_.size() != kPixels || background != scaled_background_;
   struct Span {
     int First = Machine::kWidth;  // the changed pixels of a framebuffer row, from First to Last
     int Last = -1;
@@ -232,7 +229,7 @@ void GraphicsRenderer::Scale(const Machine& machine) {
       changed[y] = {0, Machine::kWidth - 1};
       continue;
     }
-    const uint8_t* now = &machine.Frame[start];
+    const uint8_t* now = &frame[start];
     const uint8_t* before = &scaled_frame_[start];
     if (std::memcmp(now, before, Machine::kWidth) == 0) continue;
     int first = 0;
@@ -241,7 +238,7 @@ void GraphicsRenderer::Scale(const Machine& machine) {
     while (now[last] == before[last]) --last;
     changed[y] = {first, last};
   }
-  scaled_frame_.assign(machine.Frame.begin(), machine.Frame.end());
+  scaled_frame_.assign(frame, frame + kPixels);
   scaled_background_ = background;
 
   column_starts_.resize(static_cast<size_t>(width) + 1);
@@ -265,7 +262,7 @@ void GraphicsRenderer::Scale(const Machine& machine) {
       int count[16];
       bool counting = false;
       for (int sy = y0; sy < y1; ++sy) {
-        const uint8_t* row = &machine.Frame[static_cast<size_t>(sy) * Machine::kWidth];
+        const uint8_t* row = &frame[static_cast<size_t>(sy) * Machine::kWidth];
         for (int sx = x0; sx < x1; ++sx) {
           const uint8_t c = row[sx] & 15;
           if (c == background) continue;
@@ -291,10 +288,13 @@ void GraphicsRenderer::Scale(const Machine& machine) {
 
 void GraphicsRenderer::Render(const Machine& machine, TerminalSize size, std::string& out) {
   if (!config_ || size != size_) Configure(size);
-  Scale(machine);
   if (IsSymbols(mode_)) {
+    overlay_.Find(machine, place_.Columns, place_.Rows);
+    Scale(overlay_.Frame().data());
     RenderSymbols(out);
+    shown_cells_ = overlay_.Cells();
   } else {
+    Scale(machine.Frame.data());
     RenderPicture(out);
   }
   shown_ = scaled_;
@@ -304,7 +304,8 @@ void GraphicsRenderer::RenderSymbols(std::string& out) {
   // chafa picks each cell's symbol and colours from that cell's pixels alone, and ends what it prints with
   // the colours reset: a run of the cells that changed is drawn and sent on its own, and shows what the whole
   // picture would there. That is most of the time a small part of it, which keeps the animation cheap.
-  const bool whole = shown_.size() != scaled_.size();
+  const std::vector<OverlayCell>& cells = overlay_.Cells();
+  const bool whole = shown_.size() != scaled_.size() || shown_cells_.size() != cells.size();
   const size_t cell_bytes = kSymbolPixels * 4;
   const size_t line_bytes = static_cast<size_t>(scaled_width_) * 4;
   for (int r = 0; r < place_.Rows; ++r) {
@@ -314,7 +315,11 @@ void GraphicsRenderer::RenderSymbols(std::string& out) {
     if (!whole) {
       first = -1;
       for (int c = 0; c < place_.Columns; ++c) {
-        bool same = true;
+        const size_t cell =
+            static_cast<size_t>(r) * static_cast<size_t>(place_.Columns) + static_cast<size_t>(c);
+        // A text's character shows there instead; where one went, the picture comes back.
+        if (cells[cell].Shown) continue;
+        bool same = !shown_cells_[cell].Shown;
         for (int y = 0; y < kSymbolPixels && same; ++y) {
           const size_t at = band + static_cast<size_t>(y) * line_bytes + static_cast<size_t>(c) * cell_bytes;
           same = std::memcmp(&scaled_[at], &shown_[at], cell_bytes) == 0;
@@ -323,7 +328,10 @@ void GraphicsRenderer::RenderSymbols(std::string& out) {
         if (first < 0) first = c;
         last = c;
       }
-      if (first < 0) continue;
+      if (first < 0) {
+        RenderTexts(r, -1, -1, false, out);
+        continue;
+      }
     }
     const int columns = last - first + 1;
     ChafaCanvas* canvas = Canvas(columns, 1);
@@ -335,7 +343,29 @@ void GraphicsRenderer::RenderSymbols(std::string& out) {
     AppendCursorTo(out, place_.Row + r, place_.Column + first);
     out.append(printed->str, printed->len);
     g_string_free(printed, TRUE);
+    RenderTexts(r, first, last, whole, out);
   }
+}
+
+void GraphicsRenderer::RenderTexts(int row, int first, int last, bool whole, std::string& out) {
+  const ColourDepth depth = mode_ == GraphicsMode::Symbols24 ? ColourDepth::TrueColour : ColourDepth::Ansi16;
+  const size_t start = static_cast<size_t>(row) * static_cast<size_t>(place_.Columns);
+  int cursor = -1;  // the column after the last character written
+  int colours = -1;
+  for (int c = 0; c < place_.Columns; ++c) {
+    const OverlayCell& cell = overlay_.Cells()[start + static_cast<size_t>(c)];
+    if (!cell.Shown) continue;
+    if (!whole && !(c >= first && c <= last) && shown_cells_[start + static_cast<size_t>(c)] == cell)
+      continue;
+    if (c != cursor) AppendCursorTo(out, place_.Row + row, place_.Column + c);
+    if (const int pair = cell.Foreground << 4 | cell.Background; pair != colours) {
+      AppendColours(out, cell.Foreground, cell.Background, depth);
+      colours = pair;
+    }
+    AppendUtf8(out, Cp437ToUnicode(cell.Character));
+    cursor = c + 1;
+  }
+  if (cursor >= 0) out += "\x1b[0m";
 }
 
 void GraphicsRenderer::SnapColours(ChafaCanvas* canvas, int row, int first, int columns) {

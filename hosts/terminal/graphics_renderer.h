@@ -1,5 +1,6 @@
 // The graphics screen drawn in a terminal through chafa: as symbols in 24-bit or 16 colours, or as a sixel
-// or kitty picture, as large as the terminal holds it with its 4:3 kept, and centred.
+// or kitty picture, as large as the terminal holds it with its 4:3 kept, and centred. In symbols, the texts
+// drawn on the framebuffer are shown as characters where the cells are large enough (text_overlay.h).
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "hosts/terminal/terminal_size.h"
+#include "hosts/terminal/text_overlay.h"
 #include "platform/machine.h"
 
 struct ChafaCanvas;
@@ -19,15 +21,15 @@ enum class GraphicsMode { Symbols24, Symbols16, Sixels, Kitty };
 
 struct GraphicsChoice {
   GraphicsMode Mode = GraphicsMode::Symbols16;
-  // Set when the mode was asked for although the terminal does not announce it: worth telling the person,
-  // since a terminal without it shows nothing or garbage.
-  std::string Note;
+  // "auto" found neither kitty graphics nor sixels in the environment: the terminal is to be asked whether
+  // it has sixels (device_attributes.h), which then take the place of Mode.
+  bool AskForSixels = false;
 };
 
 // option is HostOptions::TerminalGraphics: "auto" takes kitty graphics or sixels where chafa's detection
 // finds them in the environment envp (it reads only the variables: TERM, COLORTERM, KITTY_WINDOW_ID, ...),
 // and symbols otherwise, in 24-bit colour where COLORTERM announces it and in 16 colours elsewhere; the
-// other names force their mode. An unknown name fails with a one-line reason.
+// other names are the person's choice, taken as it is. An unknown name fails with a one-line reason.
 bool ChooseGraphicsMode(std::string_view option, char** envp, GraphicsChoice& choice, std::string& error);
 
 class GraphicsRenderer {
@@ -49,18 +51,25 @@ class GraphicsRenderer {
   static Placement Place(GraphicsMode mode, TerminalSize size);
 
   // The terminal shows something else now: the next Render sends the whole picture.
-  void Invalidate() { shown_.clear(); }
+  void Invalidate() {
+    shown_.clear();
+    shown_cells_.clear();
+  }
   // Appends the picture of the framebuffer to out. Symbols are sent in runs of cells, only those that differ
-  // from what the terminal shows; a sixel or kitty picture is sent whole.
+  // from what the terminal shows, and the texts' characters after them; a sixel or kitty picture is sent
+  // whole.
   void Render(const Machine& machine, TerminalSize size, std::string& out);
 
  private:
   void Configure(TerminalSize size);
   void ReleaseCanvases();
   ChafaCanvas* Canvas(int columns, int rows);
-  // The framebuffer at the size that chafa works at, into scaled_.
-  void Scale(const Machine& machine);
+  // The framebuffer (Machine::kWidth x kHeight) at the size that chafa works at, into scaled_.
+  void Scale(const uint8_t* frame);
   void RenderSymbols(std::string& out);
+  // The characters of the texts in a row of cells: those that changed, and those that chafa drew over
+  // (columns first to last; none when first is -1).
+  void RenderTexts(int row, int first, int last, bool whole, std::string& out);
   void SnapColours(ChafaCanvas* canvas, int row, int first, int columns);
   void RenderPicture(std::string& out);
 
@@ -78,6 +87,8 @@ class GraphicsRenderer {
   std::vector<uint8_t> scaled_;          // the same as RGBA
   std::vector<uint8_t> shown_;      // scaled_ as the terminal shows it; empty when it shows something else
   std::vector<int> column_starts_;  // of each pixel's block in the framebuffer
+  TextOverlay overlay_;
+  std::vector<OverlayCell> shown_cells_;  // the texts' characters as the terminal shows them
 };
 
 }  // namespace vorti

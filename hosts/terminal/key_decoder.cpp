@@ -1,12 +1,13 @@
 #include "hosts/terminal/key_decoder.h"
 
+#include "hosts/common/utf8.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
 
 namespace vorti {
 namespace {
 
-constexpr uint8_t kEsc = 27;
+constexpr uint8_t kEsc = KeyCharacter::Esc;  // the key, and the first byte of the terminal's sequences
 
 void Extended(DecodedKeys& out, uint8_t code) {
   out.Bytes.push_back(0);
@@ -112,63 +113,42 @@ size_t DecodeEscape(std::string_view bytes, DecodedKeys& out) {
     return DecodeSequence(
         bytes, [](unsigned char c) { return (c >= '0' && c <= '9') || c == ';'; }, out);
   }
-  if (next >= 0x20 && next <= 0x7E) return 2;  // Alt with a key: no such key on the program's keyboard
-  // ESC and then another ESC or a control key: ESC was a key of its own.
+  // Anything else starts no sequence: ESC was a key of its own, typed fast or sent over a slow line together
+  // with the next key (which is also what Alt with a key sends; the program's keyboard has no Alt).
   out.Bytes.push_back(kEsc);
   return 1;
 }
 
-size_t DecodeUtf8(std::string_view bytes, DecodedKeys& out) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  size_t length = 0;
-  char32_t c = 0;
-  unsigned char low = 0x80;  // the range of the second byte that is neither overlong nor out of range
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    c = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    c = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    c = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 1;  // not the start of a character
+size_t DecodeCharacter(std::string_view bytes, DecodedKeys& out) {
+  const Utf8Decoded decoded = DecodeUtf8(bytes);
+  switch (decoded.Result) {
+    case Utf8Result::CutOff:
+      return 0;
+    case Utf8Result::BadByte:
+      return 1;  // dropped
+    case Utf8Result::Character:
+      if (const std::optional<uint8_t> byte = PrintableCp437(decoded.Code)) out.Bytes.push_back(*byte);
+      break;
   }
-  for (size_t i = 1; i < length; ++i) {
-    if (i >= bytes.size()) return 0;
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    const bool valid = i == 1 ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
-    if (!valid) return i;  // a broken character is dropped; the byte that broke it is read anew
-    c = (c << 6) | (b & 0x3F);
-  }
-  // Characters that code page 437 shows as symbols in its control range would arrive as control keys (the
-  // musical note as Enter): they are no printable key.
-  if (auto byte = UnicodeToCp437(c); byte && *byte >= 32 && *byte != 127) out.Bytes.push_back(*byte);
-  return length;
+  return decoded.Length;
 }
 
 // Returns the bytes used from the head of bytes, 0 when the head is cut off and needs more.
 size_t DecodeOne(std::string_view bytes, DecodedKeys& out) {
   const auto b = static_cast<unsigned char>(bytes[0]);
   if (b == kEsc) return DecodeEscape(bytes, out);
-  if (b >= 0x80) return DecodeUtf8(bytes, out);
+  if (b >= 0x80) return DecodeCharacter(bytes, out);
   switch (b) {
-    case 3:
+    case KeyCharacter::Ctrl('C'):
       out.CtrlBreak = true;
       break;  // raw mode: Ctrl-C is a byte, no signal
-    case 10:
-    case 13:
-      out.Bytes.push_back(13);
+    case '\n':
+    case '\r':
+      out.Bytes.push_back(KeyCharacter::Enter);
       break;
-    case 8:
-    case 127:
-      out.Bytes.push_back(8);
+    case '\b':
+    case 0x7F:  // what most terminals send for Backspace
+      out.Bytes.push_back(KeyCharacter::Backspace);
       break;
     case 0:
       break;  // Ctrl-Space: a 0 would start a two-byte key

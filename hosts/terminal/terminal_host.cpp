@@ -10,7 +10,8 @@
 #include <cstring>
 
 #include "core/fatal_error.h"
-#include "hosts/exit_codes.h"
+#include "hosts/common/exit_codes.h"
+#include "hosts/terminal/device_attributes.h"
 #include "hosts/terminal/terminal_session.h"
 
 extern char** environ;
@@ -23,6 +24,8 @@ namespace {
 constexpr auto kMinPictureInterval = std::chrono::microseconds(1'000'000 / 30);
 constexpr int kPictureShare = 5;
 constexpr int kHandBackWriteMs = 250;
+// Terminals answer at once; one that never does holds up the start by this much.
+constexpr std::chrono::milliseconds kDeviceAttributesTimeout{100};
 
 timespec ToTimespec(Host::Clock::duration d) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(d, Host::Clock::duration{}));
@@ -40,15 +43,14 @@ void Deliver(DecodedKeys& keys, Machine& machine, bool& break_delivered) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(int steps_per_second, GraphicsMode graphics, ColourDepth text_colours)
-    : text_(text_colours),
+TerminalHost::TerminalHost(int steps_per_second, GraphicsMode graphics, ColourDepth text_colours,
+                           std::string_view typed)
+    : pacing_(steps_per_second),
+      text_(text_colours),
       graphics_(graphics, environ),
       size_(QueryTerminalSize(output_fd_)),
       shown_frame_(Machine::kWidth * Machine::kHeight) {
-  if (steps_per_second > 0) {
-    step_ =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / steps_per_second));
-  }
+  keys_.Feed(typed, Clock::now(), typed_);
 }
 
 TerminalHost::~TerminalHost() {
@@ -71,15 +73,7 @@ void TerminalHost::HandBack() noexcept {
 
 void TerminalHost::Poll(Machine& machine) {
   Show(machine);
-  const auto now = Clock::now();
-  if (step_ == Clock::duration{}) {
-    Wait(machine, now);
-    return;
-  }
-  next_step_ += step_;
-  // After a pause (the dialog, a slow frame) the steps go on from now instead of hurrying to catch up.
-  if (next_step_ < now - step_) next_step_ = now;
-  Wait(machine, next_step_);
+  Wait(machine, pacing_.NextStepAt());
 }
 
 void TerminalHost::WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) {
@@ -90,7 +84,7 @@ void TerminalHost::WaitForKey(Machine& machine, std::optional<Clock::time_point>
 void TerminalHost::Show(const Machine& machine) {
   if (handed_back_) return;
   const auto now = Clock::now();
-  if (TakeResize()) {
+  if (TakeRedraw()) {
     size_ = QueryTerminalSize(output_fd_);
     shown_mode_.reset();
   }
@@ -100,6 +94,7 @@ void TerminalHost::Show(const Machine& machine) {
     graphics_.Invalidate();
     shown_mode_ = machine.Mode;
     picture_shown_ = false;
+    picture_waiting_ = false;  // none waits in the new mode: left set, the waits would never sleep
     next_picture_ = now;
   }
   if (machine.Mode == DisplayMode::Text) {
@@ -124,12 +119,13 @@ void TerminalHost::Show(const Machine& machine) {
 void TerminalHost::Wait(Machine& machine, std::optional<Clock::time_point> until) {
   // The terminal is looked at once even when the time is up already: at the rate 0, or behind the steps'
   // pace, the keys must come all the same.
+  Deliver(typed_, machine, break_delivered_);
   for (bool looked = false;; looked = true) {
     const auto now = Clock::now();
     DecodedKeys expired;
     keys_.Expire(now, expired);
     Deliver(expired, machine, break_delivered_);
-    if (!machine.Keys.empty() || machine.CtrlBreak) return;
+    if (machine.KeyArrived()) return;
     if (until && now >= *until && looked) return;
 
     std::optional<Clock::time_point> wake = until;
@@ -206,11 +202,24 @@ std::unique_ptr<Host> OpenTerminalHost(const HostOptions& options, std::string& 
     error = "standard output is not a terminal";
     return nullptr;
   }
-  if (!graphics.Note.empty()) std::fprintf(stderr, "vortimagnetic: %s\n", graphics.Note.c_str());
+  const char* term = std::getenv("TERM");
+  if (!term || !*term || std::strcmp(term, "dumb") == 0) {
+    error = std::string(term && *term ? "the terminal is dumb (TERM=dumb)" : "TERM is not set") +
+            ", so nothing is known of how to draw on it: run the program in a real terminal, or try "
+            "--host=headless";
+    return nullptr;
+  }
   if (!OpenTerminalSession(STDIN_FILENO, STDOUT_FILENO, error)) return nullptr;
+  std::string typed;
+  if (graphics.AskForSixels) {
+    const DeviceAttributesReader reply =
+        AskDeviceAttributes(STDIN_FILENO, STDOUT_FILENO, kDeviceAttributesTimeout);
+    if (reply.Answered() && AnnouncesSixels(reply.Parameters())) graphics.Mode = GraphicsMode::Sixels;
+    typed = reply.Others();
+  }
   if (graphics.Mode == GraphicsMode::Kitty) AddRestoreSequence("\x1b_Ga=d,d=A\x1b\\");
   return std::unique_ptr<Host>(new TerminalHost(options.StepsPerSecond, graphics.Mode,
-                                                ColourDepthFromEnvironment(std::getenv("COLORTERM"))));
+                                                ColourDepthFromEnvironment(std::getenv("COLORTERM")), typed));
 }
 
 }  // namespace vorti

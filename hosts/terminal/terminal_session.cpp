@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -37,25 +36,52 @@ volatile sig_atomic_t g_undo_count = 0;
 termios g_saved_termios;
 int g_output_fd = -1;
 
-constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// For the set-up once more after a stop; g_set_up while the session is complete.
+volatile sig_atomic_t g_set_up = 0;
+volatile sig_atomic_t g_continued = 0;
+int g_input_fd = -1;
+termios g_raw_termios;
+int g_input_flags = 0;  // as the set-up left them
+int g_output_flags = 0;
+constexpr char kSetUp[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
+
+// The signals whose default action ends the process, but the crashes; the real-time ones come with them.
+constexpr int kTerminationSignals[] = {
+    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+    SIGPROF,   SIGPIPE, SIGXCPU, SIGXFSZ, SIGPOLL, SIGSYS,  SIGTRAP,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Returning from the handler of a true fault runs the faulting instruction again.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction g_old_actions[NSIG];
 bool g_installed[NSIG] = {};
+struct sigaction g_stop_action;
 sigset_t g_blocked_while_restoring;
 
 int g_resize_pipe[2] = {-1, -1};
-volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_redraw = 0;
 
 constexpr int kRestoreWriteTimeoutMs = 250;
 // Ends an escape sequence or a sixel or kitty picture that a signal cut in the middle (CAN, then ST), so that
 // what follows is read as the sequences it is.
 constexpr char kCutOffEnd[] = "\x18\x1b\\";
 
-bool IsTermination(int signal_number) {
-  for (int s : kTerminationSignals) {
+bool IsCrash(int signal_number) {
+  for (int s : kCrashSignals) {
     if (s == signal_number) return true;
   }
   return false;
+}
+
+template <typename F>
+void ForEachTerminationSignal(F f) {
+  for (int s : kTerminationSignals) f(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
 }
 
 void Push(const Undo& undo) {
@@ -73,7 +99,8 @@ void PushWrite(std::string_view text) {
   Push(undo);
 }
 
-void Run(const Undo& undo) {
+// suspending: for a stop, after which the set-up comes back; the signal handlers stay.
+void Run(const Undo& undo, bool suspending) {
   switch (undo.Kind) {
     case UndoKind::Write:
       WriteFully(g_output_fd, undo.Text, undo.Length, kRestoreWriteTimeoutMs);
@@ -85,6 +112,7 @@ void Run(const Undo& undo) {
       fcntl(undo.Fd, F_SETFL, undo.Flags);
       break;
     case UndoKind::Signals:
+      if (suspending) break;
       for (int s = 1; s < NSIG; ++s) {
         if (g_installed[s]) sigaction(s, &g_old_actions[s], nullptr);
         g_installed[s] = false;
@@ -95,7 +123,7 @@ void Run(const Undo& undo) {
 
 void OnEndingSignal(int signal_number, siginfo_t* info, void*) {
   RestoreTerminal();  // also puts back the handlers that were there before
-  if (IsTermination(signal_number)) {
+  if (!IsCrash(signal_number)) {
     struct sigaction default_action = {};
     default_action.sa_handler = SIG_DFL;
     sigaction(signal_number, &default_action, nullptr);
@@ -108,21 +136,69 @@ void OnEndingSignal(int signal_number, siginfo_t* info, void*) {
   raise(signal_number);
 }
 
-void OnResize(int) {
-  const int saved_errno = errno;
-  g_resized = 1;
+void NotifyRedraw() {
+  g_redraw = 1;
   if (g_resize_pipe[1] >= 0) {
     const char byte = 1;
     [[maybe_unused]] ssize_t n = write(g_resize_pipe[1], &byte, 1);
   }
+}
+
+void OnResize(int) {
+  const int saved_errno = errno;
+  NotifyRedraw();
+  errno = saved_errno;
+}
+
+// The set-up again after a stop, and the whole screen drawn anew.
+void SetUpAgain() {
+  if (!g_set_up) return;
+  tcsetattr(g_input_fd, TCSANOW, &g_raw_termios);
+  fcntl(g_input_fd, F_SETFL, g_input_flags);
+  fcntl(g_output_fd, F_SETFL, g_output_flags);
+  WriteFully(g_output_fd, kSetUp, sizeof kSetUp - 1, kRestoreWriteTimeoutMs);
+  NotifyRedraw();
+}
+
+// After any stop, also a SIGSTOP, which no handler sees, and behind which the shell may have put in its own
+// settings.
+void OnContinue(int) {
+  const int saved_errno = errno;
+  g_continued = 1;
+  SetUpAgain();
+  errno = saved_errno;
+}
+
+// A SIGTSTP (raw mode makes Ctrl-Z a key, not this signal): the terminal as it was found, then the stop that
+// the signal means; on going on the handler is back for the next one. SIGTSTP stays blocked in here but for
+// the stop itself.
+void OnStop(int) {
+  const int saved_errno = errno;
+  if (g_set_up) {
+    WriteFully(g_output_fd, kCutOffEnd, sizeof kCutOffEnd - 1, kRestoreWriteTimeoutMs);
+    for (int i = g_undo_count - 1; i >= 0; --i) Run(g_undos[i], true);
+  }
+  struct sigaction default_action = {};
+  default_action.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &default_action, nullptr);
+  g_continued = 0;
+  raise(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stopped in here until a SIGCONT, whose handler runs first
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  sigaction(SIGTSTP, &g_stop_action, nullptr);
+  // The kernel does not stop a process group that no shell of its session looks after (an orphaned one).
+  if (!g_continued) SetUpAgain();
   errno = saved_errno;
 }
 
 void InstallSignalHandlers() {
   sigemptyset(&g_blocked_while_restoring);
-  for (int s : kTerminationSignals) sigaddset(&g_blocked_while_restoring, s);
+  ForEachTerminationSignal([](int s) { sigaddset(&g_blocked_while_restoring, s); });
   for (int s : kCrashSignals) sigaddset(&g_blocked_while_restoring, s);
-  sigaddset(&g_blocked_while_restoring, SIGWINCH);
+  for (int s : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&g_blocked_while_restoring, s);
 
   Undo undo;
   undo.Kind = UndoKind::Signals;
@@ -138,8 +214,23 @@ void InstallSignalHandlers() {
     if (old.sa_handler == SIG_IGN) return;  // e.g. SIGHUP under nohup: whoever started us wants it so
     if (sigaction(s, &action, &g_old_actions[s]) == 0) g_installed[s] = true;
   };
-  for (int s : kTerminationSignals) install(s, ending);
+  // Only where the signal would end the process: a handler of someone else's stays.
+  ForEachTerminationSignal([&](int s) {
+    struct sigaction old = {};
+    if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) install(s, ending);
+  });
   for (int s : kCrashSignals) install(s, ending);
+
+  g_stop_action = {};
+  g_stop_action.sa_handler = OnStop;
+  g_stop_action.sa_mask = g_blocked_while_restoring;
+  sigdelset(&g_stop_action.sa_mask, SIGCONT);  // the set-up comes back in its own handler
+  install(SIGTSTP, g_stop_action);
+  struct sigaction going_on = {};
+  going_on.sa_handler = OnContinue;
+  going_on.sa_mask = g_blocked_while_restoring;
+  going_on.sa_flags = SA_RESTART;
+  install(SIGCONT, going_on);
 
   struct sigaction resize = {};
   resize.sa_handler = OnResize;
@@ -249,12 +340,17 @@ bool OpenTerminalSession(int input_fd, int output_fd, std::string& error) {
   PushWrite("\x1b[?25h");    // cursor shown
   PushWrite("\x1b[?7h");     // automatic wrap
   PushWrite("\x1b[0m");      // default colours
-  constexpr std::string_view kSetUp = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
-  if (!WriteFully(output_fd, kSetUp.data(), kSetUp.size(), 1000)) {
+  if (!WriteFully(output_fd, kSetUp, sizeof kSetUp - 1, 1000)) {
     error = Reason("cannot write to the terminal");
     RestoreTerminal();
     return false;
   }
+  g_input_fd = input_fd;
+  g_raw_termios = raw;
+  g_input_flags = input_flags | O_NONBLOCK;
+  g_output_flags = output_flags | O_NONBLOCK;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_set_up = 1;
   return true;
 }
 
@@ -272,10 +368,11 @@ void AddRestoreSequence(std::string_view sequence) {
 void RestoreTerminal() noexcept {
   sigset_t old;
   sigprocmask(SIG_BLOCK, &g_blocked_while_restoring, &old);
+  g_set_up = 0;
   if (g_undo_count > 0) WriteFully(g_output_fd, kCutOffEnd, sizeof kCutOffEnd - 1, kRestoreWriteTimeoutMs);
   while (g_undo_count > 0) {
     g_undo_count = g_undo_count - 1;
-    Run(g_undos[g_undo_count]);
+    Run(g_undos[g_undo_count], false);
   }
   // A signal that came meanwhile is delivered here, and finds nothing left to undo.
   sigprocmask(SIG_SETMASK, &old, nullptr);
@@ -285,24 +382,13 @@ int ResizeNotifyFd() {
   return g_resize_pipe[0];
 }
 
-bool TakeResize() {
+bool TakeRedraw() {
   char buffer[64];
   while (g_resize_pipe[0] >= 0 && read(g_resize_pipe[0], buffer, sizeof buffer) > 0) {
   }
-  const bool resized = g_resized != 0;
-  g_resized = 0;
-  return resized;
-}
-
-TerminalSize QueryTerminalSize(int fd) {
-  winsize w = {};
-  TerminalSize size;
-  if (ioctl(fd, TIOCGWINSZ, &w) != 0 || w.ws_col == 0 || w.ws_row == 0) return size;
-  size.Columns = w.ws_col;
-  size.Rows = w.ws_row;
-  size.PixelWidth = w.ws_xpixel;
-  size.PixelHeight = w.ws_ypixel;
-  return size;
+  const bool redraw = g_redraw != 0;
+  g_redraw = 0;
+  return redraw;
 }
 
 }  // namespace vorti

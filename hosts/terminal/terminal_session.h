@@ -2,18 +2,18 @@
 // automatic wrap) and put back on every way out of the process.
 //
 // Each set-up step pushes its undo onto one stack, and RestoreTerminal unwinds it, last step first: from the
-// host's hand-back, from atexit as a backstop, and from the handlers of the signals that end the process
-// (SIGTERM, SIGHUP, SIGINT, SIGQUIT, and the crash signals SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), which
-// then end it the way the signal would have. RestoreTerminal makes async-signal-safe calls only (write,
-// poll, tcsetattr, fcntl, sigaction), so the handlers use it as it is. There is one session per process: the
-// signal handlers need it in one place.
+// host's hand-back, from atexit as a backstop, and from the handlers of the signals whose default action
+// ends the process (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, the real-time ones and the
+// rest, and the crash signals SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), which then end it the way the
+// signal would have. A stop (SIGTSTP) runs the undos but keeps the stack, and stops; going on (SIGCONT) sets
+// the terminal up again and asks for a redraw. The handlers make async-signal-safe calls only (write, poll,
+// tcsetattr, fcntl, sigaction, sigprocmask, raise). There is one session per process: the signal handlers
+// need it in one place.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "hosts/terminal/terminal_size.h"
 
 namespace vorti {
 
@@ -26,13 +26,10 @@ void AddRestoreSequence(std::string_view sequence);
 // Puts the terminal back as it was found. Harmless when called again, or when nothing is set up.
 void RestoreTerminal() noexcept;
 
-// Readable after a SIGWINCH, so that poll(2) wakes for a resize; TakeResize empties it and tells whether a
-// resize came.
+// Readable after a SIGWINCH or a SIGCONT, so that poll(2) wakes for a resize or for the return from a stop;
+// TakeRedraw empties it and tells whether the terminal must be drawn anew, at its size of now.
 int ResizeNotifyFd();
-bool TakeResize();
-
-// The size of the terminal on fd; where the kernel knows none (a fresh pseudo-terminal), 80 x 24.
-TerminalSize QueryTerminalSize(int fd);
+bool TakeRedraw();
 
 // Writes all of data to fd, waiting in poll(2) while the terminal takes no more, for at most timeout_ms in
 // all: a terminal that has gone must not hang the way out. Async-signal-safe.

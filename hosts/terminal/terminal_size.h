@@ -13,4 +13,7 @@ struct TerminalSize {
   bool operator==(const TerminalSize&) const = default;
 };
 
+// The size of the terminal on fd; where the kernel knows none (a fresh pseudo-terminal), 80 x 24.
+TerminalSize QueryTerminalSize(int fd);
+
 }  // namespace vorti

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "hosts/common/utf8.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
 
@@ -15,50 +16,20 @@ struct NamedKey {
 };
 // The keypad with Num Lock off reports these names too, as the PC's keypad moved the cursor then.
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", 13, 0},
-    {"Backspace", 8, 0},
-    {"Escape", 27, 0},
-    {"Tab", 9, 0},
-    {"ArrowUp", 0, KeyCode::Up},
-    {"ArrowDown", 0, KeyCode::Down},
-    {"ArrowLeft", 0, KeyCode::Left},
-    {"ArrowRight", 0, KeyCode::Right},
-    {"Home", 0, KeyCode::Home},
-    {"End", 0, KeyCode::End},
-    {"PageUp", 0, KeyCode::PageUp},
-    {"PageDown", 0, KeyCode::PageDown},
-    {"Insert", 0, KeyCode::Insert},
-    {"Delete", 0, KeyCode::Delete},
+    {"Enter", KeyCharacter::Enter, 0}, {"Backspace", KeyCharacter::Backspace, 0},
+    {"Escape", KeyCharacter::Esc, 0},  {"Tab", KeyCharacter::Tab, 0},
+    {"ArrowUp", 0, KeyCode::Up},       {"ArrowDown", 0, KeyCode::Down},
+    {"ArrowLeft", 0, KeyCode::Left},   {"ArrowRight", 0, KeyCode::Right},
+    {"Home", 0, KeyCode::Home},        {"End", 0, KeyCode::End},
+    {"PageUp", 0, KeyCode::PageUp},    {"PageDown", 0, KeyCode::PageDown},
+    {"Insert", 0, KeyCode::Insert},    {"Delete", 0, KeyCode::Delete},
 };
 
 // The one character that text is, if it is one well-formed UTF-8 character; named keys ("Enter") are none.
 std::optional<char32_t> SingleCharacter(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<uint8_t>(text[0]);
-  size_t length = 0;
-  char32_t c = 0;
-  if (lead < 0x80) {
-    length = 1;
-    c = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    c = lead & 0x1Fu;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    c = lead & 0x0Fu;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    c = lead & 0x07u;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() != length) return std::nullopt;
-  for (size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<uint8_t>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    c = c << 6 | (next & 0x3Fu);
-  }
-  return c;
+  const Utf8Decoded decoded = DecodeUtf8(text);
+  if (decoded.Result != Utf8Result::Character || decoded.Length != text.size()) return std::nullopt;
+  return decoded.Code;
 }
 
 MachineKey Character(uint8_t byte) {
@@ -91,15 +62,13 @@ MachineKey TranslateKeyDown(const PageKey& key) {
   if (key.Ctrl && !key.Alt) {
     // Ctrl-Break comes as "Cancel" on some systems, as "Pause" on others.
     if (key.Key == "Pause" || key.Key == "Cancel" || (c && (*c == U'c' || *c == U'C'))) return Break();
-    if (letter) return Character(static_cast<uint8_t>((*c | 0x20) - U'a' + 1));
+    if (letter) return Character(KeyCharacter::Ctrl(static_cast<char>(*c)));
   }
   if (c) {
     // Ctrl with any other character is the browser's (zoom with Ctrl and + or -).
     if (key.Ctrl && !key.Alt) return {};
     if (key.Alt && !key.Ctrl && *c < 0x80 && (letter || (*c >= U'0' && *c <= U'9'))) return {};
-    // Code page 437's graphic symbols for the control range must not pass for the control keys.
-    const std::optional<uint8_t> byte = UnicodeToCp437(*c);
-    if (byte && *byte >= 0x20 && *byte != 0x7F) return Character(*byte);
+    if (const std::optional<uint8_t> byte = PrintableCp437(*c)) return Character(*byte);
     return {};
   }
   for (const NamedKey& named : kNamedKeys) {

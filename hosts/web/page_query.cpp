@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "hosts/exit_codes.h"
+#include "hosts/common/exit_codes.h"
 
 namespace vorti {
 namespace {

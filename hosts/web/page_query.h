@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "hosts/command_line.h"
+#include "hosts/common/host_options.h"
 
 namespace vorti {
 

@@ -12,15 +12,9 @@
 namespace vorti {
 namespace {
 
-// The VGA's text-mode cursor: 8 frames of its 70 Hz on, 8 off.
-constexpr auto kCursorBlink = std::chrono::microseconds(1'000'000 * 8 / 70);
 // How long the program may keep the browser from its events and drawing, and how late a key may be noticed
 // while one is awaited: one displayed frame.
 constexpr auto kFrame = std::chrono::microseconds(1'000'000 / 60);
-
-bool KeyArrived(const Machine& machine) {
-  return !machine.Keys.empty() || machine.CtrlBreak;
-}
 
 // The page (index.html) gives Module.canvas and, optionally, Module.onPicture, told of every new picture.
 EM_JS(void, PutPicture, (const uint8_t* rgba, int width, int height), {
@@ -47,13 +41,12 @@ bool WebHost::Open(const HostOptions& options, std::string& error) {
     return false;
   }
   taking_keys_ = true;
-  if (options.StepsPerSecond > 0)
-    step_period_ = std::chrono::duration_cast<Duration>(std::chrono::seconds(1)) / options.StepsPerSecond;
+  pacing_ = StepPacing(options.StepsPerSecond);
   indices_.assign(kPicturePixels, 0);
   shown_.assign(kPicturePixels, 0);
   rgba_.assign(kPicturePixels * 4, 0);
-  blink_epoch_ = Clock::now();
-  last_yield_ = blink_epoch_;
+  last_yield_ = Clock::now();
+  blink_ = CursorBlink(last_yield_);
   return true;
 }
 
@@ -87,20 +80,16 @@ void WebHost::Poll(Machine& machine) {
   TakeKeys(machine);
   const Clock::time_point now = Clock::now();
   Show(machine, now);
-  if (step_period_ == Duration::zero()) {
+  if (!pacing_.Paced()) {
     if (now - last_yield_ >= kFrame) {
       SleepUntil(now);
       TakeKeys(machine);
     }
     return;
   }
-  if (KeyArrived(machine)) return;
-  Clock::time_point due = step_due_ ? *step_due_ + step_period_ : now;
-  // More than a step behind (the first step of an animation, a hidden tab that the browser slowed, or a
-  // machine too slow for the rate): go on from now rather than rush through the missed steps.
-  if (due < now - step_period_) due = now;
-  step_due_ = due;
-  while (!KeyArrived(machine) && Clock::now() < due) {
+  if (machine.KeyArrived()) return;
+  const Clock::time_point due = pacing_.NextStepAt();
+  while (!machine.KeyArrived() && Clock::now() < due) {
     SleepUntil(due);
     TakeKeys(machine);
   }
@@ -109,7 +98,7 @@ void WebHost::Poll(Machine& machine) {
 void WebHost::WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) {
   for (;;) {
     TakeKeys(machine);
-    if (KeyArrived(machine)) return;
+    if (machine.KeyArrived()) return;
     const Clock::time_point now = Clock::now();
     if (deadline && now >= *deadline) return;
     Show(machine, now);
@@ -120,8 +109,7 @@ void WebHost::WaitForKey(Machine& machine, std::optional<Clock::time_point> dead
 }
 
 void WebHost::Show(const Machine& machine, Clock::time_point now) {
-  Draw(machine, machine.Mode == DisplayMode::Text && machine.ReadingLine &&
-                    (now - blink_epoch_) / kCursorBlink % 2 == 0);
+  Draw(machine, blink_.Shown(machine, now));
 }
 
 void WebHost::Draw(const Machine& machine, bool cursor_on) noexcept {

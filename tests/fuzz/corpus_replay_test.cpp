@@ -39,13 +39,11 @@ TEST_P(CorpusReplayTest, EverySeedPassesItsCheck) {
   EXPECT_GT(files, 0) << "no seeds in " << folder;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzzers, CorpusReplayTest,
-                         ::testing::Values(Target{"answer_syntax", CheckAnswerSyntax},
-                                           Target{"read_line", CheckReadLine},
-                                           Target{"key_script", CheckKeyScript}),
-                         [](const ::testing::TestParamInfo<Target>& target) {
-                           return std::string(target.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fuzzers, CorpusReplayTest,
+    ::testing::Values(Target{"answer_syntax", CheckAnswerSyntax}, Target{"read_line", CheckReadLine},
+                      Target{"key_script", CheckKeyScript}, Target{"terminal_keys", CheckTerminalKeys}),
+    [](const ::testing::TestParamInfo<Target>& target) { return std::string(target.param.Name); });
 
 }  // namespace
 }  // namespace vorti::fuzz

@@ -22,7 +22,8 @@ allowed_for() {
       host=${host%%/*}
       echo "^(hosts/$host/[a-z0-9_]+\.h|hosts/common/[a-z0-9_]+\.h|platform/[a-z0-9_]+\.h|$shared)$" ;;
     analysis/*) echo "^(analysis/[a-z0-9_]+\.h)$" ;;
-    app/*) echo "^(app|hosts/[a-z0-9_]+|analysis|$program|platform)/?.*\.h$|^($program)$" ;;
+    scenario/*) echo "^((scenario|textui|core|platform)/[a-z0-9_]+\.h)$" ;;
+    app/*) echo "^(app|hosts/[a-z0-9_]+|analysis|scenario|$program|platform)/?.*\.h$|^($program)$" ;;
     *) echo "" ;;
   esac
 }
@@ -32,7 +33,7 @@ allowed_for() {
 standard_only() {
   case "$1" in
     platform/fontgen/*) return 1 ;;
-    core/* | textui/* | field/* | graphics/* | platform/* | analysis/*) return 0 ;;
+    core/* | textui/* | field/* | graphics/* | platform/* | analysis/* | scenario/*) return 0 ;;
     *) return 1 ;;
   esac
 }
@@ -58,7 +59,7 @@ while IFS= read -r file; do
       fi
     done < <(grep -E '^#include <' "$file" || true)
   fi
-done < <(find core textui field graphics platform hosts app analysis -name '*.h' -o -name '*.cpp' 2>/dev/null | sort)
+done < <(find core textui field graphics platform hosts app analysis scenario -name '*.h' -o -name '*.cpp' 2>/dev/null | sort)
 
 if [ "$failures" -gt 0 ]; then
   echo "layers: $failures includes against the layers in $checked files (see ARCHITECTURE.md)"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -339,6 +340,108 @@ TEST_F(GraphicsTest, TextIsClippedToTheScreen) {
   OutTextXY(0, -32768, long_text);
   OutTextXY(0, 32767, long_text);
   EXPECT_EQ(Count(15), 0);
+}
+
+// The record of the texts drawn, as a host that shows the framebuffer in characters reads it.
+class DrawnTextsTest : public GraphicsTest {
+ protected:
+  static std::vector<std::string> Texts() {
+    std::vector<std::string> texts;
+    const Machine& m = TheMachine();
+    for (int i = 0; i < m.DrawnTextCount; ++i) {
+      const DrawnText& t = m.DrawnTexts[i];
+      texts.push_back(std::to_string(t.Left) + "," + std::to_string(t.Top) + " size " +
+                      std::to_string(t.Size) + " colour " + std::to_string(t.Colour) + " \"" +
+                      std::string(t.Characters.begin(), t.Characters.begin() + t.Length) + "\"");
+    }
+    return texts;
+  }
+};
+
+TEST_F(DrawnTextsTest, WhereInWhichColourAndWhat) {
+  SetColor(14);
+  OutTextXY(320, 216, " h1(t)=10.0\xf8");
+  SetTextStyle(0, 0, 2);
+  SetTextJustify(0, 0);
+  SetColor(15);
+  OutTextXY(320, 469, "  t = 0.00E+00 [s]");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"320,216 size 1 colour 14 \" h1(t)=10.0\xf8\"",
+                                               "320,454 size 2 colour 15 \"  t = 0.00E+00 [s]\""}));
+}
+
+TEST_F(DrawnTextsTest, OnlyTheCharactersWhollyOnTheScreen) {
+  struct Case {
+    int16_t x, y;
+    const char* expected;  // nullptr: no record
+  };
+  const Case cases[] = {
+      {-10, 0, "6,0 size 1 colour 15 \"CDEFGHIJ\""},      // A off the screen, B cut at its edge
+      {560, 0, "560,0 size 1 colour 15 \"ABCDEFGHIJ\""},  // just fits
+      {561, 0, "561,0 size 1 colour 15 \"ABCDEFGHI\""},   // J is cut at the right edge
+      {-32768, 0, nullptr},
+      {640, 0, nullptr},
+      {0, -1, nullptr},
+      {0, 473, nullptr},
+      {0, 472, "0,472 size 1 colour 15 \"ABCDEFGHIJ\""},
+  };
+  for (const Case& c : cases) {
+    ResetGraphics();
+    int16_t driver = 0, mode = 0;
+    InitGraph(driver, mode, "");
+    OutTextXY(c.x, c.y, "ABCDEFGHIJ");
+    EXPECT_EQ(Texts(), c.expected ? std::vector<std::string>{c.expected} : std::vector<std::string>{})
+        << c.x << "," << c.y;
+  }
+  const std::string long_text(255, 'x');
+  OutTextXY(0, 100, long_text);
+  EXPECT_EQ(Texts().back(), "0,100 size 1 colour 15 \"" + std::string(80, 'x') + "\"");
+}
+
+// An animation step: the red fields, then the readouts over them, again and again; the warning and its
+// eraser. The list stays as long as it was after the first step, the newest last.
+TEST_F(DrawnTextsTest, TheSamePlaceAgainReplaces) {
+  SetTextStyle(0, 0, 2);
+  SetTextJustify(0, 0);
+  for (int step = 0; step < 3; ++step) {
+    SetTextStyle(0, 0, 1);
+    OutTextXY(320, 369, " Vettore");
+    SetColor(0);
+    OutTextXY(320, 369, " \xdb\xdb\xdb\xdb\xdb\xdb\xdb");
+    SetTextStyle(0, 0, 2);
+    SetColor(4);
+    OutTextXY(400, 469, "\xdb\xdb\xdb");
+    SetColor(15);
+    OutTextXY(320, 469, "  t = " + std::to_string(step));
+  }
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"320,362 size 1 colour 0 \" \xdb\xdb\xdb\xdb\xdb\xdb\xdb\"",
+                                               "400,454 size 2 colour 4 \"\xdb\xdb\xdb\"",
+                                               "320,454 size 2 colour 15 \"  t = 2\""}));
+}
+
+TEST_F(DrawnTextsTest, CoveredWhollyByABarOrAnImageDropped) {
+  OutTextXY(100, 100, "inside");
+  OutTextXY(100, 200, "across");
+  std::vector<uint8_t> image(ImageSize(0, 0, 99, 99));
+  GetImage(0, 0, 99, 99, image.data());
+  PutImage(95, 95, image.data(), 0);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"100,200 size 1 colour 15 \"across\""}));
+  OutTextXY(100, 100, "inside");
+  Bar3D(90, 190, 140, 220, 1, true);  // half of "across"
+  EXPECT_EQ(Texts().size(), 2u);
+  Bar3D(90, 90, 149, 107, 1, true);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"100,200 size 1 colour 15 \"across\""}));
+  int16_t driver = 0, mode = 0;
+  InitGraph(driver, mode, "");
+  EXPECT_EQ(Texts(), std::vector<std::string>{}) << "a fresh start";
+}
+
+TEST_F(DrawnTextsTest, WhenFullTheOldestGoes) {
+  for (int i = 0; i < Machine::kMaxDrawnTexts + 5; ++i)
+    OutTextXY(0, static_cast<int16_t>(i * 8), std::to_string(i));
+  const std::vector<std::string> texts = Texts();
+  ASSERT_EQ(texts.size(), size_t{Machine::kMaxDrawnTexts});
+  EXPECT_EQ(texts.front(), "0,40 size 1 colour 15 \"5\"");
+  EXPECT_EQ(texts.back(), "0,288 size 1 colour 15 \"36\"");
 }
 
 TEST_F(GraphicsTest, ImageSizes) {

@@ -23,7 +23,6 @@
 namespace vorti {
 namespace {
 
-constexpr std::string_view kEsc = "\x1b";
 constexpr std::string_view kTwoCoils = "2\r0\r10\r50\r0\r90\r10\r50\r90\r";
 constexpr std::string_view kThreePhase = "3\r0\r10\r50\r0\r120\r10\r50\r-120\r240\r10\r50\r-240\r";
 // The three fields add up along the horizontal axis: the resultant leaves the window and the warning

@@ -18,10 +18,20 @@ expect() {
   [ "$got" -eq "$code" ] || fail "$name: exit code $got, expected $code ($(cat "$name.err"))"
 }
 
+# expect_file NAME EXIT_CODE FILE: the same with --keys-file=FILE; a refusal is one line on standard error.
+# A FIFO or a device must not keep the start waiting: a hang is cut off (exit code 124) instead of the test's.
+expect_file() {
+  local name=$1 code=$2 file=$3
+  timeout 30 "$program" --host=headless --keys-file="$file" >"$name.out" 2>"$name.err"
+  local got=$?
+  [ "$got" -eq "$code" ] || fail "$name: exit code $got, expected $code ($(cat "$name.err"))"
+  [ "$code" -ne 2 ] || [ "$(wc -l <"$name.err")" -eq 1 ] || fail "$name: the refusal is not one line: $(cat "$name.err")"
+}
+
 dialog=$'2\n0\n10\n50\n0\n90\n10\n50\n90\n'
 
 # The demonstration script: snapshots of the title screen, the dialog and the graphics of two passes.
-"$program" --host=headless --keys-file="$source_dir/scripts/demo.keys" >demo.out 2>demo.err ||
+"$program" --host=headless --keys-file="$source_dir/examples/demo.keys" >demo.out 2>demo.err ||
   fail "demo: exit code $? ($(cat demo.err))"
 for f in demo-title.png demo-title.txt demo-dialog.png demo-dialog.txt demo-two-coils.png demo-three-coils.png; do
   [ -s "$f" ] || fail "demo: no $f"
@@ -44,5 +54,20 @@ expect used-up 3 $'2\n0\n'
 grep -q 'used up' used-up.err || fail "used-up: no message on standard error"
 expect malformed 2 '{nonsense}'
 grep -q 'line 1' malformed.err || fail "malformed: the message does not say where"
+
+printf '\xef\xbb\xbf%s' "$dialog{steps 10}{esc}" >byte-order-mark.keys
+expect_file byte-order-mark 0 byte-order-mark.keys
+mkfifo no-writer.keys
+expect_file fifo-without-writer 2 no-writer.keys
+grep -q 'nothing came for a second' fifo-without-writer.err || fail "fifo-without-writer: '$(cat fifo-without-writer.err)'"
+truncate -s 17M too-large.keys
+expect_file too-large 2 too-large.keys
+grep -q 'larger than 16 MiB' too-large.err || fail "too-large: '$(cat too-large.err)'"
+# A snapshot does not follow a symbolic link, not even to a file that does not exist yet.
+ln -s nowhere.txt dangling.txt
+expect snapshot-through-link 5 "{text dangling.txt}"
+grep -q 'cannot write dangling.txt: it is a symbolic link' snapshot-through-link.err ||
+  fail "snapshot-through-link: '$(cat snapshot-through-link.err)'"
+[ -L dangling.txt ] && [ ! -e nowhere.txt ] || fail "snapshot-through-link: the link was followed or removed"
 
 if [ "$failures" -eq 0 ]; then echo "headless runs: all passed"; else exit 1; fi

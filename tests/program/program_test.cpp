@@ -15,8 +15,6 @@
 namespace vorti {
 namespace {
 
-constexpr std::string_view kEsc = "\x1b";
-
 // The worked example: two coils at 0 and 90 degrees, 10 A/m, 50 Hz, initial arguments 0 and 90.
 constexpr std::string_view kTwoCoils = "2\r0\r10\r50\r0\r90\r10\r50\r90\r";
 // Three coils whose fields add up along the horizontal axis: the resultant leaves the window.

@@ -65,19 +65,19 @@ std::vector<std::string> LinesOf(std::string_view keys) {
   std::string line, before;
   for (size_t i = 0; i < keys.size(); ++i) {
     const auto key = static_cast<uint8_t>(keys[i]);
-    if (key == 13) {
+    if (key == KeyCharacter::Enter) {
       lines.push_back(line);
       before = line;
       line.clear();
     } else if (key == 0) {
       ++i;
-    } else if (key == 8 || key == 19) {
+    } else if (key == KeyCharacter::Backspace || key == KeyCharacter::Ctrl('S')) {
       if (!line.empty()) line.pop_back();
-    } else if (key == 27 || key == 1) {
+    } else if (key == KeyCharacter::Esc || key == KeyCharacter::Ctrl('A')) {
       line.clear();
-    } else if (key == 4) {
+    } else if (key == KeyCharacter::Ctrl('D')) {
       if (line.size() < before.size()) line += before[line.size()];
-    } else if (key == 6) {
+    } else if (key == KeyCharacter::Ctrl('F')) {
       if (line.size() < before.size()) line += before.substr(line.size());
     } else if (key >= 32 && key != 127 && line.size() < kLineLimit) {
       line += static_cast<char>(key);

@@ -17,7 +17,6 @@
 namespace vorti {
 namespace {
 
-constexpr std::string_view kEsc = "\x1b";
 // The worked example: two coils at 0 and 90 degrees, 10 A/m, 50 Hz, initial arguments 0 and 90.
 constexpr std::string_view kTwoCoils = "2\r0\r10\r50\r0\r90\r10\r50\r90\r";
 constexpr std::string_view kThreeCoils = "3\r0\r1\r1\r0\r120\r1\r1\r-120\r240\r1\r1\r-240\r";

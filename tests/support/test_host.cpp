@@ -66,7 +66,7 @@ void TestHost::Poll(Machine& machine) {
 void TestHost::WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) {
   const int wait = waits_++;
   if (on_wait_) on_wait_(wait);
-  if (!machine.Keys.empty() || machine.CtrlBreak) return;
+  if (machine.KeyArrived()) return;
   if (!arrivals_.empty()) {
     Deliver(machine, arrivals_.front());
     arrivals_.erase(arrivals_.begin());

@@ -30,6 +30,10 @@ namespace vorti {
 
 inline constexpr int kNoMoreKeysExitCode = 97;
 
+// ESC as the keys that Type takes.
+inline constexpr char kEscBytes[] = {static_cast<char>(KeyCharacter::Esc)};
+inline constexpr std::string_view kEsc(kEscBytes, sizeof kEscBytes);
+
 // The keyboard queue's bytes for a key without a character, e.g. NoCharacterKey(KeyCode::Up).
 std::string NoCharacterKey(uint8_t code);
 

@@ -1,15 +1,18 @@
 // The window host on SDL's dummy video driver, which needs no display: start-up, the two screens as the
-// window shows them, the keys from SDL's events, the pacing and the hand-back. The last test runs without a
-// display and expects a refusal.
+// window shows them at either scale, the keys from SDL's events, the pacing, the mouse's pause and speed, and
+// the hand-back. The last tests run without a
+// display and expect a refusal.
 #define SDL_MAIN_HANDLED
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -23,10 +26,11 @@ using Clock = Host::Clock;
 
 class SdlHostTest : public ::testing::Test {
  protected:
-  void Open(int steps_per_second = 0) {
+  void Open(int steps_per_second = 0, WindowScale scale = WindowScale::Sharp) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     HostOptions options;
     options.StepsPerSecond = steps_per_second;
+    options.Scale = scale;
     std::string error;
     host_ = OpenSdlHost(options, error);
     ASSERT_NE(host_, nullptr) << error;
@@ -36,18 +40,38 @@ class SdlHostTest : public ::testing::Test {
   void SetUp() override { Open(); }
 
   std::vector<uint8_t> Keys() const { return {machine_->Keys.begin(), machine_->Keys.end()}; }
+  std::string Title() const { return SDL_GetWindowTitle(sdl_->Window()); }
+
+  // The window at width x height as it shows the machine now, 0xRRGGBB.
+  struct Screen {
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint32_t> Pixels;
+    uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+  };
+  Screen ShowAt(int width, int height) {
+    SDL_SetWindowSize(sdl_->Window(), width, height);
+    host_->Poll(*machine_);
+    Screen screen;
+    screen.Pixels = sdl_->ReadWindow(*machine_, screen.Width, screen.Height);
+    EXPECT_EQ(screen.Width, width);
+    EXPECT_EQ(screen.Height, height);
+    return screen;
+  }
 
   std::unique_ptr<Host> host_;
   SdlHost* sdl_ = nullptr;
   std::unique_ptr<Machine> machine_ = std::make_unique<Machine>();
 };
 
-// One event as the test sends it: a key (with its modifiers), a text, or the window's closing.
+// One event as the test sends it: a key (with its modifiers), a text, the window's closing, a mouse button
+// pressed (Button) or the wheel turned (Button notches, Mod: flipped or not).
 struct Input {
-  enum class Kind { Key, Text, Quit } What = Kind::Key;
+  enum class Kind { Key, Text, Quit, Click, Wheel } What = Kind::Key;
   SDL_Keycode Sym = SDLK_UNKNOWN;
   Uint16 Mod = KMOD_NONE;
   const char* Utf8 = "";
+  int Button = 0;
 };
 Input Key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
   return {Input::Kind::Key, sym, mod, ""};
@@ -57,6 +81,13 @@ Input Text(const char* utf8) {
 }
 Input Quit() {
   return {Input::Kind::Quit, SDLK_UNKNOWN, KMOD_NONE, ""};
+}
+Input Click(int button = SDL_BUTTON_LEFT) {
+  return {Input::Kind::Click, SDLK_UNKNOWN, KMOD_NONE, "", button};
+}
+Input Wheel(int notches, bool flipped = false) {
+  return {Input::Kind::Wheel, SDLK_UNKNOWN,
+          flipped ? Uint16{SDL_MOUSEWHEEL_FLIPPED} : Uint16{SDL_MOUSEWHEEL_NORMAL}, "", notches};
 }
 
 void Push(const Input& input) {
@@ -75,6 +106,20 @@ void Push(const Input& input) {
       break;
     case Input::Kind::Quit:
       event.type = SDL_QUIT;
+      break;
+    case Input::Kind::Click:
+      event.type = SDL_MOUSEBUTTONDOWN;
+      event.button.button = static_cast<Uint8>(input.Button);
+      event.button.state = SDL_PRESSED;
+      event.button.clicks = 1;
+      event.button.x = 320;
+      event.button.y = 240;
+      break;
+    case Input::Kind::Wheel:
+      event.type = SDL_MOUSEWHEEL;
+      event.wheel.y = input.Button;
+      event.wheel.preciseY = static_cast<float>(input.Button);
+      event.wheel.direction = input.Mod;
       break;
   }
   ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
@@ -144,28 +189,68 @@ TEST_F(SdlHostTest, F11AndAltEnterToggleFullScreen) {
   EXPECT_FALSE(sdl_->FullScreen());
 }
 
-TEST(FitPictureTest, LargestWholeFactorCentred) {
+TEST(PlanPictureTest, AreaAndWholeFactors) {
   struct Case {
-    int Width, Height;
-    PictureArea Expected;
+    int Width, Height, Rows;
+    WindowScale Scale;
+    PictureArea Area;
+    int FactorX, FactorY;
+    bool Linear;
   };
+  constexpr WindowScale kSharp = WindowScale::Sharp;
+  constexpr WindowScale kInteger = WindowScale::Integer;
   const Case cases[] = {
-      {640, 480, {0, 0, 640, 480}},       {1280, 960, {0, 0, 1280, 960}},  {1920, 1080, {320, 60, 1280, 960}},
-      {2560, 1440, {320, 0, 1920, 1440}}, {1000, 480, {180, 0, 640, 480}}, {800, 1200, {80, 360, 640, 480}},
-      {1279, 959, {319, 239, 640, 480}},  {320, 240, {0, 0, 320, 240}},  // below 1x: 4:3 kept
-      {400, 100, {133, 0, 133, 100}},     {100, 400, {0, 162, 100, 75}},
+      // Sharp, the graphics: the largest 4:3 area, the whole factor just above, straight where it is exact.
+      {640, 480, 480, kSharp, {0, 0, 640, 480}, 1, 1, false},
+      {1280, 960, 480, kSharp, {0, 0, 1280, 960}, 2, 2, false},
+      {2560, 1440, 480, kSharp, {320, 0, 1920, 1440}, 3, 3, false},
+      {1366, 768, 480, kSharp, {171, 0, 1024, 768}, 2, 2, true},
+      {1920, 1080, 480, kSharp, {240, 0, 1440, 1080}, 3, 3, true},
+      {1400, 1000, 480, kSharp, {33, 0, 1333, 1000}, 3, 3, true},
+      {1600, 1200, 480, kSharp, {0, 0, 1600, 1200}, 3, 3, true},
+      {800, 1200, 480, kSharp, {0, 300, 800, 600}, 2, 2, true},
+      {641, 481, 480, kSharp, {0, 0, 641, 480}, 2, 1, true},
+      {320, 240, 480, kSharp, {0, 0, 320, 240}, 1, 1, true},  // below 1x: smoothly down
+      {400, 100, 480, kSharp, {133, 0, 133, 100}, 1, 1, true},
+      {0, 0, 480, kSharp, {0, 0, 0, 0}, 1, 1, true},
+      // Sharp, the text screen: its 400 rows by a whole factor of their own.
+      {640, 480, 400, kSharp, {0, 0, 640, 480}, 1, 2, true},
+      {1366, 768, 400, kSharp, {171, 0, 1024, 768}, 2, 2, true},
+      {1280, 960, 400, kSharp, {0, 0, 1280, 960}, 2, 3, true},
+      {1920, 1080, 400, kSharp, {240, 0, 1440, 1080}, 3, 3, true},
+      {1600, 1200, 400, kSharp, {0, 0, 1600, 1200}, 3, 3, true},
+      {3200, 2400, 400, kSharp, {0, 0, 3200, 2400}, 5, 6, false},
+      // Integer: the largest whole multiple of 640 x 480 for both screens, letterboxed.
+      {640, 480, 480, kInteger, {0, 0, 640, 480}, 1, 1, false},
+      {1366, 768, 480, kInteger, {363, 144, 640, 480}, 1, 1, false},
+      {1366, 768, 400, kInteger, {363, 144, 640, 480}, 1, 1, false},
+      {1920, 1080, 480, kInteger, {320, 60, 1280, 960}, 2, 2, false},
+      {2560, 1440, 400, kInteger, {320, 0, 1920, 1440}, 3, 3, false},
+      {1000, 480, 480, kInteger, {180, 0, 640, 480}, 1, 1, false},
+      {800, 1200, 480, kInteger, {80, 360, 640, 480}, 1, 1, false},
+      {1279, 959, 480, kInteger, {319, 239, 640, 480}, 1, 1, false},
+      {320, 240, 480, kInteger, {0, 0, 320, 240}, 1, 1, false},  // below 1x: 4:3 kept
+      {400, 100, 480, kInteger, {133, 0, 133, 100}, 1, 1, false},
+      {100, 400, 400, kInteger, {0, 162, 100, 75}, 1, 1, false},
   };
   for (const Case& c : cases) {
-    const PictureArea area = FitPicture(c.Width, c.Height);
-    EXPECT_EQ(area.X, c.Expected.X) << c.Width << "x" << c.Height;
-    EXPECT_EQ(area.Y, c.Expected.Y) << c.Width << "x" << c.Height;
-    EXPECT_EQ(area.Width, c.Expected.Width) << c.Width << "x" << c.Height;
-    EXPECT_EQ(area.Height, c.Expected.Height) << c.Width << "x" << c.Height;
+    const PicturePlan plan = PlanPicture(c.Width, c.Height, c.Rows, c.Scale);
+    const std::string name = std::to_string(c.Width) + "x" + std::to_string(c.Height) + " from 640x" +
+                             std::to_string(c.Rows) + (c.Scale == kSharp ? " sharp" : " integer");
+    EXPECT_EQ(plan.Area.X, c.Area.X) << name;
+    EXPECT_EQ(plan.Area.Y, c.Area.Y) << name;
+    EXPECT_EQ(plan.Area.Width, c.Area.Width) << name;
+    EXPECT_EQ(plan.Area.Height, c.Area.Height) << name;
+    EXPECT_EQ(plan.FactorX, c.FactorX) << name;
+    EXPECT_EQ(plan.FactorY, c.FactorY) << name;
+    EXPECT_EQ(plan.Linear, c.Linear) << name;
   }
 }
 
 // The window shows what the machine's mode says, decoded through the palette and stretched to 4:3.
 TEST_F(SdlHostTest, ShowsTheTextScreenAtFourToThree) {
+  host_.reset();
+  Open(0, WindowScale::Integer);
   for (TextCell& cell : machine_->Text) cell = {' ', 0x1F};  // white on blue
   machine_->Cell(0, 0) = {219, 0x1E};                        // a yellow full block
   machine_->Cell(79, 24) = {' ', 0x4F};                      // on red
@@ -186,6 +271,8 @@ TEST_F(SdlHostTest, ShowsTheTextScreenAtFourToThree) {
 }
 
 TEST_F(SdlHostTest, ShowsTheFramebufferLetterboxedByWholeFactors) {
+  host_.reset();
+  Open(0, WindowScale::Integer);
   machine_->Mode = DisplayMode::Graphics;
   machine_->Pixel(0, 0) = 15;
   machine_->Pixel(639, 479) = 14;
@@ -210,6 +297,119 @@ TEST_F(SdlHostTest, ShowsTheFramebufferLetterboxedByWholeFactors) {
   EXPECT_EQ(at(1338, 978), 0xFFFF55u);
   EXPECT_EQ(at(1340, 979), 0x000000u);
   EXPECT_EQ(at(1339, 980), 0x000000u);
+}
+
+// What a screen pixel is between two palette colours: one of them, within a little rounding, or a blend.
+enum class Shade { First, Second, Blend };
+Shade ShadeOf(uint32_t pixel, uint32_t first, uint32_t second) {
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+      if (d < -4 || d > 4) return false;
+    }
+    return true;
+  };
+  if (near(pixel, first)) return Shade::First;
+  if (near(pixel, second)) return Shade::Second;
+  return Shade::Blend;
+}
+
+// Along a line of screen pixels that crosses blocks of alternating colours: how many blocks show, each with
+// at least one pixel of its own colour, and the longest run of blended pixels between them. Sharp scaling
+// blends at most one pixel at each edge; a plain linear stretch would blend across whole blocks.
+struct Crossing {
+  int Blocks = 0;
+  int LongestBlend = 0;
+};
+Crossing Cross(const std::vector<uint32_t>& line, uint32_t first, uint32_t second) {
+  Crossing crossing;
+  std::optional<Shade> block;
+  int blend = 0;
+  for (const uint32_t pixel : line) {
+    const Shade shade = ShadeOf(pixel, first, second);
+    if (shade == Shade::Blend) {
+      crossing.LongestBlend = std::max(crossing.LongestBlend, ++blend);
+      continue;
+    }
+    blend = 0;
+    if (block != shade) ++crossing.Blocks;
+    block = shade;
+  }
+  return crossing;
+}
+
+TEST_F(SdlHostTest, SharpFillsTheWindowWithEvenBlocks) {
+  machine_->Mode = DisplayMode::Graphics;
+  // Columns 0-15 of rows 0-15 alternate white and black: the finest detail the framebuffer has.
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) machine_->Pixel(x, y) = x % 2 == 0 ? 15 : 0;
+  machine_->Pixel(639, 479) = 14;
+  for (int x = 0; x < 640; ++x) machine_->Pixel(x, 240) = 9;  // a line across the middle
+  // 2.5 times 640 x 480: each pixel a block of 2.5 screen pixels.
+  const Screen screen = ShowAt(1600, 1200);
+  ASSERT_FALSE(screen.Pixels.empty());
+  for (const int y : {1, 20, 38}) {
+    std::vector<uint32_t> line;
+    for (int x = 0; x < 40; ++x) line.push_back(screen.At(x, y));
+    const Crossing crossing = Cross(line, 0xFFFFFFu, 0x000000u);
+    EXPECT_EQ(crossing.Blocks, 16) << "row " << y;
+    EXPECT_LE(crossing.LongestBlend, 1) << "row " << y;
+  }
+  // The whole window, to the last pixel.
+  EXPECT_EQ(screen.At(1599, 1199), 0xFFFF55u);
+  EXPECT_EQ(screen.At(0, 0), 0xFFFFFFu);
+  // Framebuffer row 240 covers screen rows 600 to 602.5: its middle blue, the rows beside it black.
+  std::vector<uint32_t> column;
+  for (int y = 595; y < 610; ++y) column.push_back(screen.At(800, y));
+  const Crossing across = Cross(column, 0x000000u, 0x5555FFu);
+  EXPECT_EQ(across.Blocks, 3);
+  EXPECT_LE(across.LongestBlend, 1);
+  EXPECT_EQ(screen.At(800, 601), 0x5555FFu);
+}
+
+TEST_F(SdlHostTest, SharpAtAWholeMultipleIsThatMultiple) {
+  machine_->Mode = DisplayMode::Graphics;
+  for (int i = 0; i < Machine::kWidth * Machine::kHeight; ++i)
+    machine_->Frame[static_cast<size_t>(i)] = static_cast<uint8_t>((i * 7 + i / 640 * 3) % 16);
+  const Screen screen = ShowAt(1280, 960);
+  ASSERT_FALSE(screen.Pixels.empty());
+  int wrong = 0;
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 1280; ++x) wrong += screen.At(x, y) != kPalette[machine_->Pixel(x / 2, y / 2)];
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SdlHostTest, SharpTextScreenAtFourToThreeLetterboxed) {
+  for (TextCell& cell : machine_->Text) cell = {' ', 0x1F};  // white on blue
+  machine_->Cell(0, 0) = {219, 0x1E};                        // a yellow full block
+  machine_->Cell(0, 1) = {219, 0x1C};                        // a light red one below it
+  machine_->Cell(79, 24) = {' ', 0x4F};                      // on red
+  // 1024 x 768 at x 171: each cell 12.8 x 30.72 pixels, from a texture with 2 x 2 pixels for each.
+  const Screen screen = ShowAt(1366, 768);
+  ASSERT_FALSE(screen.Pixels.empty());
+  for (const int y : {0, 400, 767}) {
+    EXPECT_EQ(screen.At(170, y), 0x000000u) << y;
+    EXPECT_EQ(screen.At(1195, y), 0x000000u) << y;
+  }
+  EXPECT_EQ(screen.At(171, 0), 0xFFFF55u);
+  EXPECT_EQ(screen.At(1194, 767), 0xAA0000u);
+  EXPECT_EQ(screen.At(1194, 738), 0xAA0000u);  // row 24 begins at 737.28
+  EXPECT_EQ(screen.At(1194, 736), 0x0000AAu);
+  // Down the first column: yellow, then red from 30.72, then blue from 61.44, blended by a row at most.
+  std::vector<uint32_t> yellow_red;
+  std::vector<uint32_t> red_blue;
+  for (int y = 0; y < 46; ++y) yellow_red.push_back(screen.At(177, y));
+  for (int y = 31; y < 76; ++y) red_blue.push_back(screen.At(177, y));
+  const Crossing first = Cross(yellow_red, 0xFFFF55u, 0xFF5555u);
+  const Crossing second = Cross(red_blue, 0xFF5555u, 0x0000AAu);
+  EXPECT_EQ(first.Blocks, 2);
+  EXPECT_LE(first.LongestBlend, 1);
+  EXPECT_EQ(second.Blocks, 2);
+  EXPECT_LE(second.LongestBlend, 1);
+  EXPECT_EQ(screen.At(177, 29), 0xFFFF55u);
+  EXPECT_EQ(screen.At(177, 32), 0xFF5555u);
+  EXPECT_EQ(screen.At(177, 60), 0xFF5555u);
+  EXPECT_EQ(screen.At(177, 63), 0x0000AAu);
 }
 
 TEST_F(SdlHostTest, CursorBlinksWhileALineIsRead) {
@@ -277,6 +477,133 @@ TEST_F(SdlHostTest, WaitForKeyReturnsAtTheDeadlineOrWithAKey) {
   EXPECT_EQ(Keys(), std::vector<uint8_t>{'x'});
 }
 
+TEST_F(SdlHostTest, AClickPausesUntilTheNextClick) {
+  machine_->Mode = DisplayMode::Graphics;
+  host_->Poll(*machine_);
+  EXPECT_EQ(Title(), "vortimagnetic - as fast as it can");
+  Push(Click());
+  std::string title_while_paused;
+  std::thread person([&] {
+    std::this_thread::sleep_for(300ms);
+    title_while_paused = Title();
+    Push(Click());
+  });
+  const Clock::time_point start = Clock::now();
+  host_->Poll(*machine_);
+  const Clock::duration held = Clock::now() - start;
+  person.join();
+  EXPECT_GE(held, 300ms);
+  EXPECT_EQ(title_while_paused, "vortimagnetic - paused (as fast as it can)");
+  EXPECT_FALSE(sdl_->Paused());
+  EXPECT_EQ(Title(), "vortimagnetic - as fast as it can");
+  EXPECT_TRUE(machine_->Keys.empty());
+  // Going on: the next poll holds nothing.
+  const Clock::time_point again = Clock::now();
+  host_->Poll(*machine_);
+  EXPECT_LT(Clock::now() - again, 200ms);
+}
+
+TEST_F(SdlHostTest, AKeyEndsThePauseAndReachesTheProgram) {
+  machine_->Mode = DisplayMode::Graphics;
+  for (const Input& key : {Key(SDLK_ESCAPE), Text("x")}) {
+    machine_->Keys.clear();
+    Push(Click());
+    std::thread typist([&key] {
+      std::this_thread::sleep_for(100ms);
+      Push(key);
+    });
+    host_->Poll(*machine_);
+    typist.join();
+    EXPECT_FALSE(sdl_->Paused());
+    EXPECT_EQ(Keys(), std::vector<uint8_t>{key.What == Input::Kind::Key ? uint8_t{27} : uint8_t{'x'}});
+  }
+  // The window's closing too.
+  machine_->Keys.clear();
+  Push(Click());
+  Push(Quit());
+  host_->Poll(*machine_);
+  EXPECT_TRUE(machine_->CtrlBreak);
+}
+
+TEST_F(SdlHostTest, OnlyTheLeftButtonPausesAndOnlyWhileTheGraphicsShow) {
+  // In the text phase a click is only the window's focus; the wheel changes nothing either.
+  Push(Click());
+  Push(Wheel(-3));
+  host_->WaitForKey(*machine_, Clock::now() + 30ms);
+  EXPECT_FALSE(sdl_->Paused());
+  EXPECT_EQ(Title(), "vortimagnetic");
+  machine_->Mode = DisplayMode::Graphics;
+  Push(Click(SDL_BUTTON_RIGHT));
+  Push(Click(SDL_BUTTON_MIDDLE));
+  const Clock::time_point start = Clock::now();
+  host_->Poll(*machine_);
+  EXPECT_LT(Clock::now() - start, 200ms);
+  EXPECT_FALSE(sdl_->Paused());
+  EXPECT_EQ(sdl_->StepsPerSecond(), 0);
+}
+
+TEST_F(SdlHostTest, TheWheelStepsTheRateAlongTheList) {
+  host_.reset();
+  Open(60);
+  machine_->Mode = DisplayMode::Graphics;
+  struct Turn {
+    int Notches;
+    bool Flipped;
+    int Rate;
+    const char* Title;
+  };
+  const Turn turns[] = {
+      {1, false, 120, "vortimagnetic - 120 steps/s"},     {2, false, 0, "vortimagnetic - as fast as it can"},
+      {1, false, 0, "vortimagnetic - as fast as it can"}, {-1, false, 240, "vortimagnetic - 240 steps/s"},
+      {1, true, 120, "vortimagnetic - 120 steps/s"},  // natural scrolling: the same way on the screen
+      {-4, false, 15, "vortimagnetic - 15 steps/s"},      {-9, false, 1, "vortimagnetic - 1 step/s"},
+      {6, false, 30, "vortimagnetic - 30 steps/s"},
+  };
+  for (const Turn& turn : turns) {
+    Push(Wheel(turn.Notches, turn.Flipped));
+    host_->Poll(*machine_);
+    EXPECT_EQ(sdl_->StepsPerSecond(), turn.Rate) << turn.Title;
+    EXPECT_EQ(Title(), turn.Title);
+  }
+  // While paused, the title keeps the rate in view.
+  Push(Click());
+  Push(Wheel(1));
+  std::string title_while_paused;
+  std::thread person([&] {
+    std::this_thread::sleep_for(100ms);
+    title_while_paused = Title();
+    Push(Click());
+  });
+  host_->Poll(*machine_);
+  person.join();
+  EXPECT_EQ(title_while_paused, "vortimagnetic - paused (60 steps/s)");
+  // Back in the text phase, the title is the program's name alone.
+  machine_->Mode = DisplayMode::Text;
+  host_->WaitForKey(*machine_, Clock::now() + 10ms);
+  EXPECT_EQ(Title(), "vortimagnetic");
+}
+
+TEST_F(SdlHostTest, AFasterRateShortensTheStepWaitedFor) {
+  host_.reset();
+  Open(1);
+  machine_->Mode = DisplayMode::Graphics;
+  host_->Poll(*machine_);
+  std::thread person([] {
+    std::this_thread::sleep_for(100ms);
+    Push(Wheel(7));  // 1 to 60 steps per second
+  });
+  const Clock::time_point start = Clock::now();
+  host_->Poll(*machine_);
+  const Clock::duration waited = Clock::now() - start;
+  person.join();
+  EXPECT_EQ(sdl_->StepsPerSecond(), 60);
+  EXPECT_LT(waited, 600ms);  // not the rest of the second
+  // And the steps after it go at the new rate: the first at once (it is late), five more 1/60 s apart.
+  const Clock::time_point next = Clock::now();
+  for (int step = 0; step < 6; ++step) host_->Poll(*machine_);
+  EXPECT_GE(Clock::now() - next, 80ms);
+}
+
 TEST_F(SdlHostTest, HandBackTwiceIsHarmless) {
   host_->HandBack();
   EXPECT_EQ(SDL_WasInit(0), 0u);
@@ -292,40 +619,72 @@ TEST_F(SdlHostTest, WaitingForAKeyAfterTheHandBackIsAFault) {
 
 struct RefusalCase {
   const char* Name;
-  const char* VideoDriver;  // nullptr: unset
+  // nullptr: unset
+  const char* VideoDriver;
+  const char* Display;
+  const char* WaylandDisplay;
+  const char* Reason;       // what follows "no display for a window: "
+  bool WholeReason = true;  // false: how it begins (the rest is the words of a library)
 };
 void PrintTo(const RefusalCase& refusal, std::ostream* out) {
   *out << refusal.Name;
 }
 
+void SetOrUnset(const char* name, const char* value) {
+  if (value) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
 class SdlHostRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
-TEST_P(SdlHostRefusalTest, NoDisplayIsRefusedWithAReason) {
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-  unsetenv("XDG_RUNTIME_DIR");  // or Wayland finds its default socket
-  if (GetParam().VideoDriver) {
-    setenv("SDL_VIDEODRIVER", GetParam().VideoDriver, 1);
-  } else {
-    unsetenv("SDL_VIDEODRIVER");
-  }
+// The reason names the display that is missing, and the libraries that SDL tries on the way print nothing of
+// their own: the refusal is the one line that the program writes.
+TEST_P(SdlHostRefusalTest, NoDisplayIsRefusedWithItsReasonAlone) {
+  const RefusalCase& c = GetParam();
+  // Without XDG_RUNTIME_DIR, Wayland's client library would complain of it, and cannot find a default socket.
+  unsetenv("XDG_RUNTIME_DIR");
+  SetOrUnset("SDL_VIDEODRIVER", c.VideoDriver);
+  SetOrUnset("DISPLAY", c.Display);
+  SetOrUnset("WAYLAND_DISPLAY", c.WaylandDisplay);
   std::string error;
+  ::testing::internal::CaptureStderr();
   std::unique_ptr<Host> host = OpenSdlHost(HostOptions{}, error);
+  const std::string printed = ::testing::internal::GetCapturedStderr();
   if (host) {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?";
     host->HandBack();
     if (driver == "KMSDRM") GTEST_SKIP() << "this machine has a console display (KMSDRM)";
     FAIL() << "opened on the video driver " << driver;
   }
-  EXPECT_NE(error.find("no display"), std::string::npos) << error;
+  const std::string expected = std::string("no display for a window: ") + c.Reason;
+  if (c.WholeReason) {
+    EXPECT_EQ(error, expected);
+  } else {
+    EXPECT_EQ(error.substr(0, expected.size()), expected);
+  }
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  EXPECT_EQ(printed, "");
   EXPECT_EQ(SDL_WasInit(0), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusal, SdlHostRefusalTest,
-                         ::testing::Values(RefusalCase{"NoDriverAsked", nullptr},
-                                           RefusalCase{"X11Asked", "x11"}),
-                         [](const auto& test_case) { return std::string(test_case.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Refusal, SdlHostRefusalTest,
+    ::testing::Values(
+        RefusalCase{"NoDisplayNamed", nullptr, nullptr, nullptr,
+                    "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        RefusalCase{"X11AskedWithoutDisplay", "x11", nullptr, nullptr, "DISPLAY is not set"},
+        RefusalCase{"XServerNotThere", nullptr, ":999", nullptr, "cannot open display :999"},
+        RefusalCase{"X11AskedServerNotThere", "x11", ":999", nullptr, "cannot open display :999"},
+        RefusalCase{"WaylandNotThere", nullptr, nullptr, "vorti-none",
+                    "cannot connect to the Wayland display vorti-none: XDG_RUNTIME_DIR", false},
+        RefusalCase{
+            "NeitherThere", nullptr, ":999", "/nonexistent/vorti-none",
+            "cannot open display :999; cannot connect to the Wayland display /nonexistent/vorti-none: No "
+            "such file or directory"}),
+    [](const auto& test_case) { return std::string(test_case.param.Name); });
 
 }  // namespace
 }  // namespace vorti

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/graphics_kernel.h"
 #include "tests/hosts/terminal/virtual_terminal.h"
+#include "tests/support/test_host.h"
 
 namespace vorti {
 namespace {
@@ -33,7 +35,7 @@ struct ChoiceCase {
   const char* Option;
   std::vector<std::string> Variables;
   GraphicsMode Mode;
-  bool Note;
+  bool AskForSixels;  // the terminal is to be asked as well
 };
 
 std::ostream& operator<<(std::ostream& out, const ChoiceCase& c) {
@@ -49,27 +51,29 @@ TEST_P(GraphicsChoiceTest, Chooses) {
   std::string error;
   ASSERT_TRUE(ChooseGraphicsMode(c.Option, env.Get(), choice, error)) << error;
   EXPECT_EQ(choice.Mode, c.Mode);
-  EXPECT_EQ(!choice.Note.empty(), c.Note) << choice.Note;
+  EXPECT_EQ(choice.AskForSixels, c.AskForSixels);
 }
 
+// A mode that the person chose is taken as it is, announced or not, and the terminal is not asked.
 INSTANTIATE_TEST_SUITE_P(
     Modes, GraphicsChoiceTest,
     ::testing::Values(
-        ChoiceCase{"AutoWithoutColorterm", "auto", {"TERM=xterm-256color"}, GraphicsMode::Symbols16, false},
+        ChoiceCase{"AutoWithoutColorterm", "auto", {"TERM=xterm-256color"}, GraphicsMode::Symbols16, true},
         ChoiceCase{"AutoInTmuxWithTruecolor",
                    "auto",
                    {"TERM=tmux-256color", "COLORTERM=truecolor"},
                    GraphicsMode::Symbols24,
-                   false},
-        ChoiceCase{"Auto24bit", "auto", {"TERM=screen", "COLORTERM=24bit"}, GraphicsMode::Symbols24, false},
+                   true},
+        ChoiceCase{"Auto24bit", "auto", {"TERM=screen", "COLORTERM=24bit"}, GraphicsMode::Symbols24, true},
         ChoiceCase{"AutoKitty", "auto", {"TERM=xterm-kitty"}, GraphicsMode::Kitty, false},
         ChoiceCase{"AutoSixelTerminal", "auto", {"TERM=mlterm"}, GraphicsMode::Sixels, false},
-        ChoiceCase{"SymbolsForcedWithoutColorterm", "symbols", {"TERM=xterm"}, GraphicsMode::Symbols24, true},
+        ChoiceCase{
+            "SymbolsChosenWithoutColorterm", "symbols", {"TERM=xterm"}, GraphicsMode::Symbols24, false},
         ChoiceCase{
             "Symbols16", "symbols16", {"TERM=xterm", "COLORTERM=truecolor"}, GraphicsMode::Symbols16, false},
-        ChoiceCase{"SixelsForced", "sixels", {"TERM=xterm-256color"}, GraphicsMode::Sixels, true},
+        ChoiceCase{"SixelsChosen", "sixels", {"TERM=xterm-256color"}, GraphicsMode::Sixels, false},
         ChoiceCase{"SixelsAnnounced", "sixels", {"TERM=mlterm"}, GraphicsMode::Sixels, false},
-        ChoiceCase{"KittyForced", "kitty", {"TERM=tmux-256color"}, GraphicsMode::Kitty, true}),
+        ChoiceCase{"KittyChosen", "kitty", {"TERM=tmux-256color"}, GraphicsMode::Kitty, false}),
     [](const ::testing::TestParamInfo<ChoiceCase>& p) { return std::string(p.param.Name); });
 
 TEST(GraphicsChoice, UnknownModeRefused) {
@@ -160,9 +164,13 @@ TEST_P(SymbolsTest, OnePixelLinesStayVisible) {
 }
 
 // A second frame sends only the cells that changed, and the terminal then shows what a full picture of the
-// new frame shows.
+// new frame shows. Black is the commonest colour by far here, and stays so: a change of the screen's
+// background would work out the whole picture again, not only the changed part of it.
 TEST_P(SymbolsTest, SecondFrameSendsOnlyWhatChanged) {
   auto m = Stripes();
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < Machine::kWidth; ++x) m->Pixel(x, y) = 0;
+  }
   const TerminalSize size{120, 40};
   VirtualTerminal vt(120, 40);
   renderer_.Render(*m, size, out_);
@@ -196,6 +204,77 @@ TEST_P(SymbolsTest, SecondFrameSendsOnlyWhatChanged) {
   out_.clear();
   renderer_.Render(*m, size, out_);
   EXPECT_EQ(out_.size(), all.size()) << "after Invalidate the whole picture";
+}
+
+// The framebuffer's texts come as characters in their colours, at 80 cells across (a terminal of 100 x 30);
+// from frame to frame only what changed is sent, and the terminal shows what a whole picture would.
+TEST_P(SymbolsTest, TextsAsCharacters) {
+  TestHost host;
+  int16_t driver = 0, mode = 0;
+  InitGraph(driver, mode, "");
+  SetColor(14);
+  OutTextXY(320, 216, " h1(t)=10.0*(2*3.14*50.0*t+  0.0\xf8).");
+  SetTextStyle(0, 0, 2);
+  SetTextJustify(0, 0);
+  auto readout = [](const char* number) {
+    SetColor(4);
+    OutTextXY(400, 469, "\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb");
+    SetColor(15);
+    OutTextXY(320, 469, std::string("  t =") + number + " [s]");
+  };
+  readout(" 0.00E+00");
+  const TerminalSize size{100, 30};
+  const auto place = GraphicsRenderer::Place(GetParam(), size);
+  ASSERT_EQ(place.Columns, 80);
+  VirtualTerminal vt(100, 30);
+  renderer_.Render(TheMachine(), size, out_);
+  vt.Feed(out_);
+  EXPECT_EQ(vt.RowText(place.Row + 13).substr(place.Column + 41), "h1(t)=10.0*(2*3.14*50.0*t+  0.0°).");
+  EXPECT_EQ(vt.RowText(place.Row + 28).substr(place.Column + 42), "t = 0.00E+00 [s]");
+  EXPECT_EQ(Look(vt, place.Column + 41, place.Row + 13), "h in " + std::to_string(kPalette[14]) + " on 0");
+  EXPECT_EQ(Look(vt, place.Column + 46, place.Row + 28),
+            "0 in " + std::to_string(kPalette[15]) + " on " + std::to_string(kPalette[4]))
+      << "the number on its red field";
+
+  auto expect_as_a_whole_picture = [&] {
+    GraphicsRenderer fresh(GetParam(), TmuxWithoutColorterm().Get());
+    VirtualTerminal whole(100, 30);
+    std::string all;
+    fresh.Render(TheMachine(), size, all);
+    whole.Feed(all);
+    for (int r = 0; r < 30; ++r) {
+      for (int c = 0; c < 100; ++c) ASSERT_EQ(Look(vt, c, r), Look(whole, c, r)) << c + 1 << "," << r + 1;
+    }
+    EXPECT_EQ(vt.Errors(), std::vector<std::string>{});
+  };
+
+  readout(" 2.00E-04");
+  // On both sides of the caption's row: the run of cells that chafa draws again covers the caption.
+  PutPixel(300, 210, 10);
+  PutPixel(630, 210, 10);
+  out_.clear();
+  renderer_.Render(TheMachine(), size, out_);
+  vt.Feed(out_);
+  EXPECT_EQ(vt.RowText(place.Row + 28).substr(place.Column + 42), "t = 2.00E-04 [s]");
+  expect_as_a_whole_picture();
+
+  readout(" 4.00E-04");
+  out_.clear();
+  renderer_.Render(TheMachine(), size, out_);
+  vt.Feed(out_);
+  EXPECT_EQ(vt.RowText(place.Row + 28).substr(place.Column + 42), "t = 4.00E-04 [s]");
+  EXPECT_LT(out_.size(), 100u) << "more than the character that changed";
+  expect_as_a_whole_picture();
+
+  // Gone under a bar, and then, back to the picture there.
+  SetFillStyle(1, 2);
+  SetColor(2);
+  Bar3D(300, 440, 639, 479, 0, false);
+  out_.clear();
+  renderer_.Render(TheMachine(), size, out_);
+  vt.Feed(out_);
+  EXPECT_EQ(vt.RowText(place.Row + 28).find('t'), std::string::npos);
+  expect_as_a_whole_picture();
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, SymbolsTest,

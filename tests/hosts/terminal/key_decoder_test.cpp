@@ -83,7 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"UnknownSequencesDroppedWhole",
                 {{0ms, "\x1b[24~a\x1b[200~b\x1b[<0;12;5Mc\x1bOxd\x1b[Ze"}},
                 {'a', 'b', 'c', 'd', 'e'}},
-        KeyCase{"AltKeyDropped", {{0ms, "\x1bxq"}}, {'q'}},
+        // No Alt with a key on the program's keyboard: an ESC typed fast, or sent over a slow line together
+        // with what follows it, is the ESC key.
+        KeyCase{"EscThenPrintableInOneRead", {{0ms, "\x1bxq"}}, {27, 'x', 'q'}},
+        KeyCase{"EscThenEveryKindOfPrintable",
+                {{0ms, "\x1b \x1b~\x1b;\x1bo\x1b\\"}},
+                {27, ' ', 27, '~', 27, ';', 27, 'o', 27, '\\'}},
+        KeyCase{"EscThenPrintableWithinTheTimeout", {{0ms, "\x1b"}, {5ms, "x"}}, {27, 'x'}},
+        KeyCase{"EscEscThenSequence", {{0ms, "\x1b\x1b[A\x1b\x1bOP"}}, {27, 0, 72, 27, 0, 59}},
+        KeyCase{"EscThenUtf8", {{0ms, "\x1b°"}}, {27, 248}},
         KeyCase{"SequenceSplitOverTwoReads", {{0ms, "\x1b"}, {1ms, "[A"}}, Ext({72})},
         KeyCase{"ParametersSplitOverTwoReads", {{0ms, "\x1b[1"}, {2ms, "5~"}}, Ext({63})},
         KeyCase{"EscSplitBeyondTimeoutIsTwoKeys", {{0ms, "\x1b"}, {30ms, "[A"}}, {27, '[', 'A'}},

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The program on the terminal host, driven in tmux as a person would use it: the title screen, the dialog, the
-# animation, ESC; then ended by SIGTERM, and by a fatal runtime error. After each the terminal must be as it
-# was found: the same stty settings, the main screen back, the cursor shown.
+# animation, ESC; stopped in the animation and taken on again with fg; then ended by SIGTERM, and by a fatal
+# runtime error. After each the terminal must be as it was found: the same stty settings, the main screen
+# back, the cursor shown. Then at 100 x 30, in symbols, the readouts and the captions read back as text;
+# and TERM=dumb refused.
 #   terminal_tmux_test.sh PROGRAM
 # Exits 77 (skipped) where tmux is missing or the build has no terminal host.
 set -euo pipefail
@@ -16,12 +18,13 @@ tm() { tmux -L "$server" -f /dev/null "$@"; }
 trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
 failures=0
+pane=main  # the session that the steps below drive
 fail() {
   echo "FAIL: $*"
-  tm capture-pane -p -t main | sed 's/^/  | /'
+  tm capture-pane -p -t "$pane" | sed 's/^/  | /'
   failures=$((failures + 1))
 }
-screen() { tm capture-pane -p -t main; }
+screen() { tm capture-pane -p -t "$pane"; }
 # wait_for TEXT: until the screen shows TEXT, at most 10 s.
 wait_for() {
   for _ in $(seq 100); do
@@ -41,12 +44,14 @@ wait_for_file() {
 }
 program_pid() { pgrep -P "$(tm display -p -t main '#{pane_pid}')" -x "$(basename "$program")"; }
 
-# start NAME: the program in the shell of the pane, the stty settings saved before and after it.
+# start NAME [OPTION...]: the program in the shell of the pane, the stty settings saved before and after it.
 start() {
-  rm -f "$work/$1".*
-  local command="clear; stty -g > $work/$1.before; $program --host=terminal 2>$work/$1.err;"
-  command+=" echo \$? > $work/$1.exit; stty -g > $work/$1.after"
-  tm send-keys -t main "$command" Enter
+  local name=$1
+  shift
+  rm -f "$work/$name".*
+  local command="clear; stty -g > $work/$name.before; $program --host=terminal $* 2>$work/$name.err;"
+  command+=" echo \$? > $work/$name.exit; stty -g > $work/$name.after"
+  tm send-keys -t "$pane" "$command" Enter
 }
 
 # handed_back NAME EXIT_CODE: the program ended with the code, and left the terminal as it found it.
@@ -55,15 +60,15 @@ handed_back() {
   [ "$(cat "$work/$1.exit")" = "$2" ] || fail "$1: exit code $(cat "$work/$1.exit"), not $2"
   sleep 0.2
   cmp -s "$work/$1.before" "$work/$1.after" || fail "$1: stty settings changed"
-  [ "$(tm display -p -t main '#{alternate_on}')" = 0 ] || fail "$1: still on the alternate screen"
-  [ "$(tm display -p -t main '#{cursor_flag}')" = 1 ] || fail "$1: the cursor is hidden"
+  [ "$(tm display -p -t "$pane" '#{alternate_on}')" = 0 ] || fail "$1: still on the alternate screen"
+  [ "$(tm display -p -t "$pane" '#{cursor_flag}')" = 1 ] || fail "$1: the cursor is hidden"
 }
 
 # answer TEXT...: each typed and sent with Enter, once the screen shows the prompt before it.
 answer() {
   for a in "$@"; do
-    tm send-keys -t main -l "$a"
-    tm send-keys -t main Enter
+    tm send-keys -t "$pane" -l "$a"
+    tm send-keys -t "$pane" Enter
     sleep 0.1
   done
 }
@@ -93,6 +98,29 @@ if wait_for "Quante bobine ( 2 o 3 ) ?"; then
 fi
 handed_back regular 0
 
+echo "stopped during the animation (SIGTSTP), then fg"
+rm -f "$work"/stop.*
+# Alone on its command line: bash would go on with the rest of it when the program stops.
+tm send-keys -t main "clear; stty -g > $work/stop.before; $program --host=terminal 2>$work/stop.err" Enter
+if wait_for "Quante bobine"; then
+  answer 2 0 10 50 0 90 10 50 90
+  sleep 0.5
+  pid=$(program_pid) && kill -TSTP "$pid"
+  wait_for "Stopped"
+  [ "$(tm display -p -t main '#{alternate_on}')" = 0 ] || fail "stopped: still on the alternate screen"
+  [ "$(tm display -p -t main '#{cursor_flag}')" = 1 ] || fail "stopped: the cursor is hidden"
+  tm send-keys -t main "stty -g > $work/stop.stopped; fg; echo \$? > $work/stop.exit; stty -g > $work/stop.after" Enter
+  if wait_for_file "$work/stop.stopped"; then
+    cmp -s "$work/stop.before" "$work/stop.stopped" || fail "stopped: stty settings changed"
+  fi
+  sleep 1
+  [ "$(tm display -p -t main '#{alternate_on}')" = 1 ] || fail "after fg: not on the alternate screen"
+  grep -q '[▀▄█▌▐▁▂▃▅▆▔▏▕─━│┃╴╶╵╷]' <<<"$(screen)" || fail "after fg: no graphics symbols on the screen"
+  # In raw mode only: a line-buffered terminal would keep ESC until an Enter.
+  tm send-keys -t main Escape
+fi
+handed_back stop 0
+
 echo "SIGTERM during the animation"
 start sigterm
 if wait_for "Quante bobine"; then
@@ -109,6 +137,54 @@ if wait_for "Quante bobine"; then
 fi
 handed_back fatal 205
 screen | grep -q "^Runtime error 205 at [0-9A-F]\{4\}:[0-9A-F]\{4\}\.$" || fail "no fatal-error message on the main screen"
+
+# 100 x 30: the picture is 80 cells across, 8 pixels of the framebuffer to a cell, and the texts that the
+# program drew show as characters. Two steps a second: step 1 shows for half a second, and its readouts are
+# known (two coils of 10 A/m at 50 Hz, a quarter period apart: the resultant turns 3.6 degrees a step, clockwise).
+for mode in symbols16 symbols; do
+  echo "100 x 30 in $mode: the readouts and the captions read as text"
+  pane=legible-$mode
+  tm new-session -d -s "$pane" -x 100 -y 30 "env -u COLORTERM TERM=tmux-256color bash --norc --noprofile"
+  sleep 0.3
+  start "$pane" --terminal-graphics=$mode --rate=2
+  if wait_for "Quante bobine"; then
+    answer 2 0 10 50 0 90 10 50 90
+    step1=""
+    for _ in $(seq 100); do
+      step1=$(screen)
+      grep -q 't = 2\.00E-04 \[s\]$' <<<"$step1" && break
+      step1=""
+      sleep 0.1
+    done
+    if [ -z "$step1" ]; then
+      fail "$mode: the time of step 1 never read \"t = 2.00E-04 [s]\""
+    else
+      for text in "hr = 1.00E+01 [A/m]" "arg= 8.64E+01 [°]"; do
+        grep -qF -- "$text" <<<"$step1" || fail "$mode: no \"$text\" beside \"t = 2.00E-04 [s]\""
+      done
+      for text in "h1(t)=10.0*(2*3.14*50.0*t+  0.0°)." "h2(t)=10.0*(2*3.14*50.0*t+ 90.0°)." \
+        "Campo risultante hr, nel grafico in" "Assi cartesiani di riferimento."; do
+        grep -qF -- "$text" <<<"$step1" || fail "$mode: no caption \"$text\""
+      done
+      # Each on the row of cells that holds its middle (the rows of 16 pixels 25, 27, 28 from 0), in the
+      # program's order from the top: argument, magnitude, time.
+      rows=$(grep -n -e 'arg= ' -e 'hr = ' -e ' t = ' <<<"$step1" | cut -d: -f1 | tr '\n' ' ')
+      [ "$rows" = "26 28 29 " ] || fail "$mode: the readouts on the rows $rows"
+    fi
+    tm send-keys -t "$pane" Escape
+  fi
+  handed_back "$pane" 0
+done
+
+echo "TERM=dumb: refused, with what to do instead"
+pane=main
+rm -f "$work"/dumb.*
+tm send-keys -t main "clear; TERM=dumb $program --host=terminal 2>$work/dumb.err; echo \$? > $work/dumb.exit" Enter
+if wait_for_file "$work/dumb.exit"; then
+  [ "$(cat "$work/dumb.exit")" = 7 ] || fail "TERM=dumb: exit code $(cat "$work/dumb.exit"), not 7"
+  grep -q -- "--host=headless" "$work/dumb.err" || fail "TERM=dumb: \"$(cat "$work/dumb.err")\""
+  [ "$(wc -l <"$work/dumb.err")" = 1 ] || fail "TERM=dumb: more than one line"
+fi
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed"

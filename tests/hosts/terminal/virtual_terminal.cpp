@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "hosts/common/utf8.h"
 #include "platform/cp437.h"
 
 namespace vorti::testing {
@@ -149,6 +150,10 @@ void VirtualTerminal::Csi(std::string_view parameters, char final_byte) {
     case 'b':
       for (int i = 0; i < (p[0] > 0 ? p[0] : 1); ++i) Put(last_);
       break;
+    case 'c':
+      if (p[0] > 0) Error(sequence);
+      ++attribute_requests_;  // the primary device attributes: an answer, no change to the screen
+      break;
     default:
       Error(sequence);
       break;
@@ -203,12 +208,14 @@ void VirtualTerminal::Feed(std::string_view bytes) {
       ++i;
       continue;
     }
-    size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-    if (i + length > all.size()) break;
-    char32_t c = length == 1 ? b : (b & (0xFF >> (length + 1)));
-    for (size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(all[i + k]) & 0x3F);
-    Put(c);
-    i += length;
+    const Utf8Decoded decoded = DecodeUtf8(all.substr(i));
+    if (decoded.Result == Utf8Result::CutOff) break;
+    if (decoded.Result == Utf8Result::BadByte) {
+      Error("bad UTF-8 byte " + std::to_string(b));
+    } else {
+      Put(decoded.Code);
+    }
+    i += decoded.Length;
   }
   pending_.erase(0, i);
 }

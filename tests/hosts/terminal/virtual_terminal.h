@@ -1,6 +1,7 @@
 // A small terminal for the tests: it reads what the terminal host writes and rebuilds the grid of characters
 // and colours that a terminal would show. It knows only the sequences the host means to send; anything else
-// (a stray control byte, an unknown sequence, a write outside the screen) is an error, listed in Errors().
+// (a stray control byte, an unknown sequence, bad UTF-8, a write outside the screen) is an error, listed in
+// Errors().
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,7 @@ class VirtualTerminal {
   int Printed() const { return printed_; }
   int Pictures() const { return pictures_; }
   int CursorMoves() const { return cursor_moves_; }
+  int AttributeRequests() const { return attribute_requests_; }  // ESC [ c
   const std::vector<std::string>& Errors() const { return errors_; }
 
  private:
@@ -64,6 +66,7 @@ class VirtualTerminal {
   int printed_ = 0;
   int pictures_ = 0;
   int cursor_moves_ = 0;
+  int attribute_requests_ = 0;
   std::vector<std::string> errors_;
   std::string pending_;  // a sequence or a character cut off at the end of a Feed
 };

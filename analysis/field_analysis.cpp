@@ -1,0 +1,251 @@
+#include "analysis/field_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <locale>
+#include <numbers>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace vorti::analysis {
+namespace {
+
+// H+ and H- below this share of the coils' summed fields count as 0: double rounding leaves about 1e-16
+// where the closed form has 0, and the program's own Real (40 bits, about 1e-12) cannot tell such a field
+// from none.
+constexpr double kZeroShare = 1e-12;
+// The 0.1 % that tells circular and pulsating fields from elliptical ones.
+constexpr double kKindShare = 1e-3;
+// A common period longer than this many turns of the slowest coil counts as none (see CommonPeriod).
+constexpr std::uint64_t kMaxTurns = 1000;
+
+// cos and sin of an angle in degrees, exact at the multiples of 90, so that the coils at 0, 90, 180 degrees
+// of the usual tables add without residues.
+Vector2 UnitAt(double degrees) {
+  const double folded = std::fmod(degrees, 360.0);
+  const double quarter = std::nearbyint(folded / 90.0);
+  // Exact: folded lies within 45 degrees of 90 * quarter.
+  const double rest = folded - 90.0 * quarter;
+  const double radians = rest * (std::numbers::pi / 180.0);
+  const double c = std::cos(radians), s = std::sin(radians);
+  switch ((static_cast<int>(quarter) % 4 + 4) % 4) {
+    case 1:
+      return {-s, c};
+    case 2:
+      return {-c, -s};
+    case 3:
+      return {s, -c};
+    default:
+      return {c, s};
+  }
+}
+
+double DegreesOf(Vector2 v) {
+  return std::atan2(v.Y, v.X) * (180.0 / std::numbers::pi);
+}
+
+double Length(Vector2 v) {
+  return std::hypot(v.X, v.Y);
+}
+
+// An axis direction into [0, 180); what rounding leaves just below 180 is 0.
+double AxisDegrees(double degrees) {
+  double a = std::fmod(degrees, 180.0);
+  if (a < 0) a += 180.0;
+  if (a > 180.0 - 1e-9) a = 0.0;
+  return a;
+}
+
+// f = Digits * 10^Exponent, from the shortest decimal that reads back as f: the frequency as it was typed,
+// when it was typed with at most 15 significant digits.
+struct Decimal {
+  std::uint64_t Digits = 0;
+  int Exponent = 0;
+};
+
+Decimal ShortestDecimal(double f) {
+  for (int precision = 0; precision <= 16; ++precision) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::scientific << std::setprecision(precision) << f;
+    const std::string text = out.str();
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double back = 0;
+    in >> back;
+    if (back != f && precision < 16) continue;
+    // d.ddddde+XX
+    Decimal d;
+    const size_t e = text.find('e');
+    int after_point = 0;
+    for (size_t i = 0; i < e; ++i) {
+      if (text[i] == '.') {
+        after_point = static_cast<int>(e - i - 1);
+        continue;
+      }
+      d.Digits = d.Digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    d.Exponent = std::stoi(text.substr(e + 1)) - after_point;
+    while (d.Digits != 0 && d.Digits % 10 == 0) {
+      d.Digits /= 10;
+      ++d.Exponent;
+    }
+    return d;
+  }
+  return {};
+}
+
+// (d.Digits * 10^(d.Exponent - base)) mod m, for an exponent at or above base.
+std::uint64_t ScaledModulo(Decimal d, int base, std::uint64_t m) {
+  std::uint64_t r = d.Digits % m;
+  // m is below 10^17, so r * 10 stays within 64 bits.
+  for (int i = base; i < d.Exponent; ++i) r = r * 10 % m;
+  return r;
+}
+
+// The period after which every coil has made a whole number of turns, when the slowest coil makes at most
+// kMaxTurns of them in it; else none.
+//
+// Each frequency is taken as the decimal it was typed as (the shortest decimal that gives its double), so
+// every ratio is rational and the exact common period 1 / gcd(f_k) always exists; but with 12 typed digits
+// it can be 10^12 turns long, which no one would watch repeat. Hence the bound: 50 and 60 Hz repeat after
+// 0.1 s (5 turns of 50 Hz), 50 and 50.1 Hz after 10 s (500 turns), 50 and 50.01 Hz (5000 turns) have none.
+// A repeating decimal cut short, such as 16.6666666667 Hz beside 50 Hz, is taken as typed and has none too:
+// type 50 and 150 Hz for that ratio.
+//
+// The slowest frequency f_min = N_min * 10^base, with base the least decimal exponent; the common frequency
+// g * 10^base must divide it, so g = N_min / turns for a whole number of turns of the slowest coil. The
+// smallest such count whose g divides every coil's scaled digits gives the period turns / f_min.
+std::optional<double> CommonPeriod(std::span<const Coil> coils) {
+  std::vector<Decimal> decimals;
+  int base = 0;
+  size_t slowest = 0;
+  for (size_t k = 0; k < coils.size(); ++k) {
+    decimals.push_back(ShortestDecimal(coils[k].Frequency));
+    if (k == 0 || decimals[k].Exponent < base) base = decimals[k].Exponent;
+    if (coils[k].Frequency < coils[slowest].Frequency) slowest = k;
+  }
+  // The slowest coil's scaled digits are at most the digits of the coil with the least exponent, which is
+  // no slower: below 10^17.
+  std::uint64_t slowest_digits = decimals[slowest].Digits;
+  for (int i = base; i < decimals[slowest].Exponent; ++i) slowest_digits *= 10;
+
+  for (std::uint64_t turns = 1; turns <= kMaxTurns; ++turns) {
+    if (slowest_digits % turns != 0) continue;
+    const std::uint64_t g = slowest_digits / turns;
+    const bool divides_all = std::all_of(decimals.begin(), decimals.end(),
+                                         [&](const Decimal& d) { return ScaledModulo(d, base, g) == 0; });
+    if (divides_all) return static_cast<double>(turns) / coils[slowest].Frequency;
+  }
+  return std::nullopt;
+}
+
+void CheckCoils(std::span<const Coil> coils) {
+  if (coils.empty()) throw std::invalid_argument("field analysis: no coils");
+  for (size_t k = 0; k < coils.size(); ++k) {
+    const Coil& c = coils[k];
+    const std::string coil = "field analysis: coil " + std::to_string(k + 1);
+    if (!std::isfinite(c.FieldMax) || !(c.FieldMax > 0))
+      throw std::invalid_argument(coil + ": the field maximum must be a finite number above 0");
+    if (!std::isfinite(c.Frequency) || !(c.Frequency > 0))
+      throw std::invalid_argument(coil + ": the frequency must be a finite number above 0");
+    if (!std::isfinite(c.OrientationDeg) || !std::isfinite(c.PhaseDeg))
+      throw std::invalid_argument(coil + ": the orientation and the phase must be finite numbers");
+  }
+}
+
+}  // namespace
+
+FieldAnalysis AnalyseField(std::span<const Coil> coils) {
+  CheckCoils(coils);
+  FieldAnalysis a;
+  a.Coils.assign(coils.begin(), coils.end());
+
+  const double f = coils[0].Frequency;
+  const bool one_frequency =
+      std::all_of(coils.begin(), coils.end(), [f](const Coil& c) { return c.Frequency == f; });
+  if (!one_frequency) {
+    a.Kind = FieldKind::MixedFrequencies;
+    a.RepeatPeriod = CommonPeriod(coils);
+    return a;
+  }
+  a.Frequency = f;
+  a.RepeatPeriod = 1.0 / f;
+
+  // sum H e^(j(orientation + phase)) and sum H e^(j(orientation - phase)), then the division by 2j:
+  // (x + jy) / 2j = (y - jx) / 2.
+  Vector2 plus, minus;
+  double total = 0;
+  for (const Coil& c : coils) {
+    const Vector2 u = UnitAt(c.OrientationDeg + c.PhaseDeg);
+    const Vector2 v = UnitAt(c.OrientationDeg - c.PhaseDeg);
+    plus.X += c.FieldMax * u.X;
+    plus.Y += c.FieldMax * u.Y;
+    minus.X += c.FieldMax * v.X;
+    minus.Y += c.FieldMax * v.Y;
+    total += c.FieldMax;
+  }
+  Vector2 p{plus.Y / 2, -plus.X / 2};
+  Vector2 n{-minus.Y / 2, minus.X / 2};
+  if (Length(p) < kZeroShare * total) p = {};
+  if (Length(n) < kZeroShare * total) n = {};
+  const double hp = Length(p), hm = Length(n);
+  a.PositiveField = hp;
+  a.NegativeField = hm;
+  a.PositiveStart = p;
+  a.NegativeStart = n;
+  a.Largest = hp + hm;
+  a.Smallest = std::abs(hp - hm);
+
+  const double larger = std::max(hp, hm), smaller = std::min(hp, hm);
+  if (larger == 0) {
+    a.Kind = FieldKind::None;
+    return a;
+  }
+  a.AxialRatio = *a.Smallest / *a.Largest;
+  if (smaller < kKindShare * larger) {
+    a.Kind = FieldKind::Circular;
+  } else if (larger - smaller <= kKindShare * larger) {
+    a.Kind = FieldKind::Pulsating;
+  } else {
+    a.Kind = FieldKind::Elliptical;
+  }
+  if (a.Kind != FieldKind::Pulsating) {
+    a.Sense = hp > hm ? Rotation::CounterClockwise : Rotation::Clockwise;
+    a.RevolutionsPerSecond = f;
+    a.RevolutionsPerMinute = 60 * f;
+  }
+  // The magnitude is largest where the two rotating fields point the same way: half-way between their
+  // directions at t = 0.
+  if (a.Kind != FieldKind::Circular) a.MajorAxisDeg = AxisDegrees((DegreesOf(p) + DegreesOf(n)) / 2);
+  return a;
+}
+
+Vector2 ResultantAt(std::span<const Coil> coils, double t) {
+  Vector2 sum;
+  for (const Coil& c : coils) {
+    const double value =
+        c.FieldMax * std::sin(2 * std::numbers::pi * c.Frequency * t + c.PhaseDeg * (std::numbers::pi / 180));
+    const Vector2 u = UnitAt(c.OrientationDeg);
+    sum.X += value * u.X;
+    sum.Y += value * u.Y;
+  }
+  return sum;
+}
+
+Vector2 RotatingFieldsAt(const FieldAnalysis& analysis, double t) {
+  if (!analysis.Frequency || !analysis.PositiveStart || !analysis.NegativeStart)
+    throw std::invalid_argument("field analysis: the rotating fields need coils of one frequency");
+  // Only the turn's fraction matters; taking it first keeps the angle small for long times.
+  const double turn = analysis.Frequency.value() * t;
+  const double angle = 2 * std::numbers::pi * (turn - std::floor(turn));
+  const double c = std::cos(angle), s = std::sin(angle);
+  const Vector2 p = *analysis.PositiveStart, n = *analysis.NegativeStart;
+  // p turned by +angle, n by -angle.
+  return {p.X * c - p.Y * s + n.X * c + n.Y * s, p.X * s + p.Y * c - n.X * s + n.Y * c};
+}
+
+}  // namespace vorti::analysis

@@ -1,0 +1,43 @@
+// What the command line, or the web page's query, says about the host: the options themselves, the outcome
+// of reading them, and the rate that both take.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorti {
+
+// How the window enlarges the picture to its size.
+enum class WindowScale {
+  Sharp,    // as large as fits: by the whole factor just above, then smoothly down to the size
+  Integer,  // by whole factors only, letterboxed
+};
+
+struct HostOptions {
+  std::string Host;  // "sdl", "terminal", "headless", or empty to choose by what is there
+  // Animation steps per second for the hosts that pace; 0 runs as fast as the machine can.
+  int StepsPerSecond = 60;
+  // headless: the key script, from --keys or read from --keys-file
+  std::string KeyScript;
+  std::string KeyScriptName;  // where the script came from, for messages
+  // terminal: how the graphics screen is drawn: "auto", "symbols", "symbols16", "sixels", "kitty"
+  std::string TerminalGraphics = "auto";
+  // sdl: start in full screen
+  bool FullScreen = false;
+  // sdl: --scale
+  WindowScale Scale = WindowScale::Sharp;
+};
+
+// The options as read from a command line or the page's query.
+struct CommandLine {
+  enum class Outcome { Run, Help, Refused };
+  Outcome Result = Outcome::Run;
+  HostOptions Options;
+  std::string Message;  // Refused: what is wrong, one line
+};
+
+// The value of --rate, also that of the web page's ?rate: a whole number of steps per second from 0.
+std::optional<int> ParseStepsPerSecond(std::string_view value);
+
+}  // namespace vorti

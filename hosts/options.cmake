@@ -1,0 +1,57 @@
+# Which hosts this build has: one option each, VORTI_HOST_SDL, VORTI_HOST_TERMINAL, VORTI_HOST_HEADLESS and
+# VORTI_HOST_WEB. Left unset, a host is built where what it needs is found; set ON, a missing dependency stops
+# the configuration with the Debian package to install; set OFF, the host is left out. Included from the top
+# level, so that app/ and tests/ see the choice too.
+
+#   vorti_host_option(NAME FOUND MISSING): VORTI_HOST_NAME, from FOUND where it is not set; MISSING says what
+#   is not there.
+macro(vorti_host_option name found missing)
+  if(NOT DEFINED VORTI_HOST_${name})
+    if(${found})
+      set(VORTI_HOST_${name} ON)
+    else()
+      set(VORTI_HOST_${name} OFF)
+    endif()
+  elseif(VORTI_HOST_${name} AND NOT ${found})
+    message(FATAL_ERROR "VORTI_HOST_${name} is ON, but ${missing}")
+  endif()
+endmacro()
+
+if(EMSCRIPTEN)
+  # A web build has the page's host alone; the others need the build machine's libraries.
+  foreach(host SDL TERMINAL HEADLESS)
+    vorti_host_option(${host} FALSE "a web build (Emscripten) has the web host only")
+  endforeach()
+  vorti_host_option(WEB TRUE "")
+else()
+  find_package(PNG)
+  vorti_host_option(HEADLESS PNG_FOUND "libpng is missing (Debian's libpng-dev)")
+
+  find_package(SDL2 CONFIG QUIET)
+  set(vorti_sdl_found FALSE)
+  if(SDL2_FOUND AND TARGET SDL2::SDL2)
+    set(vorti_sdl_found TRUE)
+  endif()
+  vorti_host_option(SDL vorti_sdl_found "SDL2 is missing (Debian's libsdl2-dev)")
+
+  find_package(PkgConfig)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(CHAFA IMPORTED_TARGET chafa)
+  endif()
+  vorti_host_option(TERMINAL CHAFA_FOUND "chafa is missing (Debian's libchafa-dev and pkg-config)")
+
+  vorti_host_option(WEB FALSE "it is built by Emscripten (Debian's emscripten): use the web preset")
+endif()
+
+set(vorti_hosts)
+foreach(host SDL TERMINAL HEADLESS WEB)
+  if(VORTI_HOST_${host})
+    string(TOLOWER ${host} name)
+    list(APPEND vorti_hosts ${name})
+  endif()
+endforeach()
+if(NOT vorti_hosts)
+  message(FATAL_ERROR "vortimagnetic: no host to build; the headless host needs libpng (Debian's libpng-dev)")
+endif()
+list(JOIN vorti_hosts " " vorti_hosts_text)
+message(STATUS "vortimagnetic: hosts ${vorti_hosts_text}")

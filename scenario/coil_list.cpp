@@ -1,0 +1,178 @@
+#include "scenario/coil_list.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <locale>
+#include <sstream>
+#include <string>
+
+#include "core/real.h"
+#include "core/state.h"
+#include "textui/answer_syntax.h"
+
+namespace vorti::scenario {
+namespace {
+
+// The console's ReadLine takes no more characters than this; the rest of a longer answer would be lost.
+constexpr size_t kLineLimit = 126;
+// What a message shows of a long value.
+constexpr size_t kShownLimit = 40;
+
+constexpr const char* kValueNames[4] = {"orientation", "field", "frequency", "phase"};
+
+std::vector<std::string_view> Split(std::string_view s, char separator) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const size_t at = s.find(separator);
+    parts.push_back(s.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    s.remove_prefix(at + 1);
+  }
+}
+
+// A value quoted for a one-line message: control and non-ASCII bytes as \xNN, a long one cut short.
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  const std::string_view shown = text.substr(0, kShownLimit);
+  for (const char c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 32 || byte >= 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  if (shown.size() < text.size()) out += "...";
+  return out + "\"";
+}
+
+std::string Count(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Why the dialog's conversion refused an answer, from its error position.
+std::string SyntaxFailure(std::string_view text, int position) {
+  if (text.find_first_not_of(' ') == std::string_view::npos) return "no number (the answer is empty)";
+  if (static_cast<size_t>(position) <= text.size()) {
+    std::string character = Quoted(text.substr(static_cast<size_t>(position) - 1, 1));
+    character.front() = character.back() = '\'';
+    return "not a number: character " + std::to_string(position) + " (" + character +
+           ") is not allowed there";
+  }
+  // One digit more completes an answer that stops too early, and takes none back into range.
+  if (RealNumberSyntax(std::string(text) + "0").Ok()) return "not a number: it ends too early";
+  return "out of the range of the program's numbers (magnitudes up to about 1.7e38, exponents -63 to 63)";
+}
+
+// The double nearest to an answer that the dialog's syntax has accepted: its sign, mantissa digits and
+// exponent (which may be written "$" and hexadecimal digits) handed to the standard conversion as a plain
+// decimal.
+double NearestDouble(std::string_view text) {
+  size_t i = text.find_first_not_of(' ');
+  std::string plain;
+  if (text[i] == '+' || text[i] == '-') plain += text[i++];
+  long long after_point = 0;
+  bool point = false, digits = false;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    if (text[i] == '.') {
+      point = true;
+      continue;
+    }
+    plain += text[i];
+    digits = true;
+    if (point) ++after_point;
+  }
+  if (!digits) return 0;  // "." and ".e5" are 0
+  long long exponent = 0;
+  if (i < text.size()) exponent = WholeNumberSyntax(text.substr(i + 1)).Value;
+  plain += "e" + std::to_string(exponent - after_point);
+  std::istringstream in(plain);
+  in.imbue(std::locale::classic());
+  double value = 0;
+  in >> value;
+  return value;
+}
+
+}  // namespace
+
+CoilList ParseCoilList(std::string_view list) {
+  CoilList result;
+  if (list.empty()) {
+    result.Error = "no coils: the list is empty";
+    return result;
+  }
+  const std::vector<std::string_view> coils = Split(list, ';');
+  if (coils.size() < 2 || coils.size() > 3) {
+    result.Error = Count(coils.size(), "coil", "coils") + ": the dialog takes 2 or 3";
+    return result;
+  }
+
+  Real previous_orientation = OrientationSentinel();
+  for (size_t k = 0; k < coils.size(); ++k) {
+    const std::string coil = "coil " + std::to_string(k + 1);
+    if (coils[k].empty()) {
+      result.Error = coil + " is empty";
+      return result;
+    }
+    const std::vector<std::string_view> values = Split(coils[k], ',');
+    if (values.size() != 4) {
+      result.Error = coil + ": " + Count(values.size(), "value", "values") +
+                     ", expected 4 (orientation,field,frequency,phase)" +
+                     (values.size() > 4 ? "; a number takes a point, not a comma" : "");
+      return result;
+    }
+
+    CoilAnswers answers;
+    Answer* slots[4] = {&answers.Orientation, &answers.FieldMax, &answers.Frequency, &answers.Phase};
+    for (size_t v = 0; v < 4; ++v) {
+      const std::string_view text = values[v];
+      const std::string where = coil + ", " + kValueNames[v] + " " + Quoted(text) + ": ";
+      if (text.size() > kLineLimit) {
+        result.Error = where + Count(text.size(), "character", "characters") +
+                       ", the dialog's line takes at most " + std::to_string(kLineLimit);
+        return result;
+      }
+      const Conversion<Real> c = RealNumberSyntax(text);
+      if (!c.Ok()) {
+        result.Error = where + SyntaxFailure(text, c.ErrorPosition);
+        return result;
+      }
+      const double value = c.Value.IsZero() ? 0.0 : NearestDouble(text);
+      if (v == 0) {
+        // As the dialog compares: the converted Reals, coil 1's with the sentinel.
+        if (c.Value == previous_orientation) {
+          result.Error =
+              where + (k == 0 ? "the dialog refuses 10001.1 for coil 1, the value it compares coil 1 with"
+                              : "the same as coil " + std::to_string(k) + "'s orientation " +
+                                    Quoted(result.Coils[k - 1].Orientation.Text) +
+                                    "; neighbouring coils need different orientations");
+          return result;
+        }
+        previous_orientation = c.Value;
+      } else if ((v == 1 || v == 2) && !(c.Value > Real())) {
+        const bool underflow = c.Value.IsZero() && NearestDouble(text) != 0;
+        result.Error =
+            where + "must be greater than 0" +
+            (underflow ? " (it is below the smallest number, about 2.9e-39, and converts to 0)" : "");
+        return result;
+      }
+      *slots[v] = Answer{std::string(text), value};
+    }
+    result.Coils.push_back(answers);
+  }
+  return result;
+}
+
+std::string DialogKeys(const std::vector<CoilAnswers>& coils) {
+  std::string keys = std::to_string(coils.size()) + "\r";
+  for (const CoilAnswers& c : coils)
+    for (const Answer* a : {&c.Orientation, &c.FieldMax, &c.Frequency, &c.Phase}) keys += a->Text + "\r";
+  return keys;
+}
+
+}  // namespace vorti::scenario

@@ -1,0 +1,135 @@
+#include "analysis/field_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vorti::analysis {
+namespace {
+
+// {orientation, field, frequency, phase}
+const std::vector<Coil> kElliptical = {{0, 10, 50, 0}, {90, 5, 50, 90}};
+const std::vector<Coil> kPulsating = {{0, 10, 50, 0}, {90, 10, 50, 0}};
+const std::vector<Coil> kCancelling = {{0, 10, 50, 0}, {180, 10, 50, 0}};
+const std::vector<Coil> kNoCommonPeriod = {{0, 10, 50, 0}, {90, 10, 50.01, 0}, {200, 2.5, 20.3, -7.25}};
+
+TEST(FieldReportTest, TextSaysWhatTheFieldDoes) {
+  const struct {
+    const std::vector<Coil>& coils;
+    std::string text;
+  } cases[] = {
+      {kElliptical,
+       "2 coils (bobine):\n"
+       "  coil 1: orientation 0 deg, field 10 A/m, frequency 50 Hz, initial phase 0 deg\n"
+       "  coil 2: orientation 90 deg, field 5 A/m, frequency 50 Hz, initial phase 90 deg\n"
+       "One frequency, 50 Hz: the field is the sum of two rotating fields (campi rotanti)\n"
+       "  H+ = 2.5 A/m turning counter-clockwise (positive sequence, sequenza diretta)\n"
+       "  H- = 7.5 A/m turning clockwise (negative sequence, sequenza inversa)\n"
+       "Magnitude from 5 to 10 A/m, axial ratio (rapporto assiale) 0.5\n"
+       "Kind: elliptical (ellittico), turning clockwise (orario), major axis (asse maggiore) at 0 deg\n"
+       "Speed: 50 revolutions per second, 3000 per minute with one pole pair\n"
+       "The tip's path repeats every 0.02 s.\n"},
+      {kPulsating,
+       "2 coils (bobine):\n"
+       "  coil 1: orientation 0 deg, field 10 A/m, frequency 50 Hz, initial phase 0 deg\n"
+       "  coil 2: orientation 90 deg, field 10 A/m, frequency 50 Hz, initial phase 0 deg\n"
+       "One frequency, 50 Hz: the field is the sum of two rotating fields (campi rotanti)\n"
+       "  H+ = 7.07107 A/m turning counter-clockwise (positive sequence, sequenza diretta)\n"
+       "  H- = 7.07107 A/m turning clockwise (negative sequence, sequenza inversa)\n"
+       "Magnitude from 0 to 14.1421 A/m, axial ratio (rapporto assiale) 0\n"
+       "Kind: pulsating (pulsante): the field does not turn, it swings along the line at 45 deg\n"
+       "The tip's path repeats every 0.02 s.\n"},
+      {kCancelling,
+       "2 coils (bobine):\n"
+       "  coil 1: orientation 0 deg, field 10 A/m, frequency 50 Hz, initial phase 0 deg\n"
+       "  coil 2: orientation 180 deg, field 10 A/m, frequency 50 Hz, initial phase 0 deg\n"
+       "One frequency, 50 Hz: the field is the sum of two rotating fields (campi rotanti)\n"
+       "  H+ = 0 A/m turning counter-clockwise (positive sequence, sequenza diretta)\n"
+       "  H- = 0 A/m turning clockwise (negative sequence, sequenza inversa)\n"
+       "Kind: none (campo nullo): the coils' fields cancel at every instant.\n"},
+      // The values as given, however small.
+      {kNoCommonPeriod,
+       "3 coils (bobine):\n"
+       "  coil 1: orientation 0 deg, field 10 A/m, frequency 50 Hz, initial phase 0 deg\n"
+       "  coil 2: orientation 90 deg, field 10 A/m, frequency 50.01 Hz, initial phase 0 deg\n"
+       "  coil 3: orientation 200 deg, field 2.5 A/m, frequency 20.3 Hz, initial phase -7.25 deg\n"
+       "Mixed frequencies (frequenze diverse): no single ellipse, so no H+ and H- and no sense of rotation.\n"
+       "The tip's path does not repeat within 1000 turns of coil 3, the slowest.\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextReport(AnalyseField(c.coils)), c.text);
+
+  const std::string mixed = TextReport(AnalyseField(std::vector<Coil>{{0, 10, 60, 0}, {90, 10, 50, 0}}));
+  EXPECT_NE(mixed.find("The tip's path repeats every 0.1 s (5 turns of coil 2, the slowest).\n"),
+            std::string::npos)
+      << mixed;
+}
+
+TEST(FieldReportTest, JsonHasEveryKeyInItsOrderAndNullWhereItDoesNotApply) {
+  EXPECT_EQ(JsonReport(AnalyseField(kPulsating)),
+            "{\n"
+            "  \"format\": 1,\n"
+            "  \"coils\": [\n"
+            "    {\"orientation_deg\": 0, \"field_max_a_m\": 10, \"frequency_hz\": 50, \"phase_deg\": 0},\n"
+            "    {\"orientation_deg\": 90, \"field_max_a_m\": 10, \"frequency_hz\": 50, \"phase_deg\": 0}\n"
+            "  ],\n"
+            "  \"one_frequency\": true,\n"
+            "  \"kind\": \"pulsating\",\n"
+            "  \"rotation\": null,\n"
+            "  \"frequency_hz\": 50,\n"
+            "  \"h_plus_a_m\": 7.07106781187,\n"
+            "  \"h_minus_a_m\": 7.07106781187,\n"
+            "  \"largest_a_m\": 14.1421356237,\n"
+            "  \"smallest_a_m\": 0,\n"
+            "  \"axial_ratio\": 0,\n"
+            "  \"major_axis_deg\": 45,\n"
+            "  \"revolutions_per_second\": null,\n"
+            "  \"rpm_one_pole_pair\": null,\n"
+            "  \"repeat_period_s\": 0.02\n"
+            "}\n");
+  EXPECT_EQ(
+      JsonReport(AnalyseField(kNoCommonPeriod)),
+      "{\n"
+      "  \"format\": 1,\n"
+      "  \"coils\": [\n"
+      "    {\"orientation_deg\": 0, \"field_max_a_m\": 10, \"frequency_hz\": 50, \"phase_deg\": 0},\n"
+      "    {\"orientation_deg\": 90, \"field_max_a_m\": 10, \"frequency_hz\": 50.01, \"phase_deg\": 0},\n"
+      "    {\"orientation_deg\": 200, \"field_max_a_m\": 2.5, \"frequency_hz\": 20.3, \"phase_deg\": -7.25}\n"
+      "  ],\n"
+      "  \"one_frequency\": false,\n"
+      "  \"kind\": \"mixed-frequencies\",\n"
+      "  \"rotation\": null,\n"
+      "  \"frequency_hz\": null,\n"
+      "  \"h_plus_a_m\": null,\n"
+      "  \"h_minus_a_m\": null,\n"
+      "  \"largest_a_m\": null,\n"
+      "  \"smallest_a_m\": null,\n"
+      "  \"axial_ratio\": null,\n"
+      "  \"major_axis_deg\": null,\n"
+      "  \"revolutions_per_second\": null,\n"
+      "  \"rpm_one_pole_pair\": null,\n"
+      "  \"repeat_period_s\": null\n"
+      "}\n");
+  const std::string rotating = JsonReport(AnalyseField(kElliptical));
+  for (const char* entry : {"\"kind\": \"elliptical\"", "\"rotation\": \"clockwise\"", "\"axial_ratio\": 0.5",
+                            "\"revolutions_per_second\": 50", "\"rpm_one_pole_pair\": 3000"})
+    EXPECT_NE(rotating.find(entry), std::string::npos) << entry << " in\n" << rotating;
+}
+
+// Given values are written so that they read back exactly; huge and tiny ones in exponent form.
+TEST(FieldReportTest, GivenValuesReadBackExactly) {
+  const std::vector<Coil> coils = {{-0.1, 1e-30, 123456.789012, 1e20}, {1e15, 0.3, 123456.789012, 1e-7}};
+  const std::string json = JsonReport(AnalyseField(coils));
+  EXPECT_NE(
+      json.find("{\"orientation_deg\": -0.1, \"field_max_a_m\": 1e-30, \"frequency_hz\": 123456.789012, "
+                "\"phase_deg\": 1e+20}"),
+      std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"orientation_deg\": 1e+15, \"field_max_a_m\": 0.3, \"frequency_hz\": 123456.789012, "
+                      "\"phase_deg\": 1e-07}"),
+            std::string::npos)
+      << json;
+}
+
+}  // namespace
+}  // namespace vorti::analysis

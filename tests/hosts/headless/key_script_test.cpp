@@ -1,0 +1,208 @@
+#include "hosts/headless/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorti {
+namespace {
+
+std::vector<KeyScriptItem> Items(const KeyScript& script) {
+  std::vector<KeyScriptItem> items;
+  KeyScriptItem item;
+  for (KeyScript::Reader reader(script); reader.Next(item);) items.push_back(item);
+  return items;
+}
+
+// One word per item: a printable key as itself, another key as #byte, a key without a character as 0:code.
+std::string Show(const std::vector<KeyScriptItem>& items) {
+  std::string out;
+  for (const KeyScriptItem& item : items) {
+    if (!out.empty()) out += ' ';
+    switch (item.Action) {
+      case KeyScriptAction::Key:
+        if (item.Character == 0)
+          out += "0:" + std::to_string(item.SecondCode);
+        else if (item.Character > 32 && item.Character < 127)
+          out += static_cast<char>(item.Character);
+        else
+          out += "#" + std::to_string(item.Character);
+        break;
+      case KeyScriptAction::CtrlBreak:
+        out += "break";
+        break;
+      case KeyScriptAction::Steps:
+        out += "steps:" + std::to_string(item.Steps);
+        break;
+      case KeyScriptAction::Snap:
+        out += "snap:" + item.File;
+        break;
+      case KeyScriptAction::Text:
+        out += "text:" + item.File;
+        break;
+    }
+  }
+  return out;
+}
+
+struct ScriptCase {
+  std::string Script;
+  std::string Items;
+};
+
+TEST(KeyScriptTest, ScriptsGiveTheirItems) {
+  const ScriptCase cases[] = {
+      {"", ""},
+      {"ab 1", "a b #32 1"},
+      {"a\nb\r\nc\rd", "a #13 b #13 c #13 d"},
+      {"\r\n\r\n", "#13 #13"},
+      {"\t\x7f", "#9 #127"},
+      {"°àè█ÿ\xc2\xa0", "#248 #133 #138 #219 #152 #255"},
+      {"{enter}{esc}{bs}{tab}", "#13 #27 #8 #9"},
+      {"{ctrl-a}{ctrl-s}{ctrl-z}{Ctrl-D}", "#1 #19 #26 #4"},
+      {"{up}{down}{left}{right}{home}{end}{pgup}{pgdn}{ins}{del}",
+       "0:72 0:80 0:75 0:77 0:71 0:79 0:73 0:81 0:82 0:83"},
+      {"{f1}{f2}{f9}{f10}{F5}", "0:59 0:60 0:67 0:68 0:63"},
+      {"x{ctrl-break}y", "x break y"},
+      {"{{}{{{{}}", "{ } { { } }"},
+      {"{steps 400}{steps 0}{STEPS\t 7 }{steps 18446744073709551615}",
+       "steps:400 steps:0 steps:7 steps:18446744073709551615"},
+      {"{snap out/a b.png}{text  t.txt }{snap ü.png}{Snap X.PNG}",
+       "snap:out/a b.png text:t.txt snap:ü.png snap:X.PNG"},
+      // A byte order mark, as some editors write at the start of a UTF-8 file, is no key.
+      {"\xEF\xBB\xBF"
+       "2\n{esc}",
+       "2 #13 #27"},
+      {"\xEF\xBB\xBF", ""},
+  };
+  for (const ScriptCase& c : cases) {
+    const ParsedKeyScript parsed = ParseKeyScript(c.Script);
+    ASSERT_FALSE(parsed.Error) << c.Script << ": " << parsed.Error->Message;
+    EXPECT_EQ(Show(Items(parsed.Script)), c.Items) << c.Script;
+  }
+}
+
+TEST(KeyScriptTest, ItemsKnowWhereTheyStand) {
+  const ParsedKeyScript parsed = ParseKeyScript(
+      "\xEF\xBB\xBF"
+      "a°\n{steps 2}\r\nx{snap s.png}");
+  ASSERT_FALSE(parsed.Error);
+  const std::vector<KeyScriptItem> items = Items(parsed.Script);
+  ASSERT_EQ(Show(items), "a #248 #13 steps:2 #13 x snap:s.png");
+  const std::pair<int, int> where[] = {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 11}, {3, 1}, {3, 2}};
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].Line, where[i].first) << i;
+    EXPECT_EQ(items[i].Column, where[i].second) << i;
+  }
+}
+
+struct MalformedCase {
+  std::string Script;
+  int Line;
+  int Column;
+  std::string Message;  // a part of it
+};
+
+TEST(KeyScriptTest, MalformedScriptsAreRefusedWithThePlace) {
+  const MalformedCase cases[] = {
+      {"{foo}", 1, 1, "unknown name {foo}"},
+      {"ab{}", 1, 3, "unknown name {}"},
+      {"{ esc}", 1, 1, "unknown name { esc}"},
+      {"{f0}", 1, 1, "unknown name {f0}"},
+      {"{f11}", 1, 1, "unknown name {f11}"},
+      {"{f01}", 1, 1, "unknown name {f01}"},
+      {"{ctrl-1}", 1, 1, "unknown name {ctrl-1}"},
+      {"{ctrl-}", 1, 1, "unknown name {ctrl-}"},
+      {"ab\n  {esc", 2, 3, "unclosed \"{\""},
+      {"{esc\n}", 1, 1, "unclosed \"{\""},
+      {"x{{{", 1, 4, "unclosed \"{\""},
+      {"{steps}", 1, 1, "{steps} needs a number"},
+      {"\n{steps -1}", 2, 1, "bad number of steps \"-1\" in {steps -1}"},
+      {"{steps +1}", 1, 1, "bad number of steps"},
+      {"{steps 1x}", 1, 1, "bad number of steps"},
+      {"{steps 1 2}", 1, 1, "bad number of steps"},
+      {"{steps 18446744073709551616}", 1, 1, "too many steps"},
+      {"{snap}", 1, 1, "{snap} needs a file name"},
+      {"{text   }", 1, 1, "{text} needs a file name"},
+      {"{esc 2}", 1, 1, "{esc} takes no argument"},
+      {"{ctrl-break now}", 1, 1, "{ctrl-break} takes no argument"},
+      {"x€", 1, 2, "\"€\" (U+20AC) has no key"},
+      {"☺", 1, 1, "(U+263A) has no key"},
+      {"°\xff", 1, 2, "invalid UTF-8 (byte 0xFF)"},
+      {"ab\xc3", 1, 3, "invalid UTF-8 (byte 0xC3)"},
+      {"\xc3(", 1, 1, "invalid UTF-8"},
+      {"\xc0\xaf", 1, 1, "invalid UTF-8"},          // an overlong "/"
+      {"\xed\xa0\x80", 1, 1, "invalid UTF-8"},      // a surrogate
+      {"\xf4\x90\x80\x80", 1, 1, "invalid UTF-8"},  // above U+10FFFF
+      {"{snap \xff.png}", 1, 7, "invalid UTF-8"},
+      {std::string("a\0b", 3), 1, 2, "a NUL character is not a key"},
+      {"\r\n\r°°{bad}", 3, 3, "unknown name {bad}"},
+      {"\xEF\xBB\xBF{bad}", 1, 1, "unknown name {bad}"},
+      {"a\xEF\xBB\xBF", 1, 2, "(U+FEFF) has no key"},  // only the first character can be the mark
+      {"\xEF\xBB", 1, 1, "invalid UTF-8 (byte 0xEF)"},
+  };
+  for (const MalformedCase& c : cases) {
+    const ParsedKeyScript parsed = ParseKeyScript(c.Script);
+    ASSERT_TRUE(parsed.Error) << c.Script;
+    EXPECT_EQ(parsed.Error->Line, c.Line) << c.Script;
+    EXPECT_EQ(parsed.Error->Column, c.Column) << c.Script;
+    EXPECT_NE(parsed.Error->Message.find(c.Message), std::string::npos)
+        << c.Script << ": " << parsed.Error->Message;
+    EXPECT_TRUE(parsed.Script.Empty()) << c.Script;
+  }
+}
+
+TEST(KeyScriptTest, PackedItemsComeBackAsTheyWereAdded) {
+  auto at = [](KeyScriptItem item, int line, int column) {
+    item.Line = line;
+    item.Column = column;
+    return item;
+  };
+  KeyScriptItem key;
+  key.Character = 'a';
+  KeyScriptItem up;
+  up.SecondCode = 72;
+  KeyScriptItem steps;
+  steps.Action = KeyScriptAction::Steps;
+  steps.Steps = UINT64_MAX;
+  KeyScriptItem snap;
+  snap.Action = KeyScriptAction::Snap;
+  snap.File = std::string(300, 's');
+  KeyScriptItem text;
+  text.Action = KeyScriptAction::Text;
+  text.File = "t.txt";
+  KeyScriptItem ctrl_break;
+  ctrl_break.Action = KeyScriptAction::CtrlBreak;
+  // Steps of a column and of 15 columns fit the head byte; longer ones, fresh lines and skipped lines do not.
+  const std::vector<KeyScriptItem> items = {
+      at(key, 1, 1),   at(up, 1, 2),    at(steps, 1, 17),           at(snap, 1, 5000),         at(key, 2, 1),
+      at(text, 2, 16), at(key, 9, 300), at(ctrl_break, 1000000, 1), at(key, 1000000, 2000000),
+  };
+  KeyScript script;
+  for (const KeyScriptItem& item : items) script.Append(item);
+  const std::vector<KeyScriptItem> back = Items(script);
+  ASSERT_EQ(back.size(), items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(back[i].Action, items[i].Action) << i;
+    EXPECT_EQ(back[i].Character, items[i].Character) << i;
+    EXPECT_EQ(back[i].SecondCode, items[i].SecondCode) << i;
+    EXPECT_EQ(back[i].Steps, items[i].Steps) << i;
+    EXPECT_EQ(back[i].File, items[i].File) << i;
+    EXPECT_EQ(back[i].Line, items[i].Line) << i;
+    EXPECT_EQ(back[i].Column, items[i].Column) << i;
+  }
+  // A key on the same line or the next, the usual case, takes two bytes.
+  KeyScript keys;
+  for (int i = 0; i < 1000; ++i) keys.Append(at(key, 1 + i / 100, 1 + i % 100));
+  EXPECT_EQ(keys.Bytes(), 2000u);
+}
+
+TEST(KeyScriptTest, ErrorNamesTheScriptAndThePlace) {
+  EXPECT_EQ(DescribeKeyScriptError("demo.keys", {2, 7, "unknown name {foo}"}),
+            "key script demo.keys, line 2, column 7: unknown name {foo}");
+}
+
+}  // namespace
+}  // namespace vorti

@@ -1,0 +1,258 @@
+#include "hosts/headless/snapshot.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/text_render.h"
+#include "tests/support/png_reader.h"
+
+namespace vorti {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream s(text);
+  for (std::string line; std::getline(s, line);) lines.push_back(line);
+  return lines;
+}
+
+bool Save(bool png, const Machine& machine, const std::string& path, std::string& error) {
+  return png ? SavePngSnapshot(machine, path, error) : SaveTextSnapshot(machine, path, error);
+}
+
+// Every entry of a folder with its kind and what it holds (a link's target, a file's bytes), to show that a
+// failed snapshot changed nothing, left nothing behind.
+std::string Listing(const std::string& folder) {
+  std::vector<std::string> entries;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+    std::string line = entry.path().filename().string();
+    if (entry.is_symlink()) {
+      line += " -> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      line += ": " + ReadFile(entry.path().string());
+    } else {
+      line += entry.is_directory() ? " (folder)" : " (other)";
+    }
+    entries.push_back(line);
+  }
+  std::sort(entries.begin(), entries.end());
+  std::string listing;
+  for (const std::string& entry : entries) listing += entry + "\n";
+  return listing;
+}
+
+class SnapshotTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/snapshot_test.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::string File(const std::string& name) const { return folder_ + "/" + name; }
+
+  std::string folder_;
+  std::unique_ptr<Machine> machine_ = std::make_unique<Machine>();
+};
+
+TEST_F(SnapshotTest, GraphicsModeIsTheFramebufferInThePalette) {
+  Machine& m = *machine_;
+  m.Mode = DisplayMode::Graphics;
+  for (int y = 0; y < Machine::kHeight; ++y)
+    for (int x = 0; x < Machine::kWidth; ++x) m.Pixel(x, y) = static_cast<uint8_t>((x / 3 + y * 7) % 16);
+  m.Pixel(639, 479) = 14;
+
+  std::string error;
+  ASSERT_TRUE(SavePngSnapshot(m, File("g.png"), error)) << error;
+  const RgbImage png = ReadPng(File("g.png"));
+  ASSERT_EQ(png.Width, 640);
+  ASSERT_EQ(png.Height, 480);
+  EXPECT_TRUE(png.Indexed);
+  int wrong = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) wrong += png.At(x, y) != kPalette[m.Pixel(x, y)];
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(png.At(639, 479), 0xFFFF55u);
+}
+
+TEST_F(SnapshotTest, TextModeIsTheTextScreenWithoutTheCursor) {
+  Machine& m = *machine_;
+  m.Frame.fill(15);  // left over from a graphics phase: must not show
+  for (TextCell& cell : m.Text) cell = {' ', 0x1E};
+  m.Cell(0, 0) = {219, 0x1E};
+  m.Cell(79, 24) = {219, 0x4F};
+  m.Cell(10, 5) = {'A', 0x07};
+  m.CursorColumn = 1;  // on a blank cell, whose cursor would be yellow
+  m.CursorRow = 0;
+  m.ReadingLine = true;
+
+  std::string error;
+  ASSERT_TRUE(SavePngSnapshot(m, File("t.png"), error)) << error;
+  const RgbImage png = ReadPng(File("t.png"));
+  ASSERT_EQ(png.Width, 640);
+  ASSERT_EQ(png.Height, 400);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      EXPECT_EQ(png.At(x, y), 0xFFFF55u);              // the full block, yellow
+      EXPECT_EQ(png.At(8 + x, y), 0x0000AAu);          // the cursor's cell, blue only
+      EXPECT_EQ(png.At(632 + x, 384 + y), 0xFFFFFFu);  // white block on red
+    }
+  }
+  std::vector<uint8_t> expected(static_cast<size_t>(kTextPixelWidth) * kTextPixelHeight);
+  RenderTextScreen(m, expected.data(), false);
+  int wrong = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 640; ++x)
+      wrong += png.At(x, y) != kPalette[expected[static_cast<size_t>(y) * 640 + x]];
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SnapshotTest, TextFileHoldsCharactersAndColoursInAlignedGrids) {
+  Machine& m = *machine_;
+  m.Cell(0, 0) = {'A', 0x1E};
+  m.Cell(1, 0) = {248, 0x4F};
+  m.Cell(2, 0) = {0, 0x70};
+  m.Cell(3, 0) = {1, 0x07};
+  m.Cell(79, 24) = {133, 0x12};
+  m.Mode = DisplayMode::Graphics;  // the text screen is still there behind the graphics
+
+  std::string error;
+  ASSERT_TRUE(SaveTextSnapshot(m, File("s.txt"), error)) << error;
+  const std::string text = ReadFile(File("s.txt"));
+  EXPECT_EQ(text, TextSnapshot(m));
+  ASSERT_EQ(text.back(), '\n');
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(lines.size(), 77u);
+  EXPECT_EQ(lines[0], "A° ☺" + std::string(76, ' '));
+  EXPECT_EQ(lines[1], std::string(80, ' '));
+  EXPECT_EQ(lines[24], std::string(79, ' ') + "à");
+  EXPECT_EQ(lines[25], "--- foreground");
+  EXPECT_EQ(lines[26], "EF07" + std::string(76, '7'));
+  EXPECT_EQ(lines[50], std::string(79, '7') + "2");
+  EXPECT_EQ(lines[51], "--- background");
+  EXPECT_EQ(lines[52], "1470" + std::string(76, '0'));
+  EXPECT_EQ(lines[76], std::string(79, '0') + "1");
+}
+
+TEST_F(SnapshotTest, UnwritableFileIsReported) {
+  for (const char* name : {"missing/s.png", "missing/s.txt"}) {
+    const std::string path = File(name);
+    std::string error;
+    const bool saved = std::string(name).ends_with(".png") ? SavePngSnapshot(*machine_, path, error)
+                                                           : SaveTextSnapshot(*machine_, path, error);
+    EXPECT_FALSE(saved) << name;
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  }
+}
+
+TEST_F(SnapshotTest, WhatIsNotARegularFileIsRefusedAndLeftAsItWas) {
+  ASSERT_EQ(mkfifo(File("fifo").c_str(), 0644), 0);
+  // Held open, so that a writer that opens the FIFO does not wait for ever for a reader.
+  const int reader = open(File("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::filesystem::create_directory(File("folder"));
+  std::ofstream(File("old.txt")) << "old";
+  std::filesystem::create_symlink("old.txt", File("link"));
+  std::filesystem::create_symlink("nowhere", File("dangling"));
+  struct Case {
+    std::string Name;
+    std::string Reason;
+  };
+  const std::string link = "it is a symbolic link, which a snapshot does not follow";
+  std::vector<Case> cases = {
+      {"fifo", "it is a FIFO, not a regular file"},
+      {"folder", "it is a folder, not a regular file"},
+      {"link", link},
+      {"dangling", link},
+  };
+  // A write there fails, and a writer that cleans up after itself then removes the link.
+  struct stat full {};
+  if (stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode)) {
+    std::filesystem::create_symlink("/dev/full", File("full"));
+    cases.push_back({"full", link});
+  }
+  const std::string before = Listing(folder_);
+  for (bool png : {true, false}) {
+    for (const Case& c : cases) {
+      std::string error;
+      EXPECT_FALSE(Save(png, *machine_, File(c.Name), error)) << c.Name << png;
+      EXPECT_EQ(error, c.Reason) << c.Name << png;
+      ASSERT_EQ(Listing(folder_), before) << c.Name << png;
+    }
+    // Only the name itself is checked: a link to a folder on the way is a folder.
+    std::filesystem::create_symlink("folder", File("to-folder"));
+    std::string error;
+    EXPECT_TRUE(Save(png, *machine_, File("to-folder/s"), error)) << error;
+    EXPECT_TRUE(std::filesystem::is_regular_file(File("folder/s")));
+    std::filesystem::remove(File("to-folder"));
+    std::filesystem::remove(File("folder/s"));
+  }
+  char pending[16];
+  EXPECT_EQ(read(reader, pending, sizeof pending), 0) << "something was written into the FIFO";
+  close(reader);
+}
+
+TEST_F(SnapshotTest, AFailedWriteKeepsTheFileThatWasThere) {
+  // A file size limit makes the write fail part of the way, for root too; the signal would end the process.
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  for (const char* name : {"s.png", "s.txt"}) {
+    std::ofstream(File(name)) << "the snapshot before";
+    const std::string before = Listing(folder_);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::string error;
+    const bool saved = Save(std::string(name).ends_with(".png"), *machine_, File(name), error);
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    EXPECT_FALSE(saved) << name;
+    EXPECT_EQ(error, "File too large") << name;
+    EXPECT_EQ(Listing(folder_), before) << name;
+  }
+  std::signal(SIGXFSZ, old_handler);
+}
+
+TEST_F(SnapshotTest, ASnapshotReplacesTheFileWithANewFileOfTheUmask) {
+  const mode_t old_umask = umask(027);
+  for (const char* name : {"s.png", "s.txt"}) {
+    std::ofstream(File(name)) << "the snapshot before";
+    chmod(File(name).c_str(), 0600);
+    std::string error;
+    const bool png = std::string(name).ends_with(".png");
+    EXPECT_TRUE(Save(png, *machine_, File(name), error)) << error;
+    if (png) {
+      EXPECT_EQ(ReadPng(File(name)).Height, 400);
+    } else {
+      EXPECT_EQ(ReadFile(File(name)), TextSnapshot(*machine_));
+    }
+    struct stat written {};
+    ASSERT_EQ(stat(File(name).c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 0777, 0640u) << name;
+  }
+  umask(old_umask);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2) << Listing(folder_);
+}
+
+}  // namespace
+}  // namespace vorti
