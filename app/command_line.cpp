@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <fcntl.h>
+#include <getopt.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +10,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "hosts/common/exit_codes.h"
+#include "scenario/presets.h"
 
 namespace vorti {
 namespace {
@@ -82,13 +87,20 @@ bool ReadKeyScriptFile(const std::string& path, std::string& contents, std::stri
 
 struct Option {
   std::string_view Name;
-  std::string_view Value;  // as the usage writes it; empty for a flag, which takes none
+  std::string_view Value;      // as the usage writes it; empty for a flag, which takes none
+  bool ValueOptional = false;  // the value only as --name=value, so that a word after it is not taken
 };
 constexpr Option kOptions[] = {{"--host", "NAME"},    {"--rate", "N"},
                                {"--keys", "SCRIPT"},  {"--keys-file", "FILE"},
                                {"--full-screen", ""}, {"--terminal-graphics", "MODE"},
-                               {"--scale", "MODE"}};
+                               {"--scale", "MODE"},   {"--preset", "NAME"},
+                               {"--coils", "LIST"},   {"--analyse", "FORMAT", true},
+                               {"--help", ""},        {"--version", ""}};
 constexpr std::string_view kTerminalGraphics[] = {"auto", "symbols", "symbols16", "sixels", "kitty"};
+
+// getopt_long's codes: kOptions[i] is kFirstLong + i; the short options are their own character.
+constexpr int kFirstLong = 256;
+constexpr int kNotAnOption = 1;  // what getopt_long returns for a word that is not an option, in order
 
 CommandLine Refuse(std::string message) {
   CommandLine refused;
@@ -97,8 +109,9 @@ CommandLine Refuse(std::string message) {
   return refused;
 }
 
-// Stores the value of the option name (one that takes a value) in options, or says why it is refused.
-std::optional<std::string> StoreValue(std::string_view name, std::string_view value, HostOptions& options) {
+// Stores the value of the option name (one that takes a value) in line, or says why it is refused.
+std::optional<std::string> StoreValue(std::string_view name, std::string_view value, CommandLine& line) {
+  HostOptions& options = line.Options;
   if (name == "--host") {
     if (value.empty()) return "--host needs the name of a host";
     options.Host = std::string(value);
@@ -125,6 +138,19 @@ std::optional<std::string> StoreValue(std::string_view name, std::string_view va
   } else if (name == "--keys") {
     options.KeyScript = std::string(value);
     options.KeyScriptName = "--keys";
+  } else if (name == "--preset") {
+    options.Preset = std::string(value);
+  } else if (name == "--coils") {
+    options.Coils = std::string(value);
+  } else if (name == "--analyse") {
+    if (value == "text") {
+      line.Analyse = CommandLine::Analysis::Text;
+    } else if (value == "json") {
+      line.Analyse = CommandLine::Analysis::Json;
+    } else {
+      return "--analyse is written --analyse (a report to read) or --analyse=json, not \"" +
+             std::string(value) + "\"";
+    }
   } else {
     if (value.empty()) return "--keys-file needs a file name";
     std::string contents;
@@ -137,40 +163,127 @@ std::optional<std::string> StoreValue(std::string_view name, std::string_view va
   return std::nullopt;
 }
 
+// The long options whose names start with the given one: getopt_long takes an abbreviation that only one
+// of them has.
+std::string Candidates(std::string_view name) {
+  std::string list;
+  for (const Option& option : kOptions)
+    if (option.Name.substr(2).starts_with(name))
+      list += (list.empty() ? "" : ", ") + std::string(option.Name);
+  return list;
+}
+
+// Why getopt_long refused the word at argv[index] (its code c: '?' or ':'; optopt as it set it).
+std::string DescribeRefusal(int c, int option_code, std::string_view word) {
+  if (option_code >= kFirstLong) {
+    const Option& option = kOptions[option_code - kFirstLong];
+    const std::string name(option.Name);
+    if (c == ':')
+      return "option " + name + " needs a value: " + name + "=" + std::string(option.Value) + " or " + name +
+             " " + std::string(option.Value);
+    return "option " + name + " takes no value";
+  }
+  if (option_code != 0) return "unknown option -" + std::string(1, static_cast<char>(option_code));
+  const std::string_view name = word.substr(0, word.find('='));
+  if (name == "--") return "unknown option " + std::string(word);  // "--=x": no name, every option begins so
+  const std::string candidates = Candidates(name.substr(2));
+  if (candidates.find(',') != std::string::npos)
+    return "option " + std::string(name) + " is ambiguous: " + candidates;
+  return "unknown option " + std::string(name);
+}
+
+// One line for each preset: its name and what its field does.
+std::string PresetListing() {
+  size_t width = 0;
+  for (const scenario::Preset& preset : scenario::Presets()) width = std::max(width, preset.Name.size());
+  std::string text;
+  for (const scenario::Preset& preset : scenario::Presets()) {
+    std::string name(preset.Name);
+    name.resize(width + 2, ' ');
+    text += "  " + name + std::string(preset.Description) + "\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const char* const> args) {
-  CommandLine line;
-  for (const char* arg : args) {
-    if (std::string_view(arg) == "--help") {
-      line.Result = CommandLine::Outcome::Help;
-      return line;
+  // getopt_long wants a program name in front and writable words; with "-" it keeps their order, whatever
+  // POSIXLY_CORRECT says, and hands a word that is no option over instead of moving it to the end.
+  std::vector<std::string> words{"vortimagnetic"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::vector<option> long_options;
+  for (const Option& o : kOptions) {
+    const int has_arg = o.Value.empty()   ? no_argument
+                        : o.ValueOptional ? optional_argument
+                                          : required_argument;
+    long_options.push_back({o.Name.data() + 2, has_arg, nullptr, kFirstLong + int(long_options.size())});
+  }
+  long_options.push_back({nullptr, 0, nullptr, 0});
+
+  // First every word is read, and nothing is done: --help or --version, wherever it stands, is done instead
+  // of the rest, even of words that would be refused.
+  struct Given {
+    std::string_view Name;
+    std::string Value;
+  };
+  std::vector<Given> given;
+  std::optional<std::string> refusal;
+  std::optional<CommandLine::Outcome> instead;
+  const int argc = static_cast<int>(words.size());
+  optind = 0;  // a fresh start, as the glibc manual has it, since a process may read more than one line
+  opterr = 0;
+  const Option* bare_optional = nullptr;  // the word before was an option that may take a value, without it
+  for (;;) {
+    const int c = getopt_long(argc, argv.data(), "-:h", long_options.data(), nullptr);
+    if (c == -1) break;
+    const Option* before = std::exchange(bare_optional, nullptr);
+    if (c == kNotAnOption) {
+      if (!refusal) {
+        refusal = "unexpected argument \"" + std::string(optarg) + "\"";
+        if (before)
+          *refusal += "; " + std::string(before->Name) + " takes its value only as " +
+                      std::string(before->Name) + "=" + optarg;
+      }
+    } else if (c == '?' || c == ':') {
+      if (!refusal) refusal = DescribeRefusal(c, optopt, argv[optind - 1]);
+    } else if (c == 'h' || kOptions[c - kFirstLong].Name == "--help") {
+      if (!instead) instead = CommandLine::Outcome::Help;
+    } else if (kOptions[c - kFirstLong].Name == "--version") {
+      if (!instead) instead = CommandLine::Outcome::Version;
+    } else {
+      const Option& option = kOptions[c - kFirstLong];
+      if (option.Value.empty()) {
+        given.push_back({option.Name, ""});
+      } else {
+        // An optional value left out is the plain form.
+        given.push_back({option.Name, optarg ? optarg : option.ValueOptional ? "text" : ""});
+        if (!optarg) bare_optional = &option;
+      }
     }
   }
+  // The words after "--".
+  if (!refusal && optind < argc) refusal = "unexpected argument \"" + words[optind] + "\"";
+
+  CommandLine line;
+  if (instead) {
+    line.Result = *instead;
+    return line;
+  }
+  if (refusal) return Refuse(std::move(*refusal));
   bool keys_given = false;
   bool keys_file_given = false;
-  for (const char* raw : args) {
-    const std::string_view arg(raw);
-    if (!arg.starts_with("--")) return Refuse("unexpected argument \"" + std::string(arg) + "\"");
-    const size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    const Option* option = nullptr;
-    for (const Option& known : kOptions)
-      if (known.Name == name) option = &known;
-    if (!option) return Refuse("unknown option " + std::string(name));
-    if (option->Value.empty()) {
-      if (equals != std::string_view::npos) return Refuse("option " + std::string(name) + " takes no value");
+  for (const Given& g : given) {
+    if (g.Name == "--full-screen") {
       line.Options.FullScreen = true;
       continue;
     }
-    if (equals == std::string_view::npos)
-      return Refuse("option " + std::string(name) + " is written " + std::string(name) + "=" +
-                    std::string(option->Value));
-    const std::string_view value = arg.substr(equals + 1);
-    if (std::optional<std::string> why = StoreValue(name, value, line.Options))
-      return Refuse(std::move(*why));
-    keys_given = keys_given || name == "--keys";
-    keys_file_given = keys_file_given || name == "--keys-file";
+    if (std::optional<std::string> why = StoreValue(g.Name, g.Value, line)) return Refuse(std::move(*why));
+    keys_given = keys_given || g.Name == "--keys";
+    keys_file_given = keys_file_given || g.Name == "--keys-file";
   }
   // Either would silently replace the other.
   if (keys_given && keys_file_given)
@@ -198,8 +311,19 @@ Shows how coils with sinusoidal currents make a rotating magnetic field, on an e
                     symbols16 (the 16 ANSI colours), sixels, kitty
   --keys=SCRIPT     headless: the keys to type, as a key script
   --keys-file=FILE  headless: the key script, read from FILE (at most 16 MiB)
-  --help            this text
+  --coils=LIST      the first pass's answers, typed for you, then the graphics start; from the next pass
+                    on you type them. LIST: 2 or 3 coils separated by ;, each orientation,field,frequency,
+                    phase as the dialog takes them, e.g. --coils='0,10,50,0;90,10,50,-90'
+  --preset=NAME     the same with a named set of coils (below)
+  --analyse[=json]  what the field of --coils or --preset does: a short report, or JSON; no host opens
+  -h, --help        this text
+  --version         the program's name and version
 
+An option's value also follows it as the next word: --rate 30 is --rate=30 (not so --analyse's).
+
+Presets (--preset=NAME):
+)" + PresetListing() +
+                     R"(
 Key script: every character is its key (UTF-8, typed as code page 437), a line end is Enter, {{ is a {;
   {enter} {esc} {bs} {tab} {ctrl-a}..{ctrl-z} {ctrl-break} {up} {down} {left} {right} {home} {end}
   {pgup} {pgdn} {ins} {del} {f1}..{f10}: named keys;
@@ -221,6 +345,7 @@ Exit codes:
   code(kExitSnapshotFailed, "headless: a snapshot could not be written");
   code(kExitTerminalGone, "terminal: the terminal went away while the program waited for a key");
   code(kExitNoHost, "the chosen host cannot start here (no display, not a terminal)");
+  code(kExitDisplayGone, "sdl: the display went away while the program ran");
   code(255, "Ctrl-Break");
   text += "  200, 203, 205, 207  a fatal runtime error, its message on standard output\n";
   return text;

@@ -4,41 +4,136 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/field_analysis.h"
+#include "analysis/field_report.h"
+#include "app/command_line.h"
+#include "app/version.h"
 #include "core/fatal_error.h"
 #include "core/program.h"
 #include "hosts/common/exit_codes.h"
 #include "platform/host.h"
+#include "scenario/coil_list.h"
+#include "scenario/presets.h"
 
 namespace vorti {
+namespace {
+
+AppPlan Refuse(int exit_code, std::string message) {
+  AppPlan plan;
+  plan.Do = AppPlan::Action::Refuse;
+  plan.ExitCode = exit_code;
+  plan.Text = std::move(message);
+  return plan;
+}
+
+AppPlan Print(std::string text) {
+  AppPlan plan;
+  plan.Do = AppPlan::Action::Print;
+  plan.Text = std::move(text);
+  return plan;
+}
+
+// The coils of --coils or --preset, or why they are refused (then coils is left empty).
+std::string ReadCoils(const HostOptions& options, const EntryPoint& entry,
+                      std::vector<scenario::CoilAnswers>& coils) {
+  const std::string preset_option = std::string(entry.OptionPrefix) + "preset";
+  const std::string coils_option = std::string(entry.OptionPrefix) + "coils";
+  // The one would silently replace the other.
+  if (options.Preset && options.Coils)
+    return "give the coils with " + coils_option + " or " + preset_option + ", not both";
+  std::string_view list;
+  std::string option = coils_option;
+  if (options.Preset) {
+    const scenario::Preset* preset = scenario::FindPreset(*options.Preset);
+    if (!preset) {
+      std::string names;
+      for (const scenario::Preset& p : scenario::Presets())
+        names += (names.empty() ? "" : ", ") + std::string(p.Name);
+      return "no preset \"" + *options.Preset + "\"; the presets are " + names;
+    }
+    list = preset->Coils;
+    option = preset_option + "=" + *options.Preset;
+  } else if (options.Coils) {
+    list = *options.Coils;
+  } else {
+    return "";
+  }
+  scenario::CoilList parsed = scenario::ParseCoilList(list);
+  if (!parsed.Ok()) return option + ": " + parsed.Error;
+  coils = std::move(parsed.Coils);
+  return "";
+}
+
+std::string Analysis(const std::vector<scenario::CoilAnswers>& answers, CommandLine::Analysis format) {
+  std::vector<analysis::Coil> coils;
+  for (const scenario::CoilAnswers& c : answers)
+    coils.push_back({c.Orientation.Value, c.FieldMax.Value, c.Frequency.Value, c.Phase.Value});
+  const analysis::FieldAnalysis result = analysis::AnalyseField(coils);
+  return format == CommandLine::Analysis::Json ? analysis::JsonReport(result) : analysis::TextReport(result);
+}
+
+}  // namespace
+
+AppPlan PlanApp(std::span<const char* const> args, const EntryPoint& entry) {
+  const CommandLine line = entry.Parse(args);
+  switch (line.Result) {
+    case CommandLine::Outcome::Help: {
+      std::vector<std::string_view> names;
+      for (const HostEntry& host : BuiltHosts()) names.push_back(host.Name);
+      return Print(entry.Usage(names));
+    }
+    case CommandLine::Outcome::Version:
+      return Print(VersionText());
+    case CommandLine::Outcome::Refused:
+      // The web page starts again without its query on this exit code: keep it for refused arguments alone.
+      return Refuse(kExitCommandLine, line.Message);
+    case CommandLine::Outcome::Run:
+      break;
+  }
+
+  const std::string help_hint = " (try " + std::string(entry.HelpOption) + ")";
+  std::vector<scenario::CoilAnswers> coils;
+  if (std::string why = ReadCoils(line.Options, entry, coils); !why.empty())
+    return Refuse(kExitCommandLine, why + help_hint);
+  if (line.Analyse != CommandLine::Analysis::None) {
+    if (coils.empty()) {
+      return Refuse(kExitCommandLine, std::string(entry.OptionPrefix) + "analyse needs the coils: give " +
+                                          std::string(entry.OptionPrefix) + "coils=LIST or " +
+                                          std::string(entry.OptionPrefix) + "preset=NAME" + help_hint);
+    }
+    return Print(Analysis(coils, line.Analyse));
+  }
+
+  AppPlan plan;
+  plan.Options = line.Options;
+  if (!coils.empty()) plan.TypedKeys = scenario::DialogKeys(coils);
+  return plan;
+}
 
 int RunApp(std::span<const char* const> args, const EntryPoint& entry) {
-  std::vector<std::string_view> names;
-  for (const HostEntry& host : BuiltHosts()) names.push_back(host.Name);
-
-  const CommandLine line = entry.Parse(args);
-  if (line.Result == CommandLine::Outcome::Help) {
-    std::fputs(entry.Usage(names).c_str(), stdout);
-    return 0;
+  const AppPlan plan = PlanApp(args, entry);
+  if (plan.Do == AppPlan::Action::Print) {
+    std::fputs(plan.Text.c_str(), stdout);
+    return plan.ExitCode;
   }
-  // The web page starts again without its query on this exit code: keep it for refused arguments alone.
-  if (line.Result == CommandLine::Outcome::Refused) {
-    std::fprintf(stderr, "vortimagnetic: %s\n", line.Message.c_str());
-    return kExitCommandLine;
+  if (plan.Do == AppPlan::Action::Refuse) {
+    std::fprintf(stderr, "vortimagnetic: %s\n", plan.Text.c_str());
+    return plan.ExitCode;
   }
 
   std::string error;
   std::unique_ptr<Host> host;
   int refusal = kExitNoHost;
-  if (line.Options.Host.empty()) {
-    host = entry.OpenDefault(line.Options, error);
-  } else if (const HostEntry* named = FindHost(line.Options.Host)) {
-    host = named->Open(line.Options, error);
+  if (plan.Options.Host.empty()) {
+    host = entry.OpenDefault(plan.Options, error);
+  } else if (const HostEntry* named = FindHost(plan.Options.Host)) {
+    host = named->Open(plan.Options, error);
     refusal = named->RefusalExitCode;
   } else {
     std::string list;
-    for (std::string_view name : names) list += (list.empty() ? "" : ", ") + std::string(name);
+    for (const HostEntry& built : BuiltHosts()) list += (list.empty() ? "" : ", ") + std::string(built.Name);
     std::fprintf(stderr, "vortimagnetic: no host \"%s\" in this build; it has: %s\n",
-                 line.Options.Host.c_str(), list.c_str());
+                 plan.Options.Host.c_str(), list.c_str());
     return kExitCommandLine;
   }
   if (!host) {
@@ -46,6 +141,10 @@ int RunApp(std::span<const char* const> args, const EntryPoint& entry) {
     return refusal;
   }
   AttachHost(*host);
+  // Ahead of whatever the host delivers: no host empties the queue, and the headless host queues its
+  // script's keys only once the program finds it empty, so the script's keys follow these.
+  Machine& machine = TheMachine();
+  for (const char key : plan.TypedKeys) machine.Keys.push_back(static_cast<uint8_t>(key));
   // The regular end goes out through the same door as every other, so that the host hands the screen back.
   EndProcess(RunProgram());
 }

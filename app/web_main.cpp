@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
   // The page's help names no hosts: it has one, and the query cannot choose.
   auto usage = [](std::span<const std::string_view>) { return vorti::PageUsageText(); };
   return vorti::RunApp(std::span<const char* const>(argv + 1, argc - 1),
-                       {vorti::ParsePageQuery, usage, vorti::OpenWebHost});
+                       {vorti::ParsePageQuery, usage, vorti::OpenWebHost, "?", "?help"});
 }

@@ -111,7 +111,7 @@ Conversion<Real> RealNumberSyntax(std::string_view answer) {
     any_digit = true;
     if (point) ++after_point;
     if (significant == 0 && c == '0') continue;
-    if (significant < kMaxMantissaDigits) digits[significant] = c;
+    if (significant < kMaxMantissaDigits) digits[static_cast<size_t>(significant)] = c;
     ++significant;
   }
   if (!any_digit && !point) {

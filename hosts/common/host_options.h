@@ -27,13 +27,20 @@ struct HostOptions {
   bool FullScreen = false;
   // sdl: --scale
   WindowScale Scale = WindowScale::Sharp;
+  // The answers of the first pass's dialog, typed for the person: a preset's name or a coil list
+  // ("0,10,50,0;90,10,50,-90"), as given. RunApp checks them, for every host alike.
+  std::optional<std::string> Preset;
+  std::optional<std::string> Coils;
 };
 
 // The options as read from a command line or the page's query.
 struct CommandLine {
-  enum class Outcome { Run, Help, Refused };
+  enum class Outcome { Run, Help, Version, Refused };
   Outcome Result = Outcome::Run;
   HostOptions Options;
+  // Instead of running: what the field of the preset or the coils does, as text or as JSON.
+  enum class Analysis { None, Text, Json };
+  Analysis Analyse = Analysis::None;
   std::string Message;  // Refused: what is wrong, one line
 };
 

@@ -10,11 +10,24 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "app/version.h"
+#include "scenario/presets.h"
+
 namespace vorti {
+
+// By name in a failure, not as bytes (found by argument-dependent lookup, hence outside the unnamed
+// namespace).
+void PrintTo(CommandLine::Outcome outcome, std::ostream* out) {
+  constexpr const char* kNames[] = {"Run", "Help", "Version", "Refused"};
+  *out << kNames[static_cast<int>(outcome)];
+}
+
 namespace {
 
 using Outcome = CommandLine::Outcome;
@@ -43,6 +56,14 @@ TEST(CommandLineTest, OptionsFillTheHostOptions) {
       {{"--keys=2\n{esc}"}, "", 60, "2\n{esc}", "--keys"},
       {{"--keys="}, "", 60, "", "--keys"},
       {{"--keys=a=b"}, "", 60, "a=b", "--keys"},
+      // The value as the next word, taken as it stands even when it looks like an option.
+      {{"--rate", "30", "--host", "headless"}, "headless", 30, "", ""},
+      {{"--keys", "--rate=5"}, "", 60, "--rate=5", "--keys"},
+      {{"--keys", ""}, "", 60, "", "--keys"},
+      // An abbreviation that only one option has is that option.
+      {{"--ra=5", "--hos", "sdl"}, "sdl", 5, "", ""},
+      // Nothing after the end of the options.
+      {{"--rate=7", "--"}, "", 7, "", ""},
   };
   for (const RunCase& c : cases) {
     const CommandLine line = Parse(c.Args);
@@ -76,15 +97,26 @@ TEST(CommandLineTest, BadCommandLinesAreRefused) {
   const RefusedCase cases[] = {
       {{"--bogus"}, "unknown option --bogus"},
       {{"--host=headless", "--hosts=x"}, "unknown option --hosts"},
-      {{"-h"}, "unexpected argument \"-h\""},
+      {{"-x"}, "unknown option -x"},
       {{"headless"}, "unexpected argument \"headless\""},
-      {{"--host"}, "option --host is written --host=NAME"},
-      {{"--keys"}, "option --keys is written --keys=SCRIPT"},
-      {{"--rate"}, "option --rate is written --rate=N"},
+      // Not moved behind the options, nor taken for the end of them.
+      {{"--host=headless", "x", "--rate=5"}, "unexpected argument \"x\""},
+      {{"--", "--rate=5"}, "unexpected argument \"--rate=5\""},
+      {{"-"}, "unexpected argument \"-\""},
+      {{"--host"}, "option --host needs a value: --host=NAME or --host NAME"},
+      {{"--keys"}, "option --keys needs a value: --keys=SCRIPT or --keys SCRIPT"},
+      {{"--host=headless", "--rate"}, "option --rate needs a value: --rate=N or --rate N"},
       {{"--full-screen=yes"}, "option --full-screen takes no value"},
+      {{"--full=yes"}, "option --full-screen takes no value"},
+      {{"--key=x"}, "option --key is ambiguous: --keys, --keys-file"},
+      {{"--h"}, "option --h is ambiguous: --host, --help"},
+      {{"--=x"}, "unknown option --=x"},
+      {{"--analyse=xml"}, "--analyse is written --analyse (a report to read) or --analyse=json, not \"xml\""},
+      {{"--analyse", "json"},
+       "unexpected argument \"json\"; --analyse takes its value only as --analyse=json"},
       {{"--terminal-graphics=ascii"}, "one of auto, symbols, symbols16, sixels, kitty, not \"ascii\""},
       {{"--scale=smooth"}, "--scale is sharp or integer, not \"smooth\""},
-      {{"--scale"}, "option --scale is written --scale=MODE"},
+      {{"--scale"}, "option --scale needs a value: --scale=MODE or --scale MODE"},
       {{"--host="}, "--host needs the name of a host"},
       {{"--rate=-1"}, "not \"-1\""},
       {{"--rate="}, "--rate needs a whole number"},
@@ -104,9 +136,61 @@ TEST(CommandLineTest, BadCommandLinesAreRefused) {
   }
 }
 
-TEST(CommandLineTest, HelpWinsOverEverythingElse) {
-  EXPECT_EQ(Parse({"--help"}).Result, Outcome::Help);
-  EXPECT_EQ(Parse({"--bogus", "--help", "--rate=x"}).Result, Outcome::Help);
+TEST(CommandLineTest, HelpAndVersionWinOverEverythingElse) {
+  const std::pair<std::vector<std::string>, Outcome> cases[] = {
+      {{"--help"}, Outcome::Help},
+      {{"-h"}, Outcome::Help},
+      {{"--bogus", "--help", "--rate=x"}, Outcome::Help},
+      {{"stray", "-h"}, Outcome::Help},
+      {{"-xh"}, Outcome::Help},
+      {{"--version"}, Outcome::Version},
+      {{"--host=nowhere", "--version", "--keys-file=/nonexistent"}, Outcome::Version},
+      // The first of them is the one that is done.
+      {{"--version", "-h"}, Outcome::Version},
+      {{"-h", "--version"}, Outcome::Help},
+      // Done before any file is read.
+      {{"--keys-file=/dev/zero", "--help"}, Outcome::Help},
+  };
+  for (const auto& [args, outcome] : cases) EXPECT_EQ(Parse(args).Result, outcome) << args[0];
+  // The next word is the value of an option that takes one, whatever it looks like: not a rate, so refused.
+  EXPECT_EQ(Parse({"--rate", "-h"}).Result, Outcome::Refused);
+}
+
+TEST(CommandLineTest, VersionNamesTheProgramAndItsVersion) {
+  const std::string text = VersionText();
+  EXPECT_TRUE(text.starts_with("vortimagnetic " VORTI_PROJECT_VERSION)) << text;
+  EXPECT_TRUE(text.ends_with("\n")) << text;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+}
+
+// The order of the words is kept whatever the environment asks of getopt.
+TEST(CommandLineTest, PosixlyCorrectChangesNothing) {
+  ASSERT_EQ(setenv("POSIXLY_CORRECT", "1", 1), 0);
+  const CommandLine stray = Parse({"x", "--rate=5"});
+  const CommandLine help = Parse({"x", "--help"});
+  const CommandLine rate = Parse({"--rate", "5", "--host=headless"});
+  unsetenv("POSIXLY_CORRECT");
+  EXPECT_EQ(stray.Result, Outcome::Refused);
+  EXPECT_EQ(help.Result, Outcome::Help);
+  ASSERT_EQ(rate.Result, Outcome::Run) << rate.Message;
+  EXPECT_EQ(rate.Options.StepsPerSecond, 5);
+  EXPECT_EQ(rate.Options.Host, "headless");
+}
+
+TEST(CommandLineTest, CoilsPresetAndAnalyseAreTakenAsGiven) {
+  CommandLine line = Parse({"--coils", "0,10,50,0;90,10,50,-90", "--analyse=json"});
+  ASSERT_EQ(line.Result, Outcome::Run) << line.Message;
+  EXPECT_EQ(line.Options.Coils, "0,10,50,0;90,10,50,-90");
+  EXPECT_FALSE(line.Options.Preset);
+  EXPECT_EQ(line.Analyse, CommandLine::Analysis::Json);
+  line = Parse({"--preset=nonsense", "--analyse"});
+  ASSERT_EQ(line.Result, Outcome::Run) << line.Message;
+  EXPECT_EQ(line.Options.Preset, "nonsense");
+  EXPECT_EQ(line.Analyse, CommandLine::Analysis::Text);
+  line = Parse({"--coils="});
+  EXPECT_EQ(line.Options.Coils, "");
+  EXPECT_EQ(line.Analyse, CommandLine::Analysis::None);
+  EXPECT_FALSE(Parse({}).Options.Coils);
 }
 
 TEST(CommandLineTest, KeysFileIsReadAsItStands) {
@@ -196,11 +280,21 @@ TEST_F(KeysFileTest, AFifoWithoutAWriterIsRefusedAfterAShortWait) {
 TEST(CommandLineTest, HelpListsTheHostsAndTheExitCodes) {
   const std::string_view hosts[] = {"headless", "terminal"};
   const std::string text = UsageText(hosts);
-  for (const char* part : {"--host=NAME", "--rate=N", "--keys=SCRIPT", "--keys-file=FILE", "--help",
-                           "this build has: headless, terminal", "2    a bad command line",
-                           "3    headless: the key script was used up", "4    headless: the program waited",
-                           "5    headless: a snapshot", "255  Ctrl-Break"})
+  for (const char* part :
+       {"--host=NAME", "--rate=N", "--keys=SCRIPT", "--keys-file=FILE", "--help",
+        "this build has: headless, terminal", "2    a bad command line",
+        "3    headless: the key script was used up", "4    headless: the program waited",
+        "5    headless: a snapshot", "7    the chosen host cannot start", "8    sdl: the display went away",
+        "255  Ctrl-Break", "-h, --help", "--version", "--coils=LIST", "--preset=NAME", "--analyse[=json]"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
+  // Each preset on a line of its own, with what its field does.
+  for (const scenario::Preset& preset : scenario::Presets()) {
+    const std::string line = "\n  " + std::string(preset.Name) + " ";
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << preset.Name;
+    const std::string rest = text.substr(at + line.size(), text.find('\n', at + 1) - at - line.size());
+    EXPECT_EQ(rest.substr(rest.find_first_not_of(' ')), preset.Description);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace vorti {
@@ -34,6 +35,10 @@ struct RoundingCase {
   char op;
   Real expected;
 };
+
+void PrintTo(const RoundingCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class RealRoundingTest : public testing::TestWithParam<RoundingCase> {};
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ struct Target {
   const char* Name;  // its folder under fuzz/corpus
   void (*Check)(std::span<const uint8_t>);
 };
+
+void PrintTo(const Target& target, std::ostream* out) {
+  *out << target.Name;
+}
 
 class CorpusReplayTest : public ::testing::TestWithParam<Target> {};
 

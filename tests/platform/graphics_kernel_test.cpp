@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -278,6 +279,10 @@ struct TextCase {
   int16_t x, y;
   int left, top;  // where the first glyph's cell lands
 };
+
+void PrintTo(const TextCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class OutTextTest : public GraphicsTest, public testing::WithParamInterface<TextCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct WriteCase {
   std::vector<std::string> rows;  // the window's rows from its top, as wide as the window
   int cursor_column, cursor_row;  // on the screen
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WriteTextTest : public ConsoleTest, public testing::WithParamInterface<WriteCase> {};
 
@@ -258,6 +263,10 @@ struct EditCase {
   std::string line;
   std::string shown;  // row 2 from column 1, the rest blank
 };
+
+void PrintTo(const EditCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ReadLineTest : public ConsoleTest, public testing::WithParamInterface<EditCase> {};
 

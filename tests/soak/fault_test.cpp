@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,6 +135,10 @@ std::string PowerOfTen(size_t length) {
 }
 Real PowerOfTenIfInRange(size_t length) {
   return length >= 1 && length <= 39 ? DecimalToReal(false, "1", static_cast<int>(length) - 1) : Real();
+}
+
+void PrintTo(const Shape& shape, std::ostream* out) {
+  *out << shape.Name;
 }
 
 class AnswerLengthTest : public ::testing::TestWithParam<Shape> {};

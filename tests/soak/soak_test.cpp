@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -181,6 +182,10 @@ std::string DialogOfPass(int i) {
 
 enum class Typing { AllAtOnce, OneKeyPerPoll };
 
+void PrintTo(Typing typing, std::ostream* out) {
+  *out << (typing == Typing::AllAtOnce ? "AllAtOnce" : "OneKeyPerPoll");
+}
+
 class TypedAheadTest : public ::testing::TestWithParam<Typing> {};
 
 // 10,000 keys typed during the first animation: the first stops it, every other one waits for the next text
@@ -228,8 +233,7 @@ TEST_P(TypedAheadTest, TenThousandKeysDuringTheAnimation) {
 
 INSTANTIATE_TEST_SUITE_P(Soak, TypedAheadTest, ::testing::Values(Typing::AllAtOnce, Typing::OneKeyPerPoll),
                          [](const ::testing::TestParamInfo<Typing>& typing) {
-                           return std::string(typing.param == Typing::AllAtOnce ? "AllAtOnce"
-                                                                                : "OneKeyPerPoll");
+                           return ::testing::PrintToString(typing.param);
                          });
 
 }  // namespace

@@ -19,14 +19,21 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/machine.h"
 
 namespace vorti {
+
+// A mode in a failure by its name, not as bytes.
+inline void PrintTo(DisplayMode mode, std::ostream* out) {
+  *out << (mode == DisplayMode::Text ? "Text" : "Graphics");
+}
 
 inline constexpr int kNoMoreKeysExitCode = 97;
 

@@ -11,6 +11,14 @@
 #include <vector>
 
 namespace vorti {
+
+// By name, not as bytes; argument-dependent lookup finds it here, beside the type, not in the unnamed
+// namespace.
+void PrintTo(Utf8Result result, std::ostream* out) {
+  constexpr const char* kNames[] = {"Character", "BadByte", "CutOff"};
+  *out << kNames[static_cast<int>(result)];
+}
+
 namespace {
 
 std::string Hex(std::string_view bytes) {
@@ -33,7 +41,8 @@ struct Utf8Case {
 };
 
 std::ostream& operator<<(std::ostream& out, const Utf8Case& c) {
-  return out << Hex(c.Bytes);
+  // Also the case's name in the test list, where an empty value would leave only the case's number.
+  return out << (c.Bytes.empty() ? "empty" : Hex(c.Bytes));
 }
 
 class DecodeUtf8Test : public ::testing::TestWithParam<Utf8Case> {};

@@ -3,10 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace vorti {
+
+// By name, not as bytes; argument-dependent lookup finds it here, beside the type, not in the unnamed
+// namespace.
+void PrintTo(KeyScriptAction action, std::ostream* out) {
+  constexpr const char* kNames[] = {"Key", "CtrlBreak", "Steps", "Snap", "Text"};
+  *out << kNames[static_cast<int>(action)];
+}
+
 namespace {
 
 std::vector<KeyScriptItem> Items(const KeyScript& script) {

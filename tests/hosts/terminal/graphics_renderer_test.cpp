@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,14 @@
 #include "tests/support/test_host.h"
 
 namespace vorti {
+
+// By name, not as bytes; argument-dependent lookup finds it here, beside the type, not in the unnamed
+// namespace.
+void PrintTo(GraphicsMode mode, std::ostream* out) {
+  constexpr const char* kNames[] = {"Symbols24", "Symbols16", "Sixels", "Kitty"};
+  *out << kNames[static_cast<int>(mode)];
+}
+
 namespace {
 
 using testing::VirtualTerminal;
@@ -280,7 +289,7 @@ TEST_P(SymbolsTest, TextsAsCharacters) {
 INSTANTIATE_TEST_SUITE_P(Colours, SymbolsTest,
                          ::testing::Values(GraphicsMode::Symbols16, GraphicsMode::Symbols24),
                          [](const ::testing::TestParamInfo<GraphicsMode>& p) {
-                           return p.param == GraphicsMode::Symbols16 ? "Symbols16" : "Symbols24";
+                           return ::testing::PrintToString(p.param);
                          });
 
 TEST(GraphicsPlacement, FourToThreeCentredInside) {

@@ -508,7 +508,11 @@ TEST_P(KeyDuringStepsTest, EndsTheAnimationAtOnce) {
   EXPECT_LT(WEXITSTATUS(run.Status) * 10, 800) << "ms from the first step to the key";
 }
 
-INSTANTIATE_TEST_SUITE_P(StepsPerSecond, KeyDuringStepsTest, ::testing::Values(1, 0));
+INSTANTIATE_TEST_SUITE_P(StepsPerSecond, KeyDuringStepsTest, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                           return p.param == 0 ? std::string("AsFastAsItCan")
+                                               : std::to_string(p.param) + "PerSecond";
+                         });
 
 // A terminal that takes nothing more holds up neither the steps nor the way out; its settings still come
 // back.

@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/cp437.h"
 #include "tests/hosts/terminal/virtual_terminal.h"
 
 namespace vorti {
+
+// By name, not as bytes; argument-dependent lookup finds it here, beside the type, not in the unnamed
+// namespace.
+void PrintTo(ColourDepth depth, std::ostream* out) {
+  *out << (depth == ColourDepth::Ansi16 ? "Ansi16" : "TrueColour");
+}
+
 namespace {
 
 using testing::VirtualTerminal;
@@ -162,7 +170,7 @@ TEST_P(TextRendererTest, InvalidateRedrawsEverything) {
 INSTANTIATE_TEST_SUITE_P(Depths, TextRendererTest,
                          ::testing::Values(ColourDepth::Ansi16, ColourDepth::TrueColour),
                          [](const ::testing::TestParamInfo<ColourDepth>& p) {
-                           return p.param == ColourDepth::Ansi16 ? "Ansi16" : "TrueColour";
+                           return ::testing::PrintToString(p.param);
                          });
 
 TEST(TextColours, VgaToAnsiNumbers) {

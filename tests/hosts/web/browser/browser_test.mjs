@@ -1,12 +1,16 @@
 // The web version in a real browser: the system's Chromium, headless, driven by playwright-core, on the page
-// served from 127.0.0.1 by a small server of its own. Types a whole dialog, looks at the pixels of the title
-// screen and of the graphics screen as the page shows them, ends the program with ESC, starts it again, and
-// tries the page's query: its own options, the refused ones and ?help.
+// served from 127.0.0.1 by the project's own server (hosts/web/serve.mjs). Types a whole dialog, looks at the
+// pixels of the title screen and of the graphics screen as the page shows them, ends the program with ESC,
+// starts it again, and tries the page's query: its own options, the refused ones and ?help. Then the page
+// offline: loaded again with the server stopped, and after a new build; and from an address that is neither
+// https nor localhost, where it runs without its service worker. Before the browser, the server itself: the
+// types it gives, the paths it refuses, its command line.
 //
 //   node tests/hosts/web/browser/browser_test.mjs SITE_DIR [OUTPUT_DIR]
 //
 // SITE_DIR is the built page's folder (build/web/hosts/web/site); the screenshots go to OUTPUT_DIR (default:
-// SITE_DIR/../browser-test). Prints the sizes of the program's files and the time to the title screen.
+// SITE_DIR/../browser-test). Prints the sizes of the page's files and the time to the title screen.
+import { spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -15,6 +19,10 @@ import zlib from "node:zlib";
 
 import { chromium } from "playwright-core";
 import { PNG } from "pngjs";
+
+import { createSiteServer, siteUrl } from "../../../../hosts/web/serve.mjs";
+
+const serveScript = new URL("../../../../hosts/web/serve.mjs", import.meta.url).pathname;
 
 const site = path.resolve(process.argv[2] ?? "build/web/hosts/web/site");
 const outputDir = path.resolve(process.argv[3] ?? path.join(site, "..", "browser-test"));
@@ -53,24 +61,149 @@ function findOnPath(names) {
   return null;
 }
 
-const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm" };
-
-// Serves the page's folder, and nothing above it, on a free port of 127.0.0.1.
-function serve(root) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
-    const file = path.join(root, name === "/" ? "index.html" : name);
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": kTypes[path.extname(file)] ?? "application/octet-stream" });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve, reject) => {
+// Serves root on 127.0.0.1, on the given port or a free one; stop() ends it and every connection it has.
+async function serve(root, port = 0) {
+  const server = createSiteServer(root);
+  await new Promise((resolve, reject) => {
     server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => resolve(server));
+    server.listen(port, "127.0.0.1", resolve);
   });
+  return {
+    url: siteUrl(server),
+    port: server.address().port,
+    stop: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
+  };
+}
+
+// One request exactly as given (no URL parser takes its dot segments away): its status, headers and body.
+function request(port, urlPath, { method = "GET", headers = {} } = {}) {
+  return new Promise((resolve, reject) => {
+    const r = http.request({ host: "127.0.0.1", port, path: urlPath, method, headers }, (response) => {
+      const parts = [];
+      response.on("data", (part) => parts.push(part));
+      response.on("end", () => resolve({ status: response.statusCode, headers: response.headers,
+                                         body: Buffer.concat(parts) }));
+    });
+    r.on("error", reject);
+    r.end();
+  });
+}
+
+// What each kind of the page's files must be served as, for the browser to take it.
+const kExpectedTypes = {
+  ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+  ".webmanifest": "application/manifest+json", ".png": "image/png",
+};
+
+async function serverChecks(site) {
+  const served = await serve(site);
+  try {
+    for (const name of fs.readdirSync(site)) {
+      const r = await request(served.port, "/" + name);
+      const type = (r.headers["content-type"] ?? "").split(";")[0];
+      check(`${name} is served as ${kExpectedTypes[path.extname(name)] ?? "(a type that the test knows)"}`,
+            r.status === 200 && type === kExpectedTypes[path.extname(name)] &&
+            r.body.equals(fs.readFileSync(path.join(site, name))), `${r.status} ${type}`);
+    }
+    // Always asked again, and a 304 while unchanged: so the service worker's update check sees a new build.
+    const first = await request(served.port, "/service_worker.js");
+    const again = await request(served.port, "/service_worker.js",
+                                { headers: { "If-None-Match": first.headers.etag } });
+    check("the files are revalidated at every load: no-cache, and 304 while unchanged",
+          first.headers["cache-control"] === "no-cache" && again.status === 304 && again.body.length === 0,
+          `${first.headers["cache-control"]}, then ${again.status}`);
+    const head = await request(served.port, "/", { method: "HEAD" });
+    const post = await request(served.port, "/", { method: "POST" });
+    check("HEAD gives the headers alone, POST is refused",
+          head.status === 200 && head.body.length === 0 && Number(head.headers["content-length"]) > 0 &&
+          post.status === 405, `HEAD ${head.status}, POST ${post.status}`);
+  } finally {
+    await served.stop();
+  }
+
+  // A folder beside a secret, with links out of it and subfolders: nothing outside may come through.
+  const fixture = fs.mkdtempSync(path.join(os.tmpdir(), "vorti-serve-"));
+  try {
+    const root = path.join(fixture, "site");
+    fs.mkdirSync(path.join(root, "sub"), { recursive: true });
+    fs.mkdirSync(path.join(root, "out"));
+    fs.writeFileSync(path.join(root, "index.html"), "index");
+    fs.writeFileSync(path.join(root, "sub", "index.html"), "sub");
+    fs.writeFileSync(path.join(fixture, "secret.txt"), "secret");
+    fs.symlinkSync(path.join(fixture, "secret.txt"), path.join(root, "link.txt"));
+    fs.symlinkSync(path.join(fixture, "secret.txt"), path.join(root, "out", "index.html"));
+    const fixtureServer = await serve(root);
+    try {
+      for (const [urlPath, statuses] of [
+        ["/../secret.txt", [403, 404]],
+        ["/../../etc/passwd", [403, 404]],
+        ["/%2e%2e/secret.txt", [403, 404]],
+        ["/%2E%2E/%2e%2e/etc/passwd", [403, 404]],
+        ["/..%2fsecret.txt", [403, 404]],
+        ["/sub/..%2f..%2fsecret.txt", [403, 404]],
+        ["/link.txt", [403, 404]],
+        ["/out/", [403, 404]],
+        ["/%00", [400]],
+        ["/%e0%a4%a", [400]],
+        ["/sub", [404]],
+        ["/nothing.html", [404]],
+      ]) {
+        const r = await request(fixtureServer.port, urlPath);
+        check(`${urlPath} is refused`, statuses.includes(r.status) && !r.body.toString().includes("secret"),
+              `${r.status} ${r.body.toString().trim()}`);
+      }
+      const [top, sub] = [await request(fixtureServer.port, "/"), await request(fixtureServer.port, "/sub/")];
+      check("a folder's address gives its index.html", top.body.toString() === "index" &&
+            sub.body.toString() === "sub");
+    } finally {
+      await fixtureServer.stop();
+    }
+  } finally {
+    fs.rmSync(fixture, { recursive: true, force: true });
+  }
+}
+
+// The server's command line, as scripts/run --web starts it: the address it prints, Ctrl-C (SIGINT) ends it,
+// and what it refuses.
+function runServer(args) {
+  const child = spawn(process.execPath, [serveScript, ...args], { stdio: ["ignore", "pipe", "pipe"] });
+  let out = "";
+  child.stdout.on("data", (part) => { out += part; });
+  child.stderr.on("data", (part) => { out += part; });
+  const ended = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal, out })));
+  const printed = async (pattern) => {
+    for (let i = 0; i < 100 && !pattern.test(out) && child.exitCode === null; i++)
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    return out.match(pattern);
+  };
+  return { child, ended, printed, get out() { return out; } };
+}
+
+async function commandLineChecks(site) {
+  const run = runServer([site, "--port=0"]);
+  const address = await run.printed(/http:\/\/127\.0\.0\.1:([0-9]+)\//);
+  const port = address ? Number(address[1]) : 0;
+  const index = address ? await request(port, "/").catch(() => null) : null;
+  check("serve.mjs --port=0 prints the free port it took, and serves there",
+        port > 0 && index?.status === 200, run.out.trim());
+  if (address) {
+    const busy = await within(runServer([site, `--port=${port}`]).ended, 10_000);
+    check("a port in use is refused with exit code 1", busy?.code === 1 && busy.out.includes("in use"),
+          busy?.out.trim());
+  }
+  run.child.kill("SIGINT");
+  const end = await within(run.ended, 5_000);
+  const gone = await request(port, "/").then(() => false, () => true);
+  check("Ctrl-C (SIGINT) ends the server, and nothing serves there any more",
+        end?.signal === "SIGINT" && gone, end ? `${end.code} ${end.signal}` : "still running");
+  for (const args of [[site, "--port=65536"], [site, "--port=x"], [site, "--bogus"], []]) {
+    const r = await within(runServer(args).ended, 10_000);
+    check(`serve.mjs ${args.slice(1).join(" ") || "without a folder"} is refused with exit code 2`,
+          r?.code === 2 && r.out.includes("usage:"), r?.out.split("\n")[0]);
+  }
 }
 
 // The canvas as the page shows it, read back from a screenshot: pixel(x, y) in the program's 640 x 480.
@@ -130,6 +263,26 @@ function coilVectorPixels(s) {
   return s.count(90, 346, 230, 350, Yellow) + s.count(158, 280, 162, 416, Red);
 }
 
+// Opens url in a page of its own: whether it shows the title screen with no error on the page (an empty
+// string), or else what went wrong; and the page's title.
+async function titleScreenAt(context, url, name) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
+  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
+  try {
+    await page.goto(url, { timeout: 10_000 });
+    await page.waitForFunction(() => document.body.dataset.state !== "loading", null, { timeout: 10_000 })
+        .catch(() => {});
+    const shown = titleShown(await screenWhen(page, name, titleShown, 10_000));
+    return { failure: shown ? errors.join(" | ") : "no title screen", title: await page.title() };
+  } catch (error) {
+    return { failure: error.message.split("\n")[0], title: "" };
+  } finally {
+    await within(page.close().catch(() => {}), 5_000);
+  }
+}
+
 // What promise gives, or null when it has given nothing in ms.
 function within(promise, ms) {
   return Promise.race([promise, new Promise((resolve) => setTimeout(() => resolve(null), ms).unref())]);
@@ -159,17 +312,27 @@ async function endedPage(context, url) {
 
 async function main() {
   fs.mkdirSync(outputDir, { recursive: true });
-  for (const file of ["index.html", "vortimagnetic.js", "vortimagnetic.wasm"])
+  for (const file of ["index.html", "vortimagnetic.js", "vortimagnetic.wasm", "service_worker.js"])
     if (!fs.existsSync(path.join(site, file))) throw new Error(`${file} is missing in ${site}: build the web preset`);
-  const sizes = ["vortimagnetic.wasm", "vortimagnetic.js"].map((file) => {
+  const siteFiles = fs.readdirSync(site).sort();
+  let total = 0;
+  const sizes = siteFiles.map((file) => {
     const data = fs.readFileSync(path.join(site, file));
+    total += data.length;
     return `${file} ${data.length} bytes, ${zlib.gzipSync(data, { level: 9 }).length} gzipped`;
   });
 
+  await serverChecks(site);
+  await commandLineChecks(site);
+
   const executablePath = findOnPath(["chromium", "chromium-browser"]);
   if (!executablePath) throw new Error("no chromium on PATH (scripts/deps test installs it)");
-  const server = await serve(site);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  // A copy of the page, which the check of a new build below changes.
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "vorti-site-"));
+  const copy = path.join(work, "site");
+  fs.cpSync(site, copy, { recursive: true });
+  let server = await serve(copy);
+  const url = server.url;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "vorti-chromium-"));
   // Chromium's sandbox does not run as root; elsewhere it stays on.
   const root = process.getuid?.() === 0;
@@ -177,8 +340,9 @@ async function main() {
     executablePath,
     headless: true,
     chromiumSandbox: !root,
+    // lan.test is the server too, at an address that is neither https nor localhost.
     args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync"],
+           "--disable-component-update", "--disable-sync", "--host-resolver-rules=MAP lan.test 127.0.0.1"],
     viewport: { width: 1400, height: 1100 },
     deviceScaleFactor: 1,
   });
@@ -201,6 +365,39 @@ async function main() {
     check("the text screen is scaled without smoothing", s.sharp());
     check("the canvas has the focus", await page.evaluate(() => document.activeElement?.id === "screen"));
     await page.screenshot({ path: path.join(outputDir, "page-title.png") });
+
+    // The service worker takes the page over once it has its copy: every file of the page's folder (and so
+    // every one that the page links), under the version that the build gave it.
+    const worker = await within(page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      while (!navigator.serviceWorker.controller) await new Promise((resolve) => setTimeout(resolve, 50));
+      const names = await caches.keys();
+      const cached = names.length === 1 ? (await (await caches.open(names[0])).keys()) : [];
+      const linked = [...document.querySelectorAll("script[src], link[href]")]
+                         .map((e) => e.getAttribute(e.src ? "src" : "href"));
+      return { names, cached: cached.map((r) => new URL(r.url).pathname.slice(1)).sort(),
+               linked: linked.filter((address) => !address.includes(":")) };
+    }), 15_000);
+    const workerSource = fs.readFileSync(path.join(site, "service_worker.js"), "utf8");
+    const version = workerSource.match(/version = "(\w+)"/)?.[1];
+    const expected = siteFiles.filter((name) => name !== "service_worker.js");
+    check("the service worker controls the page, its one cache named after the build's version",
+          worker !== null && worker.names.length === 1 && worker.names[0] === `vortimagnetic-${version}`,
+          worker ? worker.names.join(", ") : "no service worker in control after 15 s");
+    check("the cache holds every file of the page's folder", worker?.cached.join(" ") === expected.join(" "),
+          worker?.cached.join(" "));
+    check("every file that the page links is in the page's folder",
+          worker !== null && worker.linked.length >= 3 &&
+          worker.linked.every((name) => expected.includes(name)),
+          worker?.linked.join(" "));
+    // Chromium's own verdict on whether the page can be installed as an app (its manifest, icons, worker).
+    const cdp = await context.newCDPSession(page);
+    const installability = await cdp.send("Page.getInstallabilityErrors");
+    const manifest = await cdp.send("Page.getAppManifest");
+    check("the page can be installed as an app", installability.installabilityErrors.length === 0 &&
+          manifest.errors.length === 0,
+          JSON.stringify([installability.installabilityErrors, manifest.errors]));
+    await cdp.detach();
 
     // The dialog as its last answer stands typed, before the Enter that starts the graphics.
     const answers = ["2", "0", "10", "50", "0", "90", "10", "50", "90"];
@@ -313,13 +510,68 @@ async function main() {
     s = await screenWhen(page, "rate-30", titleShown, 10_000);
     check("?rate=30 is taken: the title screen", titleShown(s) &&
           (await page.evaluate(() => document.body.dataset.state)) === "running");
-    console.log(`web: ${sizes.join("; ")}`);
+
+    // Offline: the server stopped, the page and its query come from the worker's copy.
+    await server.stop();
+    for (const query of ["", "?rate=30"]) {
+      const offline = await titleScreenAt(context, url + query, `offline${query ? "-rate-30" : ""}`);
+      check(`offline, the server stopped: the page${query ? " with " + query : ""} shows the title screen`,
+            offline.failure === "", offline.failure);
+    }
+
+    // A new build: another version of the worker and a changed page. Its worker takes over on the next load
+    // and deletes the old copy; offline, the page is then the new one.
+    const workerFile = path.join(copy, "service_worker.js");
+    fs.writeFileSync(workerFile, workerSource.replace(/version = "(\w+)"/, 'version = "$1next"'));
+    const indexFile = path.join(copy, "index.html");
+    const indexSource = fs.readFileSync(indexFile, "utf8");
+    fs.writeFileSync(indexFile, indexSource.replace("<title>vortimagnetic</title>",
+                                                    "<title>vortimagnetic next</title>"));
+    server = await serve(copy, server.port);
+    await page.goto(url);
+    const updated = await within(page.evaluate(async (next) => {
+      const registration = await navigator.serviceWorker.ready;
+      await registration.update();
+      for (;;) {
+        const names = await caches.keys();
+        if (names.length === 1 && names[0] === next) return names;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    }, `vortimagnetic-${version}next`), 15_000);
+    check("a new build's worker replaces the old copy", updated !== null,
+          updated ? "" : "the old cache is still there after 15 s");
+    await server.stop();
+    const next = await titleScreenAt(context, url, "offline-next");
+    check("offline after the new build: the new page, its title screen",
+          next.failure === "" && next.title === "vortimagnetic next", next.failure || next.title);
+
+    // From an address that is not a secure one, the page has no worker, runs all the same and says why on the
+    // console only.
+    server = await serve(site, server.port);
+    const lan = await context.newPage();
+    const warnings = [];
+    const lanErrors = [];
+    lan.on("console", (message) => (message.type() === "error" ? lanErrors : warnings).push(message.text()));
+    lan.on("pageerror", (error) => lanErrors.push(String(error)));
+    await lan.goto(`http://lan.test:${server.port}/`, { timeout: 10_000 }).catch(() => {});
+    s = await screenWhen(lan, "insecure-address", titleShown, 10_000);
+    const without = await lan.evaluate(() => ({ secure: window.isSecureContext,
+                                                worker: "serviceWorker" in navigator,
+                                                state: document.body.dataset.state }));
+    check("from http://lan.test: no service worker, the title screen, the reason on the console",
+          !without.secure && !without.worker && without.state === "running" && titleShown(s) &&
+          lanErrors.length === 0 && warnings.some((w) => w.includes("no copy for use offline")),
+          JSON.stringify({ ...without, lanErrors, warnings }));
+    await lan.close();
+
+    console.log(`web: ${sizes.join("; ")}; ${total} bytes in all`);
     console.log(`web: title screen ${firstPicture?.toFixed(0)} ms after the page's start (seen by the test ` +
                 `after ${seenAfter} ms)`);
   } finally {
     await context.close();
-    server.close();
+    await server.stop();
     fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(work, { recursive: true, force: true });
   }
 }
 

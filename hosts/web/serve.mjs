@@ -1,0 +1,159 @@
+// A static web server for the page's folder, for trying the page on this machine (scripts/run --web) and for
+// the browser test. It serves the files inside the folder and nothing else, GET and HEAD only, on 127.0.0.1
+// unless told otherwise.
+//
+//   node hosts/web/serve.mjs SITE_DIR [--port=N] [--address=A]
+//
+// Port 0 (the default) lets the system pick a free port; the address that it serves at is printed once it
+// listens. Ctrl-C ends it.
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+// Each file is served with the type of its name's ending. Browsers insist on some: a module or service worker
+// script must be JavaScript, WebAssembly streams only as application/wasm.
+const kContentTypes = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".webmanifest": "application/manifest+json",
+  ".json": "application/json",
+  ".png": "image/png",
+  ".svg": "image/svg+xml",
+  ".ico": "image/vnd.microsoft.icon",
+  ".txt": "text/plain; charset=utf-8",
+};
+
+function contentType(name) {
+  return kContentTypes[path.extname(name).toLowerCase()] ?? "application/octet-stream";
+}
+
+function inside(root, file) {
+  return file === root || file.startsWith(root + path.sep);
+}
+
+// The file under root that urlPath names, or an HTTP status: 400 for a path that is no path, 403 for one that
+// leads out of root (also through a symbolic link), 404 for what is not there. A folder stands for its
+// index.html.
+function resolve(root, urlPath) {
+  let name;
+  try {
+    name = decodeURIComponent(urlPath);
+  } catch {
+    return 400;
+  }
+  if (name.includes("\0")) return 400;
+  let file = path.resolve(root, "." + path.sep + name);
+  if (!inside(root, file)) return 403;
+  try {
+    file = fs.realpathSync(file);
+    if (!inside(root, file)) return 403;
+    let stat = fs.statSync(file);
+    if (stat.isDirectory()) {
+      if (!urlPath.endsWith("/")) return 404;
+      file = fs.realpathSync(path.join(file, "index.html"));
+      if (!inside(root, file)) return 403;
+      stat = fs.statSync(file);
+    }
+    return stat.isFile() ? file : 404;
+  } catch {
+    return 404;
+  }
+}
+
+// An http.Server for the folder root, not yet listening.
+export function createSiteServer(root) {
+  root = fs.realpathSync(root);
+  return http.createServer((request, response) => {
+    const refuse = (status, headers = {}) => {
+      response.writeHead(status, { "Content-Type": "text/plain; charset=utf-8", ...headers });
+      response.end(request.method === "HEAD" ? undefined : `${status} ${http.STATUS_CODES[status]}\n`);
+    };
+    if (request.method !== "GET" && request.method !== "HEAD") return refuse(405, { Allow: "GET, HEAD" });
+    // The path as sent, before any parser takes its dot segments away: those are checked against the folder.
+    const urlPath = request.url.split(/[?#]/, 1)[0];
+    if (!urlPath.startsWith("/")) return refuse(400);
+    const file = resolve(root, urlPath);
+    if (typeof file === "number") return refuse(file);
+
+    let stat;
+    try {
+      stat = fs.statSync(file);
+    } catch {
+      return refuse(404);
+    }
+    // Every load asks again (no-cache) and gets a 304 while the file is unchanged: a new build is seen at
+    // once, by the page and by its service worker's update check.
+    const etag = `"${stat.size.toString(16)}-${Math.trunc(stat.mtimeMs).toString(16)}"`;
+    const headers = {
+      "Content-Type": contentType(file),
+      "Cache-Control": "no-cache",
+      ETag: etag,
+      "Last-Modified": stat.mtime.toUTCString(),
+      "X-Content-Type-Options": "nosniff",
+    };
+    if (request.headers["if-none-match"] === etag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    response.writeHead(200, { ...headers, "Content-Length": stat.size });
+    if (request.method === "HEAD") {
+      response.end();
+      return;
+    }
+    fs.createReadStream(file).on("error", () => response.destroy()).pipe(response);
+  });
+}
+
+// The address as a browser is given it.
+export function siteUrl(server) {
+  const { address, port } = server.address();
+  return `http://${address.includes(":") ? `[${address}]` : address}:${port}/`;
+}
+
+function usage(message) {
+  console.error(`serve.mjs: ${message}\nusage: node hosts/web/serve.mjs SITE_DIR [--port=N] [--address=A]`);
+  process.exit(2);
+}
+
+function main(args) {
+  let site = null;
+  let port = 0;
+  let address = "127.0.0.1";
+  for (let i = 0; i < args.length; i++) {
+    const [option, inline] = args[i].split(/=(.*)/s, 2);
+    const value = () => inline ?? (i + 1 < args.length ? args[++i] : usage(`${option} needs a value`));
+    if (option === "--port") {
+      const text = value();
+      port = /^[0-9]{1,5}$/.test(text) ? Number(text) : NaN;
+      if (!(port <= 65535)) usage(`--port needs a port number from 0 to 65535, not "${text}"`);
+    } else if (option === "--address") {
+      address = value();
+    } else if (option.startsWith("-") || site !== null) {
+      usage(`unknown argument "${args[i]}"`);
+    } else {
+      site = args[i];
+    }
+  }
+  if (site === null) usage("the site's folder is missing");
+  if (!fs.existsSync(path.join(site, "index.html"))) {
+    console.error(`serve.mjs: ${site} holds no index.html`);
+    process.exit(1);
+  }
+
+  const server = createSiteServer(site);
+  server.on("error", (error) => {
+    const why = { EADDRINUSE: "the port is in use", EACCES: "not allowed",
+                  EADDRNOTAVAIL: "no such address here" };
+    console.error(`serve.mjs: cannot serve on ${address} port ${port}: ${why[error.code] ?? error.message}`);
+    process.exit(1);
+  });
+  // SIGINT and SIGTERM keep their default: the process ends at once, and the system closes its sockets.
+  server.listen(port, address, () => console.log(`Serving ${site} at ${siteUrl(server)} (Ctrl-C stops it)`));
+}
+
+if (process.argv[1] && fs.realpathSync(process.argv[1]) === fileURLToPath(import.meta.url))
+  main(process.argv.slice(2));

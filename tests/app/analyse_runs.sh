@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# --analyse as a user runs it: the report on standard output and exit code 0, no host opened; the JSON form
+# parses (Python's json module) and has the documented keys in their order.
+# The README's outputs of --analyse are the program's own.
+#   analyse_runs.sh VORTIMAGNETIC SOURCE_DIR
+set -u
+program=$(realpath "$1")
+readme=$(realpath "$2")/README.md
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+keys='format coils one_frequency kind rotation frequency_hz h_plus_a_m h_minus_a_m largest_a_m smallest_a_m
+axial_ratio major_axis_deg revolutions_per_second rpm_one_pole_pair repeat_period_s'
+coil_keys='orientation_deg field_max_a_m frequency_hz phase_deg'
+# Prints the top-level keys, then each coil's, one line each; fails when the text is not one JSON object.
+json_keys='import json, sys
+report = json.load(sys.stdin)
+print(" ".join(report))
+for coil in report["coils"]: print(" ".join(coil))'
+
+# No display and no terminal: the analysis must not need a host.
+presets=$(DISPLAY= WAYLAND_DISPLAY= "$program" --help </dev/null | sed -n '/^Presets/,/^$/s/^  \([a-z-]*\) .*/\1/p')
+[ "$(echo "$presets" | wc -l)" -ge 6 ] || fail "--help lists the presets: '$presets'"
+for preset in $presets; do
+  DISPLAY= WAYLAND_DISPLAY= "$program" --analyse=json --preset="$preset" </dev/null >"$preset.json" 2>"$preset.err" ||
+    fail "$preset: json: exit code $? ($(cat "$preset.err"))"
+  [ -s "$preset.err" ] && fail "$preset: json: said '$(cat "$preset.err")'"
+  python3 -m json.tool "$preset.json" >/dev/null || fail "$preset: the JSON does not parse: $(cat "$preset.json")"
+  found=$(python3 -c "$json_keys" <"$preset.json")
+  expected=$(echo $keys; for _ in $(seq "$(python3 -c 'import json,sys; print(len(json.load(sys.stdin)["coils"]))' <"$preset.json")"); do echo "$coil_keys"; done)
+  [ "$found" = "$expected" ] || fail "$preset: the keys are '$found', expected '$expected'"
+  DISPLAY= WAYLAND_DISPLAY= "$program" --analyse --preset "$preset" </dev/null >"$preset.txt" 2>"$preset.err" ||
+    fail "$preset: text: exit code $? ($(cat "$preset.err"))"
+  grep -q " coils (bobine):$" "$preset.txt" || fail "$preset: the report names no coils: $(cat "$preset.txt")"
+done
+grep -q '"kind": "circular"' three-phase.json && grep -q '"rotation": "counter-clockwise"' three-phase.json ||
+  fail "three-phase: $(cat three-phase.json)"
+grep -q 'Kind: circular (circolare), turning counter-clockwise' three-phase.txt || fail "three-phase: $(cat three-phase.txt)"
+
+"$program" --analyse=json --coils '0,10,50,0;90,10,50,-90' >coils.json 2>coils.err || fail "coils: exit code $?"
+python3 -c 'import json, sys; r = json.load(sys.stdin); assert r["kind"] == "circular" and r["rotation"] == "counter-clockwise", r' \
+  <coils.json || fail "coils: $(cat coils.json)"
+
+# Refused in one line, exit code 2, nothing on standard output.
+refused() {
+  local name=$1 message=$2
+  shift 2
+  "$program" "$@" >"$name.out" 2>"$name.err"
+  local got=$?
+  [ "$got" -eq 2 ] || fail "$name: exit code $got, expected 2"
+  [ "$(wc -l <"$name.err")" -eq 1 ] && grep -qF -- "$message" "$name.err" || fail "$name: said '$(cat "$name.err")'"
+  [ -s "$name.out" ] && fail "$name: printed '$(cat "$name.out")'"
+}
+refused no-coils 'vortimagnetic: --analyse needs the coils: give --coils=LIST or --preset=NAME (try --help)' --analyse
+refused bad-coils 'coil 1, phase "x"' --analyse=json --coils='0,1,1,x;90,1,1,0'
+refused bad-format 'or --analyse=json, not "xml"' --analyse=xml --preset=two-phase
+
+# Each "$ vortimagnetic --analyse..." block of the README, run again and compared.
+readme_runs=0
+while IFS= read -r line; do
+  number=${line%%:*}
+  args=${line#*:\$ vortimagnetic }
+  # The block's text: from the line after the command to the closing fence.
+  sed -n "$((number + 1)),/^\`\`\`\$/p" "$readme" | sed '$d' >readme-block.txt
+  # shellcheck disable=SC2086 # the words of the command as the README writes them
+  "$program" $args >readme-run.txt 2>&1 || fail "README: '$args' ended with $?"
+  cmp -s readme-block.txt readme-run.txt ||
+    fail "README: the output of '$args' is not the program's: $(diff readme-block.txt readme-run.txt | head -5)"
+  readme_runs=$((readme_runs + 1))
+done < <(grep -n '^\$ vortimagnetic --analyse' "$readme")
+[ "$readme_runs" -ge 7 ] || fail "README: $readme_runs outputs of --analyse, expected one for each preset and the JSON"
+
+if [ "$failures" -eq 0 ]; then echo "analyse runs: all passed"; else exit 1; fi

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# What an installation and the Debian package hold, checked with Debian's own validators.
+#   packaging_test.sh CHECK BUILD_DIR SOURCE_DIR VORTIMAGNETIC
+# CHECK: install, manual, desktop, metainfo, deb, lintian, version. Exit code 77 (a skip) only where the tool
+# that a check needs is not installed, said in one line.
+set -u
+check=$1
+build_dir=$2
+source_dir=$3
+program=$4
+app_id=io.github.vortimagnetic.Vortimagnetic
+deb_dir=$build_dir/tests/packaging/deb
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+skip() {
+  echo "SKIPPED: $1 is not installed (scripts/deps test installs it)"
+  exit 77
+}
+need() { command -v "$1" >/dev/null || skip "$1 (Debian $2)"; }
+finish() {
+  [ "$failures" -eq 0 ] && echo "$check: passed"
+  exit $((failures > 0))
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Every file of an installation under PREFIX (a folder, or empty for the top), with its mode.
+expected_files() {
+  local prefix=${1:+$1/}
+  printf '%s\n' \
+    "755 ${prefix}bin/vortimagnetic" \
+    "644 ${prefix}share/applications/$app_id.desktop" \
+    "644 ${prefix}share/doc/vortimagnetic/changelog.gz" \
+    "644 ${prefix}share/doc/vortimagnetic/copyright" \
+    "644 ${prefix}share/icons/hicolor/scalable/apps/$app_id.svg" \
+    "644 ${prefix}share/man/man1/vortimagnetic.1.gz" \
+    "644 ${prefix}share/metainfo/$app_id.metainfo.xml"
+  for size in 16 32 48 64 128 256; do
+    echo "644 ${prefix}share/icons/hicolor/${size}x$size/apps/$app_id.png"
+  done
+}
+
+# The files under ROOT as expected_files writes them, and each folder that is not 755 (all should be).
+actual_files() {
+  (cd "$1" && find . -type f -printf '%m %P\n' && find . -mindepth 1 -type d ! -perm 755 -printf '%m %P/\n')
+}
+
+# The width and height of a PNG, from its header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8 }'; }
+
+# check_files ROOT PREFIX: the installation under ROOT holds exactly the expected files, the icons at their sizes.
+check_files() {
+  local root=$1 prefix=$2
+  diff <(expected_files "$prefix" | sort) <(actual_files "$root" | sort) >"$work/files.diff" ||
+    fail "the installed files are not the expected ones (< expected, > installed):"$'\n'"$(cat "$work/files.diff")"
+  for size in 16 32 48 64 128 256; do
+    local png=$root/${prefix:+$prefix/}share/icons/hicolor/${size}x$size/apps/$app_id.png
+    [ -f "$png" ] && [ "$(png_size "$png")" != "${size}x$size" ] && fail "$png is $(png_size "$png"), not ${size}x$size"
+  done
+  local share=$root/${prefix:+$prefix/}share
+  gzip -t "$share/man/man1/vortimagnetic.1.gz" "$share/doc/vortimagnetic/changelog.gz" ||
+    fail "the manual page or the changelog is not gzipped"
+}
+
+# check_runs PROGRAM: the program runs its --version and a headless script, from a folder of its own.
+check_runs() {
+  local installed=$1 expected
+  expected=$("$program" --version)
+  [ "$("$installed" --version)" = "$expected" ] || fail "$installed --version: not \"$expected\""
+  mkdir -p "$work/run"
+  (cd "$work/run" &&
+    "$installed" --host=headless --keys=$'{text title.txt}2\n0\n10\n50\n0\n90\n10\n50\n90\n{steps 10}{snap field.png}{esc}') ||
+    fail "$installed: the headless script ended with exit code $?"
+  grep -q 'VORTIMAGNETIC V.1.0' "$work/run/title.txt" || fail "$installed: the title screen is not in its snapshot"
+  [ "$(png_size "$work/run/field.png")" = 640x480 ] || fail "$installed: the graphics' snapshot is not 640 x 480"
+}
+
+case "$check" in
+  install)
+    cmake --install "$build_dir" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+      { cat "$work/install.log"; fail "cmake --install failed"; finish; }
+    [ -n "$(find "$build_dir/packaging/icons" -name '*.png' 2>/dev/null)" ] ||
+      fail "the PNG icons were not made: rsvg-convert (Debian librsvg2-bin) was missing when the build was configured"
+    check_files "$work/prefix" ""
+    check_runs "$work/prefix/bin/vortimagnetic"
+    ;;
+
+  manual)
+    need mandoc mandoc
+    page=$build_dir/packaging/vortimagnetic.1
+    mandoc -T lint "$page" || fail "mandoc -T lint: the manual page has faults (above)"
+    # Every option and every exit code of --help is in the manual page, and the page has no other exit code.
+    mandoc -T ascii "$page" | sed 's/.\x08//g' >"$work/page.txt"
+    "$program" --help >"$work/help.txt"
+    for option in $(grep -oE -- '(^| )--?[a-z][a-z-]*' "$work/help.txt" | tr -d ' ' | sort -u); do
+      grep -qF -- "$option" "$work/page.txt" || fail "the manual page does not have $option"
+    done
+    codes() { grep -oE "^$1[0-9]([0-9, ]*[0-9])?( |\$)" | tr -d ' ' | tr , '\n' | sort -n; }
+    sed -n '/^Exit codes:/,$p' "$work/help.txt" | codes '  ' >"$work/help-codes"
+    sed -n '/^EXIT STATUS/,/^[A-Z]/p' "$work/page.txt" | codes '       ' >"$work/page-codes"
+    diff "$work/help-codes" "$work/page-codes" >"$work/codes.diff" ||
+      fail "the exit codes of --help (<) and of the manual page (>) differ:"$'\n'"$(cat "$work/codes.diff")"
+    ;;
+
+  desktop)
+    need desktop-file-validate desktop-file-utils
+    desktop-file-validate "$source_dir/packaging/$app_id.desktop" || fail "desktop-file-validate (above)"
+    ;;
+
+  metainfo)
+    need appstreamcli appstream
+    appstreamcli validate --no-net "$build_dir/packaging/$app_id.metainfo.xml" || fail "appstreamcli validate (above)"
+    ;;
+
+  deb)
+    # The package's tools: cpack asks dpkg-shlibdeps for the dependencies and file for what is an executable.
+    need dpkg-shlibdeps dpkg-dev
+    need file file
+    rm -rf "$deb_dir"
+    cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$deb_dir" >"$work/cpack.log" 2>&1 ||
+      { cat "$work/cpack.log"; fail "cpack -G DEB failed"; finish; }
+    deb=$(echo "$deb_dir"/vortimagnetic_*.deb)
+    [ -f "$deb" ] || { fail "cpack made no vortimagnetic_*.deb in $deb_dir"; finish; }
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for library in libc6 libstdc++6 libpng16-16; do
+      [[ "$depends" == *"$library "* ]] || fail "Depends does not name $library: $depends"
+    done
+    dpkg-deb -x "$deb" "$work/root"
+    check_files "$work/root" usr
+    # The packaged executable takes nothing from the build tree: no library search path of its own, and every
+    # shared library that it loads is the system's.
+    installed=$work/root/usr/bin/vortimagnetic
+    readelf -d "$installed" | grep -E 'RPATH|RUNPATH' && fail "the packaged executable has a library search path"
+    ldd "$installed" >"$work/ldd.txt" || fail "ldd $installed failed"
+    grep -E "not found|$(realpath "$build_dir")|$(realpath "$source_dir")" "$work/ldd.txt" &&
+      fail "the packaged executable's libraries are not all the system's (above)"
+    check_runs "$installed"
+    ;;
+
+  lintian)
+    need lintian lintian
+    deb=$(echo "$deb_dir"/vortimagnetic_*.deb)
+    [ -f "$deb" ] || { fail "no package in $deb_dir: the deb check makes it"; finish; }
+    # Errors fail; warnings and notes are shown.
+    lintian --fail-on error --display-info "$deb" >"$work/lintian.txt" 2>&1
+    status=$?
+    grep -v '^running with root privileges' "$work/lintian.txt"
+    [ "$status" -eq 0 ] || fail "lintian found errors (above)"
+    ;;
+
+  version)
+    # The header that --version reads, written for a checkout and for an unpacked `git archive` of it.
+    header=$work/version_info.h
+    version_of() { cmake -DSOURCE_DIR="$1" -DVERSION=9.9 -DOUTPUT="$header" -P "$source_dir/app/version.cmake"; }
+    commit_in() { sed -n 's/^#define VORTI_COMMIT "\(.*\)".*/\1/p' "$header"; }
+    version_of "$source_dir"
+    grep -q '^#define VORTI_VERSION "9.9"$' "$header" || fail "the version is not in the header: $(cat "$header")"
+    if command -v git >/dev/null && [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$source_dir" ]; then
+      expected=$(git -C "$source_dir" describe --always --dirty)
+      [ "$(commit_in)" = "$expected" ] || fail "the commit is \"$(commit_in)\", not \"$expected\""
+      # Unpacked inside the checkout's build folder, a git archive still has no commit of its own.
+      archive=$build_dir/tests/packaging/archive
+      rm -rf "$archive" && mkdir -p "$archive"
+      git -C "$source_dir" archive HEAD | tar -x -C "$archive"
+      version_of "$archive"
+      [ -z "$(commit_in)" ] || fail "a git archive's build has the commit \"$(commit_in)\""
+      rm -rf "$archive"
+    else
+      [ -z "$(commit_in)" ] || fail "not a git checkout, yet the commit is \"$(commit_in)\""
+    fi
+    ;;
+
+  *)
+    echo "packaging_test.sh: unknown check $check" >&2
+    exit 2
+    ;;
+esac
+finish
