@@ -89,6 +89,16 @@ int OnXConnectionBroken(Display* display) {
   g_lost(DisplayString(display));
   std::abort();  // the function broke its promise; Xlib would carry on with a dead connection
 }
+
+XErrorHandler g_xlib_error_handler = nullptr;
+
+// A request about a window that is already gone (SDL's or another client's message to a window being closed)
+// races with its destruction and is harmless; Xlib's own handler would end the process with 1 for it. Every
+// other protocol error goes to the handler that was there before.
+int OnXProtocolError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  return g_xlib_error_handler ? g_xlib_error_handler(display, error) : 0;
+}
 #else
 std::string XProblem(const char*) {
   return "";
@@ -143,6 +153,8 @@ void WatchXConnection(DisplayLostFunction lost) {
   g_lost = lost;
   XIOErrorHandler previous = XSetIOErrorHandler(OnXConnectionBroken);
   if (previous != OnXConnectionBroken) g_xlib_handler = previous;
+  XErrorHandler previous_error = XSetErrorHandler(OnXProtocolError);
+  if (previous_error != OnXProtocolError) g_xlib_error_handler = previous_error;
 #else
   (void)lost;
 #endif
@@ -152,8 +164,10 @@ void StopWatchingXConnection() {
 #ifdef VORTI_SDL_X11
   if (!g_lost) return;
   XSetIOErrorHandler(g_xlib_handler);
+  XSetErrorHandler(g_xlib_error_handler);
   g_lost = nullptr;
   g_xlib_handler = nullptr;
+  g_xlib_error_handler = nullptr;
 #endif
 }
 

@@ -23,7 +23,8 @@ std::string WhyNoDisplay(bool x11_tried, bool wayland_tried);
 // cannot go on with the connection.
 using DisplayLostFunction = void (*)(const char* display_name);
 // From WatchXConnection to StopWatchingXConnection, a broken X connection goes to lost instead of Xlib's own
-// handler, which prints several lines and exits with 1.
+// handler, which prints several lines and exits with 1; and a protocol error about a window that is already
+// gone is let pass instead of ending the process.
 void WatchXConnection(DisplayLostFunction lost);
 void StopWatchingXConnection();
 
