@@ -273,6 +273,14 @@ TEST_F(HeadlessHostTest, RecordingsHoldTheStepsAfterThem) {
   for (size_t i = 0; i < movie.Frames.size(); ++i) {
     EXPECT_TRUE(movie.Frames[i].Screen == watching.Frames[i + 1]) << "frame " << i;
     EXPECT_EQ(movie.Frames[i].Delay, 4) << "25 steps a second";
+    EXPECT_EQ(movie.Frames[i].CodeSize, 4) << "frame " << i;
+    if (i == 0) continue;
+    // The animation changes a few colours a step: the frame draws those pixels and leaves the rest.
+    const std::vector<uint8_t>& before = watching.Frames[i];
+    const std::vector<uint8_t>& after = watching.Frames[i + 1];
+    int changed = 0;
+    for (size_t k = 0; k < after.size(); ++k) changed += before[k] != after[k];
+    EXPECT_EQ(movie.Frames[i].Drawn, changed) << "frame " << i;
   }
   EXPECT_EQ(movie.Frames[0].Width * movie.Frames[0].Height, 640 * 480);
   EXPECT_LT(movie.Frames[1].Width * movie.Frames[1].Height, 640 * 480 * 2 / 3) << "only what changed";
