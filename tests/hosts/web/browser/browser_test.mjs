@@ -729,6 +729,11 @@ async function main() {
       ["?rate=", "?rate needs a whole number of steps per second from 0, as in ?rate=30"],
       ["?rate=fast", "?rate needs a whole number of steps per second from 0, as in ?rate=30, not \"fast\""],
       ["?help=yes", "?help takes no value"],
+      // The panel would read one of the two, the program the other.
+      ["?rate=5&rate=600", "?rate is given more than once"],
+      ["?preset=two-phase&preset=elliptical", "?preset is given more than once"],
+      // Not cut at the NUL into ?help.
+      ["?help=%00junk", "?help has a NUL (%00) in its value"],
       ["?coils=0,10,50,0;90,0,50,0", "?coils: coil 2, field \"0\": must be greater than 0"],
       ["?preset=nonsense", "no preset \"nonsense\"; the presets are three-phase, three-phase-reversed, two-phase, " +
                            "elliptical, pulsating, two-frequencies"],
