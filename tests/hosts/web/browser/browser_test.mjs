@@ -407,7 +407,14 @@ async function panelChecks(context, url) {
   check("the tip moves on its path with the animation", (await tipAt()) !== tip0);
 
   // The same coils typed by hand: the same captions, and the panel reads the answers back from the dialog.
-  const typed = await openPage(context, url, wideScreen, errors);
+  // At ?rate=25, which the slider takes among its speeds, between 20 and 30.
+  const typed = await openPage(context, url + "?rate=25", wideScreen, errors);
+  const speed25 = await typed.evaluate(() => {
+    const speed = document.getElementById("speed");
+    return [document.getElementById("speed-value").textContent, speed.value, speed.max, speed.disabled];
+  });
+  check("?rate=25 is among the slider's speeds, between 20 and 30, and its label says 25",
+        speed25.join(" ") === "25 6 11 false", speed25.join(" "));
   await screenWhen(typed, "typed-title", titleShown, 10_000);
   await typeAnswers(typed, kThreePhase);
   s = await screenWhen(typed, "typed-three-phase", graphicsShown, 10_000);
@@ -511,6 +518,30 @@ async function panelChecks(context, url) {
   await wide.waitForTimeout(300);
   const resumed = await stepShown(wide);
   check("Go on lets the animation run again", resumed > stepped, `step ${stepped}, then ${resumed}`);
+  // The slider's speeds are the module's, those of the window's mouse wheel (hosts/common/step_pacing.h):
+  // each labelled, each kept in the address.
+  const kSpeeds = ["1", "2", "5", "10", "15", "20", "30", "60", "120", "240", "max"];
+  const speeds = await wide.evaluate(() => {
+    const speed = document.getElementById("speed");
+    const label = () => document.getElementById("speed-value").textContent;
+    const at = [speed.value, label()];
+    const shown = [], kept = [], module = [];
+    for (let i = 0; i <= Number(speed.max); i++) {
+      speed.value = String(i);
+      speed.dispatchEvent(new Event("input"));
+      shown.push(label());
+      kept.push(new URL(window.location.href).searchParams.getAll("rate").join());
+    }
+    const rate = Module._vorti_step_rate;
+    for (let i = 0, s; typeof rate === "function" && (s = rate(i)) >= 0; i++)
+      module.push(s === 0 ? "max" : String(s));
+    return { at, shown, kept, module };
+  });
+  check("the speeds are the module's list, each with its label and in the address, from 60 at the start",
+        speeds.at.join() === "7,60" && speeds.shown.join() === kSpeeds.join() &&
+        speeds.module.join() === kSpeeds.join() &&
+        speeds.kept.join() === kSpeeds.map((label) => label === "max" ? "0" : label).join(),
+        JSON.stringify(speeds));
   await wide.evaluate(() => {
     const speed = document.getElementById("speed");
     speed.value = "0";
