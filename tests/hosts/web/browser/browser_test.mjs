@@ -136,6 +136,10 @@ async function serverChecks(site) {
     fs.writeFileSync(path.join(root, "sub", "index.html"), "sub");
     fs.writeFileSync(path.join(fixture, "secret.txt"), "secret");
     fs.symlinkSync(path.join(fixture, "secret.txt"), path.join(root, "link.txt"));
+    // A sibling whose name begins with the folder's: inside it by the name's letters, not by its path.
+    fs.mkdirSync(path.join(fixture, "site2"));
+    fs.writeFileSync(path.join(fixture, "site2", "secret.txt"), "secret beside");
+    fs.symlinkSync(path.join(fixture, "site2", "secret.txt"), path.join(root, "beside.txt"));
     fs.symlinkSync(path.join(fixture, "secret.txt"), path.join(root, "out", "index.html"));
     const fixtureServer = await serve(root);
     try {
@@ -147,6 +151,9 @@ async function serverChecks(site) {
         ["/..%2fsecret.txt", [403, 404]],
         ["/sub/..%2f..%2fsecret.txt", [403, 404]],
         ["/link.txt", [403, 404]],
+        ["/../site2/secret.txt", [403, 404]],
+        ["/%2e%2e/site2/secret.txt", [403, 404]],
+        ["/beside.txt", [403, 404]],
         ["/out/", [403, 404]],
         ["/%00", [400]],
         ["/%e0%a4%a", [400]],
