@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "hosts/common/exit_codes.h"
 
@@ -56,6 +58,29 @@ const PageOption* FindOption(std::string_view name) {
   return nullptr;
 }
 
+// The bytes that encodeURIComponent encoded as text, or none when text is not of that form.
+std::optional<std::string> PercentDecoded(std::string_view text) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      bytes += text[i];
+      continue;
+    }
+    const int high = i + 2 < text.size() ? digit(text[i + 1]) : -1;
+    const int low = high >= 0 ? digit(text[i + 2]) : -1;
+    if (low < 0) return std::nullopt;
+    bytes += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return bytes;
+}
+
 CommandLine Refuse(std::string message) {
   CommandLine refused;
   refused.Result = CommandLine::Outcome::Refused;
@@ -69,20 +94,30 @@ CommandLine ParsePageQuery(std::span<const char* const> args) {
   CommandLine query;
   if (args.size() % 2 != 0)
     return Refuse("the page passed the program its query without the value of ?" + std::string(args.back()));
+  std::vector<std::pair<std::string, std::string>> pairs;
   for (size_t i = 0; i < args.size(); i += 2) {
-    if (std::string_view(args[i]) == "help" && *args[i + 1] == '\0') {
+    std::optional<std::string> name = PercentDecoded(args[i]), value = PercentDecoded(args[i + 1]);
+    if (!name || !value) return Refuse("the page passed the program its query not percent-encoded");
+    pairs.emplace_back(std::move(*name), std::move(*value));
+  }
+  for (const auto& [name, value] : pairs) {
+    if (name == "help" && value.empty()) {
       query.Result = CommandLine::Outcome::Help;
       return query;
     }
   }
-  for (size_t i = 0; i < args.size(); i += 2) {
-    const std::string_view name(args[i]);
-    const std::string_view value(args[i + 1]);
-    if (name.empty()) return Refuse("the query has a value without a name, \"=" + std::string(value) + "\"");
+  std::vector<const PageOption*> given;
+  for (const auto& [name, value] : pairs) {
+    if (name.find('\0') != std::string::npos) return Refuse("the query has a NUL (%00) in a name");
+    if (name.empty()) return Refuse("the query has a value without a name, \"=" + value + "\"");
     const PageOption* option = FindOption(name);
-    if (!option) return Refuse("?" + std::string(name) + " is not an option of the page");
+    if (!option) return Refuse("?" + name + " is not an option of the page");
+    if (std::find(given.begin(), given.end(), option) != given.end())
+      return Refuse("?" + name + " is given more than once");
+    given.push_back(option);
+    if (value.find('\0') != std::string::npos) return Refuse("?" + name + " has a NUL (%00) in its value");
     if (option->Value.empty()) {
-      if (!value.empty()) return Refuse("?" + std::string(name) + " takes no value");
+      if (!value.empty()) return Refuse("?" + name + " takes no value");
       continue;
     }
     if (std::optional<std::string> why = option->Store(value, query.Options)) return Refuse(std::move(*why));
@@ -104,6 +139,7 @@ std::string PageUsageText(std::span<const std::string_view> presets) {
     written.resize(width + 3, ' ');
     text += "  " + written + std::string(option.Meaning) + "\n";
   }
+  text += "Each option once at most, and no NUL (%00) in a name or a value.\n";
   text += "\nThe presets:";
   for (size_t i = 0; i < presets.size(); ++i) text += (i == 0 ? " " : ", ") + std::string(presets[i]);
   text +=

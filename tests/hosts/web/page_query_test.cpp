@@ -32,13 +32,15 @@ TEST(PageQueryTest, ItsOptionsAreTaken) {
       {{}, 60, {}, {}},
       {{"rate", "30"}, 30, {}, {}},
       {{"rate", "0"}, 0, {}, {}},
-      {{"rate", "30", "rate", "5"}, 5, {}, {}},
       // Stored as given: the app checks the name and the list.
       {{"preset", "three-phase", "rate", "30"}, 30, "three-phase", {}},
       {{"preset", "no-such-thing"}, 60, "no-such-thing", {}},
       {{"coils", "0,10,50,0;90,10,50,90"}, 60, {}, "0,10,50,0;90,10,50,90"},
       {{"coils", " 0, 1e1 ,50,0;x"}, 60, {}, " 0, 1e1 ,50,0;x"},
-      {{"preset", "two-phase", "preset", "elliptical"}, 60, "elliptical", {}},
+      // The page passes each name and value percent-encoded.
+      {{"r%61te", "30"}, 30, {}, {}},
+      {{"coils", "0%2C10%2C50%2C0%3B90%2C10%2C50%2C90"}, 60, {}, "0,10,50,0;90,10,50,90"},
+      {{"preset", "tr%C3%A8s%20%25"}, 60, "tr\u00e8s %", {}},
   };
   for (const auto& c : cases) {
     const CommandLine query = Parse(c.Args);
@@ -75,6 +77,18 @@ TEST(PageQueryTest, EverythingElseIsRefusedInThePagesTerms) {
       {{"coils", ""}, "?coils needs a list of coils, as in ?coils=0,10,50,0;90,10,50,90"},
       {{"", "5"}, "the query has a value without a name, \"=5\""},
       {{"rate", "30", "help"}, "without the value of ?help"},
+      // Read as the first by the panel and as the last by the program, a repeat would set them apart.
+      {{"rate", "5", "rate", "600"}, "?rate is given more than once"},
+      {{"preset", "two-phase", "preset", "elliptical"}, "?preset is given more than once"},
+      {{"r%61te", "5", "rate", "5"}, "?rate is given more than once"},
+      // A NUL would end the C string that the page hands over, and cut the value.
+      {{"help", "%00junk"}, "?help has a NUL (%00) in its value"},
+      {{"rate", "3%000"}, "?rate has a NUL (%00) in its value"},
+      {{"coils", "0,10,50,0;90,10,50,90%00"}, "?coils has a NUL (%00) in its value"},
+      {{"he%00lp", ""}, "the query has a NUL (%00) in a name"},
+      // Only the page's own encoding is decoded: anything else is a page that did not encode.
+      {{"rate", "%"}, "the page passed the program its query not percent-encoded"},
+      {{"rate", "3%g0"}, "the page passed the program its query not percent-encoded"},
   };
   for (const auto& c : cases) {
     const CommandLine query = Parse(c.Args);
@@ -87,6 +101,7 @@ TEST(PageQueryTest, EverythingElseIsRefusedInThePagesTerms) {
 TEST(PageQueryTest, HelpWinsOverEverythingElse) {
   EXPECT_EQ(Parse({"help", ""}).Result, Outcome::Help);
   EXPECT_EQ(Parse({"keys-file", "/dev/urandom", "rate", "fast", "help", ""}).Result, Outcome::Help);
+  EXPECT_EQ(Parse({"rate", "5", "rate", "6", "h%65lp", "", "help", ""}).Result, Outcome::Help);
 }
 
 TEST(PageQueryTest, HelpListsThePagesOptionsOnly) {
@@ -95,7 +110,8 @@ TEST(PageQueryTest, HelpListsThePagesOptionsOnly) {
   for (const char* part :
        {"?rate=N", "?preset=NAME", "?coils=LIST", "?help", "The presets: three-phase, two-phase.",
         "?coils=0,10,50,0;90,10,50,90", "0    ended with ESC", "2    a query that the page does not take",
-        "7    the page could not take the keys", "255  Ctrl-Break"})
+        "7    the page could not take the keys", "255  Ctrl-Break", "Each option once at most",
+        "no NUL (%00)"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
   for (const char* part : {"--", "keys-file", "host", "headless", "terminal", "full-screen"})
     EXPECT_EQ(text.find(part), std::string::npos) << part;
