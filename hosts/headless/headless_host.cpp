@@ -4,6 +4,7 @@
 
 #include "core/fatal_error.h"
 #include "hosts/headless/gif_recorder.h"
+#include "hosts/headless/key_script_file.h"
 #include "hosts/headless/snapshot.h"
 
 namespace vorti {
@@ -175,7 +176,10 @@ std::unique_ptr<Host> OpenHeadlessHost(const HostOptions& options, std::string& 
     error = "the headless host types a key script: give it with --keys=SCRIPT or --keys-file=FILE";
     return nullptr;
   }
-  ParsedKeyScript parsed = ParseKeyScript(options.KeyScript);
+  std::string from_file;
+  if (!options.KeyScriptFile.empty() && !ReadKeyScriptFile(options.KeyScriptFile, from_file, error))
+    return nullptr;
+  ParsedKeyScript parsed = ParseKeyScript(options.KeyScriptFile.empty() ? options.KeyScript : from_file);
   if (parsed.Error) {
     error = DescribeKeyScriptError(options.KeyScriptName, *parsed.Error);
     return nullptr;

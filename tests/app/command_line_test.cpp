@@ -1,18 +1,10 @@
 #include "app/command_line.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -124,9 +116,6 @@ TEST(CommandLineTest, BadCommandLinesAreRefused) {
       {{"--rate=+5"}, "not \"+5\""},
       {{"--rate=99999999999"}, "not \"99999999999\""},
       {{"--keys-file="}, "--keys-file needs a file name"},
-      {{"--keys-file=/nonexistent/demo.keys"},
-       "cannot read the key script /nonexistent/demo.keys: No such file"},
-      {{"--keys-file=/"}, "cannot read the key script /: Is a directory"},
   };
   for (const RefusedCase& c : cases) {
     const CommandLine line = Parse(c.Args);
@@ -193,88 +182,17 @@ TEST(CommandLineTest, CoilsPresetAndAnalyseAreTakenAsGiven) {
   EXPECT_FALSE(Parse({}).Options.Coils);
 }
 
-TEST(CommandLineTest, KeysFileIsReadAsItStands) {
-  char folder[] = "/tmp/command_line_test.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string path = std::string(folder) + "/demo.keys";
-  const std::string script = "2\r\n°{steps 3}\n{esc}\n";
-  std::ofstream(path, std::ios::binary) << script;
+// The file is the headless host's to read, as it opens.
+TEST(CommandLineTest, KeysFileIsTakenAsAName) {
+  const CommandLine line = Parse({"--host=headless", "--keys-file=/nonexistent/demo.keys"});
+  ASSERT_EQ(line.Result, Outcome::Run) << line.Message;
+  EXPECT_EQ(line.Options.KeyScriptFile, "/nonexistent/demo.keys");
+  EXPECT_EQ(line.Options.KeyScriptName, "/nonexistent/demo.keys");
+  EXPECT_EQ(line.Options.KeyScript, "");
 
-  const CommandLine line = Parse({"--host=headless", "--keys-file=" + path});
-  EXPECT_EQ(line.Result, Outcome::Run) << line.Message;
-  EXPECT_EQ(line.Options.KeyScript, script);
-  EXPECT_EQ(line.Options.KeyScriptName, path);
-
-  const CommandLine both = Parse({"--keys-file=" + path, "--keys=x"});
+  const CommandLine both = Parse({"--keys-file=demo.keys", "--keys=x"});
   EXPECT_EQ(both.Result, Outcome::Refused);
   EXPECT_NE(both.Message.find("not both"), std::string::npos) << both.Message;
-  std::filesystem::remove_all(folder);
-}
-
-// A folder of its own for the files a test makes.
-class KeysFileTest : public testing::Test {
- protected:
-  void SetUp() override {
-    char folder[] = "/tmp/command_line_test.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::string File(const std::string& name) const { return folder_ + "/" + name; }
-
-  std::string folder_;
-};
-
-TEST_F(KeysFileTest, AScriptOfMoreThanTheLimitIsRefused) {
-  constexpr size_t kMiB = 1024 * 1024;
-  ASSERT_EQ(kKeyScriptFileLimit, 16 * kMiB);
-  // Sparse: the size is what counts here, not the bytes.
-  for (size_t size : {kKeyScriptFileLimit, kKeyScriptFileLimit + 1, 100 * kMiB}) {
-    const std::string path = File(std::to_string(size));
-    std::ofstream(path).close();
-    std::filesystem::resize_file(path, size);
-    const CommandLine line = Parse({"--keys-file=" + path});
-    if (size <= kKeyScriptFileLimit) {
-      ASSERT_EQ(line.Result, Outcome::Run) << line.Message;
-      EXPECT_EQ(line.Options.KeyScript.size(), size);
-    } else {
-      ASSERT_EQ(line.Result, Outcome::Refused) << size;
-      EXPECT_EQ(line.Message, "the key script " + path +
-                                  " is larger than 16 MiB, the most a key script may be" + " (try --help)");
-    }
-  }
-  // A device that never ends is read only as far as the limit.
-  const CommandLine zero = Parse({"--keys-file=/dev/zero"});
-  ASSERT_EQ(zero.Result, Outcome::Refused);
-  EXPECT_NE(zero.Message.find("/dev/zero is larger than 16 MiB"), std::string::npos) << zero.Message;
-}
-
-TEST_F(KeysFileTest, AFifoIsReadUntilItsWriterCloses) {
-  const std::string fifo = File("keys");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // The writer comes a little later and sends the script in two pieces.
-  std::thread writer([&fifo] {
-    const int fd = open(fifo.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    for (const char* piece : {"2\n{st", "eps 3}{esc}"}) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      ASSERT_EQ(write(fd, piece, std::strlen(piece)), static_cast<ssize_t>(std::strlen(piece)));
-    }
-    close(fd);
-  });
-  const CommandLine line = Parse({"--keys-file=" + fifo});
-  writer.join();
-  ASSERT_EQ(line.Result, Outcome::Run) << line.Message;
-  EXPECT_EQ(line.Options.KeyScript, "2\n{steps 3}{esc}");
-}
-
-TEST_F(KeysFileTest, AFifoWithoutAWriterIsRefusedAfterAShortWait) {
-  const std::string fifo = File("keys");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const CommandLine line = Parse({"--keys-file=" + fifo});
-  ASSERT_EQ(line.Result, Outcome::Refused);
-  EXPECT_EQ(line.Message, "cannot read the key script " + fifo +
-                              ": nothing came for a second and it did not end (try --help)");
 }
 
 TEST(CommandLineTest, HelpListsTheHostsAndTheExitCodes) {

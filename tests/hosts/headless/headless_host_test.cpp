@@ -77,18 +77,24 @@ using HeadlessHostDeathTest = HeadlessHostTest;
 TEST(OpenHeadlessHostTest, RefusesABadOrMissingScriptBeforeTheStart) {
   struct Case {
     std::string Script;
+    std::string File;  // read instead of Script
     std::string Name;
     std::string Error;  // empty: opens
   };
   const Case cases[] = {
-      {"2\n{esc}", "--keys", ""},
-      {"", "--keys", ""},
-      {"2\n{foo}", "demo.keys", "key script demo.keys, line 2, column 1: unknown name {foo}"},
-      {"", "", "give it with --keys=SCRIPT or --keys-file=FILE"},
+      {"2\n{esc}", "", "--keys", ""},
+      {"", "", "--keys", ""},
+      {"2\n{foo}", "", "demo.keys", "key script demo.keys, line 2, column 1: unknown name {foo}"},
+      {"", "", "", "give it with --keys=SCRIPT or --keys-file=FILE"},
+      {"", "/dev/null", "/dev/null", ""},
+      {"", "/", "/", "cannot read the key script /: Is a directory"},
+      {"", "/nonexistent/demo.keys", "/nonexistent/demo.keys",
+       "cannot read the key script /nonexistent/demo.keys: No such file"},
   };
   for (const Case& c : cases) {
     HostOptions options;
     options.KeyScript = c.Script;
+    options.KeyScriptFile = c.File;
     options.KeyScriptName = c.Name;
     std::string error;
     const std::unique_ptr<Host> host = OpenHeadlessHost(options, error);
