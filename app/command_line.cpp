@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/quoted.h"
 #include "hosts/common/exit_codes.h"
 #include "scenario/presets.h"
 
@@ -45,15 +46,13 @@ std::optional<std::string> StoreValue(std::string_view name, std::string_view va
     options.Host = std::string(value);
   } else if (name == "--rate") {
     const std::optional<int> rate = ParseStepsPerSecond(value);
-    if (!rate)
-      return "--rate needs a whole number of steps per second from 0, not \"" + std::string(value) + "\"";
+    if (!rate) return "--rate needs a whole number of steps per second from 0, not " + Quoted(value);
     options.StepsPerSecond = *rate;
   } else if (name == "--terminal-graphics") {
     bool known = false;
     for (std::string_view mode : kTerminalGraphics) known = known || mode == value;
     if (!known)
-      return "--terminal-graphics is one of auto, symbols, symbols16, sixels, kitty, not \"" +
-             std::string(value) + "\"";
+      return "--terminal-graphics is one of auto, symbols, symbols16, sixels, kitty, not " + Quoted(value);
     options.TerminalGraphics = std::string(value);
   } else if (name == "--scale") {
     if (value == "sharp") {
@@ -61,7 +60,7 @@ std::optional<std::string> StoreValue(std::string_view name, std::string_view va
     } else if (value == "integer") {
       options.Scale = WindowScale::Integer;
     } else {
-      return "--scale is sharp or integer, not \"" + std::string(value) + "\"";
+      return "--scale is sharp or integer, not " + Quoted(value);
     }
   } else if (name == "--keys") {
     options.KeyScript = std::string(value);
@@ -76,13 +75,12 @@ std::optional<std::string> StoreValue(std::string_view name, std::string_view va
     } else if (value == "json") {
       line.Analyse = CommandLine::Analysis::Json;
     } else {
-      return "--analyse is written --analyse (a report to read) or --analyse=json, not \"" +
-             std::string(value) + "\"";
+      return "--analyse is written --analyse (a report to read) or --analyse=json, not " + Quoted(value);
     }
   } else {
     if (value.empty()) return "--keys-file needs a file name";
     options.KeyScriptFile = std::string(value);
-    options.KeyScriptName = std::string(value);
+    options.KeyScriptName = Quoted(value);
   }
   return std::nullopt;
 }
@@ -107,13 +105,15 @@ std::string DescribeRefusal(int c, int option_code, std::string_view word) {
              " " + std::string(option.Value);
     return "option " + name + " takes no value";
   }
-  if (option_code != 0) return "unknown option -" + std::string(1, static_cast<char>(option_code));
+  if (option_code != 0)
+    return "unknown option " + Quoted("-" + std::string(1, static_cast<char>(option_code)));
   const std::string_view name = word.substr(0, word.find('='));
-  if (name == "--") return "unknown option " + std::string(word);  // "--=x": no name, every option begins so
+  if (name == "--") return "unknown option " + Quoted(word);  // "--=x": no name, every option begins so
   const std::string candidates = Candidates(name.substr(2));
+  // The name begins two options' names, so it is theirs, not anything typed.
   if (candidates.find(',') != std::string::npos)
     return "option " + std::string(name) + " is ambiguous: " + candidates;
-  return "unknown option " + std::string(name);
+  return "unknown option " + Quoted(name);
 }
 
 // One line for each preset: its name and what its field does.
@@ -167,10 +167,10 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
     const Option* before = std::exchange(bare_optional, nullptr);
     if (c == kNotAnOption) {
       if (!refusal) {
-        refusal = "unexpected argument \"" + std::string(optarg) + "\"";
+        refusal = "unexpected argument " + Quoted(optarg);
         if (before)
           *refusal += "; " + std::string(before->Name) + " takes its value only as " +
-                      std::string(before->Name) + "=" + optarg;
+                      std::string(before->Name) + "=" + Quoted(optarg);
       }
     } else if (c == '?' || c == ':') {
       if (!refusal) refusal = DescribeRefusal(c, optopt, argv[optind - 1]);
@@ -190,7 +190,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
     }
   }
   // The words after "--".
-  if (!refusal && optind < argc) refusal = "unexpected argument \"" + words[optind] + "\"";
+  if (!refusal && optind < argc) refusal = "unexpected argument " + Quoted(words[optind]);
 
   CommandLine line;
   if (instead) {

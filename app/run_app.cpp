@@ -10,6 +10,7 @@
 #include "app/version.h"
 #include "core/fatal_error.h"
 #include "core/program.h"
+#include "core/quoted.h"
 #include "hosts/common/exit_codes.h"
 #include "platform/host.h"
 #include "scenario/coil_list.h"
@@ -49,7 +50,7 @@ std::string ReadCoils(const HostOptions& options, const EntryPoint& entry,
       std::string names;
       for (const scenario::Preset& p : scenario::Presets())
         names += (names.empty() ? "" : ", ") + std::string(p.Name);
-      return "no preset \"" + *options.Preset + "\"; the presets are " + names;
+      return "no preset " + Quoted(*options.Preset) + "; the presets are " + names;
     }
     list = preset->Coils;
     option = preset_option + "=" + *options.Preset;
@@ -132,8 +133,8 @@ int RunApp(std::span<const char* const> args, const EntryPoint& entry) {
   } else {
     std::string list;
     for (const HostEntry& built : BuiltHosts()) list += (list.empty() ? "" : ", ") + std::string(built.Name);
-    std::fprintf(stderr, "vortimagnetic: no host \"%s\" in this build; it has: %s\n",
-                 plan.Options.Host.c_str(), list.c_str());
+    std::fprintf(stderr, "vortimagnetic: no host %s in this build; it has: %s\n",
+                 Quoted(plan.Options.Host).c_str(), list.c_str());
     return kExitCommandLine;
   }
   if (!host) {

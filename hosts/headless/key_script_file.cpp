@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/quoted.h"
+
 namespace vorti {
 
 // Reads at most kKeyScriptFileLimit bytes: a device that never ends, a huge file or a FIFO that nobody writes
@@ -18,7 +20,7 @@ bool ReadKeyScriptFile(const std::string& path, std::string& contents, std::stri
   // Not blocking, so that opening a FIFO does not wait for a writer, nor a terminal line for its carrier.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error = "cannot read the key script " + path + ": " + std::strerror(errno);
+    error = "cannot read the key script " + Quoted(path) + ": " + std::strerror(errno);
     return false;
   }
   struct stat info {};
@@ -63,12 +65,12 @@ bool ReadKeyScriptFile(const std::string& path, std::string& contents, std::stri
   }
   close(fd);
   if (too_large) {
-    error = "the key script " + path + " is larger than " + std::to_string(kKeyScriptFileLimit >> 20) +
-            " MiB, the most a key script may be";
+    error = "the key script " + Quoted(path) + " is larger than " +
+            std::to_string(kKeyScriptFileLimit >> 20) + " MiB, the most a key script may be";
   } else if (stalled) {
-    error = "cannot read the key script " + path + ": nothing came for a second and it did not end";
+    error = "cannot read the key script " + Quoted(path) + ": nothing came for a second and it did not end";
   } else if (failure != 0) {
-    error = "cannot read the key script " + path + ": " + std::strerror(failure);
+    error = "cannot read the key script " + Quoted(path) + ": " + std::strerror(failure);
   }
   if (!error.empty()) contents.clear();
   return error.empty();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/quoted.h"
 #include "hosts/common/exit_codes.h"
 
 namespace vorti {
@@ -23,7 +24,7 @@ std::optional<std::string> StoreRate(std::string_view value, HostOptions& option
   const std::optional<int> rate = ParseStepsPerSecond(value);
   if (!rate) {
     std::string why = "?rate needs a whole number of steps per second from 0, as in ?rate=30";
-    if (!value.empty()) why += ", not \"" + std::string(value) + "\"";
+    if (!value.empty()) why += ", not " + Quoted(value);
     return why;
   }
   options.StepsPerSecond = *rate;
@@ -68,7 +69,8 @@ CommandLine Refuse(std::string message) {
 CommandLine ParsePageQuery(std::span<const char* const> args) {
   CommandLine query;
   if (args.size() % 2 != 0)
-    return Refuse("the page passed the program its query without the value of ?" + std::string(args.back()));
+    return Refuse("the page passed the program its query without the value of " +
+                  Quoted("?" + std::string(args.back())));
   for (size_t i = 0; i < args.size(); i += 2) {
     if (std::string_view(args[i]) == "help" && *args[i + 1] == '\0') {
       query.Result = CommandLine::Outcome::Help;
@@ -78,9 +80,10 @@ CommandLine ParsePageQuery(std::span<const char* const> args) {
   for (size_t i = 0; i < args.size(); i += 2) {
     const std::string_view name(args[i]);
     const std::string_view value(args[i + 1]);
-    if (name.empty()) return Refuse("the query has a value without a name, \"=" + std::string(value) + "\"");
+    if (name.empty())
+      return Refuse("the query has a value without a name, " + Quoted("=" + std::string(value)));
     const PageOption* option = FindOption(name);
-    if (!option) return Refuse("?" + std::string(name) + " is not an option of the page");
+    if (!option) return Refuse(Quoted("?" + std::string(name)) + " is not an option of the page");
     if (option->Value.empty()) {
       if (!value.empty()) return Refuse("?" + std::string(name) + " takes no value");
       continue;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/version.h"
+#include "core/quoted.h"
 #include "scenario/presets.h"
 
 namespace vorti {
@@ -87,9 +88,9 @@ struct RefusedCase {
 
 TEST(CommandLineTest, BadCommandLinesAreRefused) {
   const RefusedCase cases[] = {
-      {{"--bogus"}, "unknown option --bogus"},
-      {{"--host=headless", "--hosts=x"}, "unknown option --hosts"},
-      {{"-x"}, "unknown option -x"},
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"--host=headless", "--hosts=x"}, "unknown option \"--hosts\""},
+      {{"-x"}, "unknown option \"-x\""},
       {{"headless"}, "unexpected argument \"headless\""},
       // Not moved behind the options, nor taken for the end of them.
       {{"--host=headless", "x", "--rate=5"}, "unexpected argument \"x\""},
@@ -102,10 +103,10 @@ TEST(CommandLineTest, BadCommandLinesAreRefused) {
       {{"--full=yes"}, "option --full-screen takes no value"},
       {{"--key=x"}, "option --key is ambiguous: --keys, --keys-file"},
       {{"--h"}, "option --h is ambiguous: --host, --help"},
-      {{"--=x"}, "unknown option --=x"},
+      {{"--=x"}, "unknown option \"--=x\""},
       {{"--analyse=xml"}, "--analyse is written --analyse (a report to read) or --analyse=json, not \"xml\""},
       {{"--analyse", "json"},
-       "unexpected argument \"json\"; --analyse takes its value only as --analyse=json"},
+       "unexpected argument \"json\"; --analyse takes its value only as --analyse=\"json\""},
       {{"--terminal-graphics=ascii"}, "one of auto, symbols, symbols16, sixels, kitty, not \"ascii\""},
       {{"--scale=smooth"}, "--scale is sharp or integer, not \"smooth\""},
       {{"--scale"}, "option --scale needs a value: --scale=MODE or --scale MODE"},
@@ -122,6 +123,37 @@ TEST(CommandLineTest, BadCommandLinesAreRefused) {
     ASSERT_EQ(line.Result, Outcome::Refused) << c.Args[0];
     EXPECT_NE(line.Message.find(c.Message), std::string::npos) << line.Message;
     EXPECT_NE(line.Message.find("--help"), std::string::npos) << line.Message;
+  }
+}
+
+// What the person typed comes back in a message as Quoted shows it: no byte that a terminal would take for a
+// command, and a line, however long the value.
+TEST(CommandLineTest, RefusalsQuoteWhatWasTypedSafely) {
+  const std::string hostile = "a\x1b[31mRED\a\rZ";
+  const std::string shown = "\"a\\x1B[31mRED\\x07\\x0DZ\"";
+  const std::string huge(130 * 1024, '\x1b');
+  const RefusedCase cases[] = {
+      {{"--rate=" + hostile}, "not " + shown},
+      {{"--scale=" + hostile}, "not " + shown},
+      {{"--terminal-graphics=" + hostile}, "not " + shown},
+      {{"--analyse=" + hostile}, "not " + shown},
+      {{"--scale=" + huge}, "not " + Quoted(huge)},
+      {{hostile}, "unexpected argument " + shown},
+      {{"--", hostile}, "unexpected argument " + shown},
+      {{huge}, "unexpected argument " + Quoted(huge)},
+      {{"--analyse", hostile},
+       "unexpected argument " + shown + "; --analyse takes its value only as --analyse=" + shown},
+      {{"--bogus" + hostile}, "unknown option " + Quoted("--bogus" + hostile)},
+      {{"--" + huge}, "unknown option " + Quoted("--" + huge)},
+      {{"-\x1b"}, "unknown option \"-\\x1B\""},
+      {{"--=" + hostile}, "unknown option " + Quoted("--=" + hostile)},
+  };
+  for (const RefusedCase& c : cases) {
+    const CommandLine line = Parse(c.Args);
+    ASSERT_EQ(line.Result, Outcome::Refused) << Quoted(c.Args[0]);
+    EXPECT_NE(line.Message.find(c.Message), std::string::npos) << Quoted(line.Message);
+    EXPECT_LT(line.Message.size(), 300u) << Quoted(line.Message);
+    for (const char byte : line.Message) ASSERT_TRUE(byte >= ' ' && byte < 127) << Quoted(line.Message);
   }
 }
 
@@ -187,7 +219,7 @@ TEST(CommandLineTest, KeysFileIsTakenAsAName) {
   const CommandLine line = Parse({"--host=headless", "--keys-file=/nonexistent/demo.keys"});
   ASSERT_EQ(line.Result, Outcome::Run) << line.Message;
   EXPECT_EQ(line.Options.KeyScriptFile, "/nonexistent/demo.keys");
-  EXPECT_EQ(line.Options.KeyScriptName, "/nonexistent/demo.keys");
+  EXPECT_EQ(line.Options.KeyScriptName, "\"/nonexistent/demo.keys\"");
   EXPECT_EQ(line.Options.KeyScript, "");
 
   const CommandLine both = Parse({"--keys-file=demo.keys", "--keys=x"});

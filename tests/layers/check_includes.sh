@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$1"
 
-# The shared types of core/ that the platform and the hosts may use: the number, the text, the one exit path.
-shared='core/(real|short_string|fatal_error)\.h'
+# The shared types of core/ that the platform and the hosts may use: the number, the text, a value quoted for a
+# message, the one exit path.
+shared='core/(real|short_string|quoted|fatal_error)\.h'
 program='(core|textui|field|graphics)/[a-z0-9_]+\.h'
 
 # What a file in each folder may include with "...". Folders not named here (tests, fuzz, bench) may include

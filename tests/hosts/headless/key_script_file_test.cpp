@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "core/quoted.h"
+
 namespace vorti {
 namespace {
 
@@ -55,8 +57,8 @@ TEST_F(KeysFileTest, WhatCannotBeReadIsRefusedWithItsReason) {
     std::string Path;
     std::string Message;
   } cases[] = {
-      {"/nonexistent/demo.keys", "cannot read the key script /nonexistent/demo.keys: No such file"},
-      {"/", "cannot read the key script /: Is a directory"},
+      {"/nonexistent/demo.keys", "cannot read the key script \"/nonexistent/demo.keys\": No such file"},
+      {"/", "cannot read the key script \"/\": Is a directory"},
   };
   for (const auto& c : cases) {
     std::string contents;
@@ -78,13 +80,14 @@ TEST_F(KeysFileTest, AScriptOfMoreThanTheLimitIsRefused) {
     if (size <= kKeyScriptFileLimit) {
       EXPECT_EQ(contents.size(), size);
     } else {
-      EXPECT_EQ(error, "the key script " + path + " is larger than 16 MiB, the most a key script may be");
+      EXPECT_EQ(error,
+                "the key script " + Quoted(path) + " is larger than 16 MiB, the most a key script may be");
     }
   }
   // A device that never ends is read only as far as the limit.
   std::string contents;
   const std::string error = Read("/dev/zero", contents);
-  EXPECT_NE(error.find("/dev/zero is larger than 16 MiB"), std::string::npos) << error;
+  EXPECT_NE(error.find("\"/dev/zero\" is larger than 16 MiB"), std::string::npos) << error;
 }
 
 TEST_F(KeysFileTest, AFifoIsReadUntilItsWriterCloses) {
@@ -112,7 +115,7 @@ TEST_F(KeysFileTest, AFifoWithoutAWriterIsRefusedAfterAShortWait) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::string contents;
   EXPECT_EQ(Read(fifo, contents),
-            "cannot read the key script " + fifo + ": nothing came for a second and it did not end");
+            "cannot read the key script " + Quoted(fifo) + ": nothing came for a second and it did not end");
 }
 
 }  // namespace
