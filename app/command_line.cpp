@@ -198,20 +198,30 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
     return line;
   }
   if (refusal) return Refuse(std::move(*refusal));
-  bool keys_given = false;
-  bool keys_file_given = false;
+  // A second key script or a second set of coils would silently replace the first.
+  struct OneOf {
+    std::string_view First, Second;
+    std::string_view Plural, Singular;  // what they give: "the coils", "one set of coils"
+    std::string_view Given = {};        // the option that gave it
+  };
+  OneOf script{"--keys", "--keys-file", "the key script", "one key script"};
+  OneOf coils{"--coils", "--preset", "the coils", "one set of coils"};
   for (const Given& g : given) {
     if (g.Name == "--full-screen") {
       line.Options.FullScreen = true;
       continue;
     }
+    for (OneOf* one : {&script, &coils}) {
+      if (g.Name != one->First && g.Name != one->Second) continue;
+      if (one->Given == g.Name)
+        return Refuse(std::string(g.Name) + " is given twice: give " + std::string(one->Singular));
+      if (!one->Given.empty())
+        return Refuse("give " + std::string(one->Plural) + " with " + std::string(one->First) + " or " +
+                      std::string(one->Second) + ", not both");
+      one->Given = g.Name;
+    }
     if (std::optional<std::string> why = StoreValue(g.Name, g.Value, line)) return Refuse(std::move(*why));
-    keys_given = keys_given || g.Name == "--keys";
-    keys_file_given = keys_file_given || g.Name == "--keys-file";
   }
-  // Either would silently replace the other.
-  if (keys_given && keys_file_given)
-    return Refuse("give the key script with --keys or --keys-file, not both");
   return line;
 }
 
@@ -245,6 +255,7 @@ Shows how coils with sinusoidal currents make a rotating magnetic field, on an e
   --version         the program's name and version
 
 An option's value also follows it as the next word: --rate 30 is --rate=30 (not so --analyse's).
+At most one key script (--keys or --keys-file) and one set of coils (--coils or --preset): a second is refused.
 
 Presets (--preset=NAME):
 )" + PresetListing() +

@@ -126,6 +126,30 @@ TEST(CommandLineTest, BadCommandLinesAreRefused) {
   }
 }
 
+// A second key script, or a second set of coils, would silently replace the first.
+TEST(CommandLineTest, ASecondScriptOrSetOfCoilsIsRefused) {
+  const RefusedCase cases[] = {
+      {{"--keys=a", "--keys=b"}, "--keys is given twice: give one key script"},
+      {{"--keys-file=a.keys", "--keys-file", "b.keys"}, "--keys-file is given twice: give one key script"},
+      {{"--keys-f=a.keys", "--keys-file=a.keys"}, "--keys-file is given twice: give one key script"},
+      {{"--keys=a", "--keys-file=b.keys"}, "give the key script with --keys or --keys-file, not both"},
+      {{"--keys-file=b.keys", "--host=headless", "--keys="},
+       "give the key script with --keys or --keys-file, not both"},
+      {{"--preset=two-phase", "--preset=three-phase"}, "--preset is given twice: give one set of coils"},
+      {{"--coils=0,1,1,0;90,1,1,0", "--coils", "0,1,1,0;90,1,1,0"},
+       "--coils is given twice: give one set of coils"},
+      {{"--preset=two-phase", "--coils=0,1,1,0;90,1,1,0"},
+       "give the coils with --coils or --preset, not both"},
+      {{"--coils=0,1,1,0;90,1,1,0", "--analyse", "--preset=two-phase"},
+       "give the coils with --coils or --preset, not both"},
+  };
+  for (const RefusedCase& c : cases) {
+    const CommandLine line = Parse(c.Args);
+    ASSERT_EQ(line.Result, Outcome::Refused) << c.Args[0] << " " << c.Args[1];
+    EXPECT_EQ(line.Message, c.Message + " (try --help)");
+  }
+}
+
 // What the person typed comes back in a message as Quoted shows it: no byte that a terminal would take for a
 // command, and a line, however long the value.
 TEST(CommandLineTest, RefusalsQuoteWhatWasTypedSafely) {
