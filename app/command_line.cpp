@@ -269,23 +269,7 @@ Key script: every character is its key (UTF-8, typed as code page 437), a line e
   delay from --rate) and as a table of their numbers.
 
 Exit codes:
-  0    ended with ESC
-  1    the graphics could not start
-)";
-  auto code = [&text](int exit_code, std::string_view meaning) {
-    std::string number = std::to_string(exit_code);
-    number.resize(5, ' ');
-    text += "  " + number + std::string(meaning) + "\n";
-  };
-  code(kExitCommandLine, "a bad command line or key script");
-  code(kExitScriptUsedUp, "headless: the key script was used up while the program asked for a key");
-  code(kExitKeyDuringSteps, "headless: the program waited for a key during {steps N} or at a {gif} or {csv}");
-  code(kExitSnapshotFailed, "headless: a snapshot or a recording could not be written");
-  code(kExitTerminalGone, "terminal: the terminal went away while the program waited for a key");
-  code(kExitNoHost, "the chosen host cannot start here (no display, not a terminal)");
-  code(kExitDisplayGone, "sdl: the display went away while the program ran");
-  code(255, "Ctrl-Break");
-  text += "  200, 203, 205, 207  a fatal runtime error, its message on standard output\n";
+)" + ExitCodeLines(ExitCodeReader::CommandLine);
   return text;
 }
 

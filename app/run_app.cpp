@@ -1,6 +1,8 @@
 #include "app/run_app.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -73,6 +75,23 @@ std::string Analysis(const std::vector<scenario::CoilAnswers>& answers, CommandL
   return format == CommandLine::Analysis::Json ? analysis::JsonReport(result) : analysis::TextReport(result);
 }
 
+// Writes text and closes standard output, so that a failed write (a full disk, a closed descriptor, an error
+// that shows only when the last buffer goes out or the file closes) is said, not lost with a 0.
+int WriteStandardOutput(const std::string& text, int exit_code) {
+  errno = 0;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  int failure = errno;
+  if (std::fclose(stdout) != 0 && !failed) {
+    failed = true;
+    failure = errno;
+  }
+  if (!failed) return exit_code;
+  std::fprintf(stderr, "vortimagnetic: cannot write to standard output: %s\n",
+               std::strerror(failure != 0 ? failure : EIO));
+  return kExitOutputFailed;
+}
+
 }  // namespace
 
 AppPlan PlanApp(std::span<const char* const> args, const EntryPoint& entry) {
@@ -113,10 +132,7 @@ AppPlan PlanApp(std::span<const char* const> args, const EntryPoint& entry) {
 
 int RunApp(std::span<const char* const> args, const EntryPoint& entry) {
   const AppPlan plan = PlanApp(args, entry);
-  if (plan.Do == AppPlan::Action::Print) {
-    std::fputs(plan.Text.c_str(), stdout);
-    return plan.ExitCode;
-  }
+  if (plan.Do == AppPlan::Action::Print) return WriteStandardOutput(plan.Text, plan.ExitCode);
   if (plan.Do == AppPlan::Action::Refuse) {
     std::fprintf(stderr, "vortimagnetic: %s\n", plan.Text.c_str());
     return plan.ExitCode;

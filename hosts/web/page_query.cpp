@@ -116,16 +116,7 @@ std::string PageUsageText(std::span<const std::string_view> presets) {
       "\nType the answers, each followed by Enter. While the field turns, any key stops it; ESC ends the\n"
       "program, Ctrl+C or Ctrl+Pause breaks it off.\n\n"
       "The exit code, shown when the program has ended:\n";
-  auto code = [&text](int exit_code, std::string_view meaning) {
-    std::string number = std::to_string(exit_code);
-    number.resize(5, ' ');
-    text += "  " + number + std::string(meaning) + "\n";
-  };
-  code(0, "ended with ESC");
-  code(kExitCommandLine, "a query that the page does not take");
-  code(kExitNoHost, "the page could not take the keys");
-  code(255, "Ctrl-Break");
-  text += "  200, 203, 205, 207  a fatal runtime error, its message above\n";
+  text += ExitCodeLines(ExitCodeReader::Page);
   return text;
 }
 

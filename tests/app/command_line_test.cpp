@@ -10,6 +10,7 @@
 
 #include "app/version.h"
 #include "core/quoted.h"
+#include "hosts/common/exit_codes.h"
 #include "scenario/presets.h"
 
 namespace vorti {
@@ -261,6 +262,7 @@ TEST(CommandLineTest, HelpListsTheHostsAndTheExitCodes) {
         "5    headless: a snapshot", "7    the chosen host cannot start", "8    sdl: the display went away",
         "255  Ctrl-Break", "-h, --help", "--version", "--coils=LIST", "--preset=NAME", "--analyse[=json]"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
+  EXPECT_TRUE(text.ends_with("\nExit codes:\n" + ExitCodeLines(ExitCodeReader::CommandLine))) << text;
   // Each preset on a line of its own, with what its field does.
   for (const scenario::Preset& preset : scenario::Presets()) {
     const std::string line = "\n  " + std::string(preset.Name) + " ";

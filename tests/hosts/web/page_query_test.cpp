@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/common/exit_codes.h"
+
 namespace vorti {
 namespace {
 
@@ -103,6 +105,7 @@ TEST(PageQueryTest, HelpListsThePagesOptionsOnly) {
         "?coils=0,10,50,0;90,10,50,90", "0    ended with ESC", "2    a query that the page does not take",
         "7    the page could not take the keys", "255  Ctrl-Break"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
+  EXPECT_TRUE(text.ends_with("ended:\n" + ExitCodeLines(ExitCodeReader::Page))) << text;
   for (const char* part : {"--", "keys-file", "host", "headless", "terminal", "full-screen"})
     EXPECT_EQ(text.find(part), std::string::npos) << part;
 }
