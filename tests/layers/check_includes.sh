@@ -14,7 +14,12 @@ program='(core|textui|field|graphics)/[a-z0-9_]+\.h'
 # anything of the project.
 allowed_for() {
   case "$1" in
-    core/* | textui/* | field/* | graphics/*) echo "^($program|platform/[a-z0-9_]+\.h)$" ;;
+    # The program's spine runs the dialog and the graphics; the rest of core/ is below them all.
+    core/program.cpp) echo "^($program|platform/[a-z0-9_]+\.h)$" ;;
+    core/*) echo "^core/[a-z0-9_]+\.h$" ;;
+    field/*) echo "^(field|core)/[a-z0-9_]+\.h$" ;;
+    textui/*) echo "^(textui|core|platform)/[a-z0-9_]+\.h$" ;;
+    graphics/*) echo "^(graphics|field|core|platform)/[a-z0-9_]+\.h$" ;;
     platform/fontgen/*) echo "^platform/[a-z0-9_]+\.h$" ;;
     platform/*) echo "^(platform/[a-z0-9_]+\.h|$shared)$" ;;
     hosts/common/*) echo "^(hosts/common/[a-z0-9_]+\.h|platform/[a-z0-9_]+\.h|$shared)$" ;;
