@@ -1,5 +1,7 @@
 #include "hosts/common/exit_codes.h"
 
+#include <algorithm>
+
 namespace vorti {
 
 std::string ExitCodeLines(ExitCodeReader reader, std::span<const ExitCodeMeaning> table) {
