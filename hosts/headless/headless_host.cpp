@@ -3,14 +3,16 @@
 #include <cstdio>
 
 #include "core/fatal_error.h"
+#include "core/quoted.h"
 #include "hosts/headless/gif_recorder.h"
+#include "hosts/headless/key_script_file.h"
 #include "hosts/headless/snapshot.h"
 
 namespace vorti {
 namespace {
 
 std::string Spelled(const KeyScriptItem& item) {
-  return std::string(item.Action == KeyScriptAction::Gif ? "{gif " : "{csv ") + item.File + " " +
+  return std::string(item.Action == KeyScriptAction::Gif ? "{gif " : "{csv ") + Quoted(item.File) + " " +
          std::to_string(item.Steps) + "}";
 }
 
@@ -59,7 +61,8 @@ void HeadlessHost::Advance(Machine& machine, bool waiting) {
         std::string error;
         const bool saved = item.Action == KeyScriptAction::Snap ? SavePngSnapshot(machine, item.File, error)
                                                                 : SaveTextSnapshot(machine, item.File, error);
-        if (!saved) End(kExitSnapshotFailed, Where(item) + ": cannot write " + item.File + ": " + error);
+        if (!saved)
+          End(kExitSnapshotFailed, Where(item) + ": cannot write " + Quoted(item.File) + ": " + error);
         break;
       }
       case KeyScriptAction::Gif:
@@ -117,7 +120,7 @@ void HeadlessHost::StartRecording(const Machine& machine, const KeyScriptItem& i
     started = csv->Start(item.File, error);
     recording.Recorder = std::move(csv);
   }
-  if (!started) End(kExitSnapshotFailed, Where(item) + ": cannot write " + item.File + ": " + error);
+  if (!started) End(kExitSnapshotFailed, Where(item) + ": cannot write " + Quoted(item.File) + ": " + error);
   recordings_.push_back(std::move(recording));
 }
 
@@ -130,7 +133,7 @@ void HeadlessHost::RecordStep(const Machine& machine) {
     if (!written) {
       const KeyScriptItem item = recording->Item;
       recordings_.erase(recording);
-      End(kExitSnapshotFailed, Where(item) + ": cannot write " + item.File + ": " + error);
+      End(kExitSnapshotFailed, Where(item) + ": cannot write " + Quoted(item.File) + ": " + error);
     }
     recording = last ? recordings_.erase(recording) : recording + 1;
   }
@@ -175,7 +178,10 @@ std::unique_ptr<Host> OpenHeadlessHost(const HostOptions& options, std::string& 
     error = "the headless host types a key script: give it with --keys=SCRIPT or --keys-file=FILE";
     return nullptr;
   }
-  ParsedKeyScript parsed = ParseKeyScript(options.KeyScript);
+  std::string from_file;
+  if (!options.KeyScriptFile.empty() && !ReadKeyScriptFile(options.KeyScriptFile, from_file, error))
+    return nullptr;
+  ParsedKeyScript parsed = ParseKeyScript(options.KeyScriptFile.empty() ? options.KeyScript : from_file);
   if (parsed.Error) {
     error = DescribeKeyScriptError(options.KeyScriptName, *parsed.Error);
     return nullptr;

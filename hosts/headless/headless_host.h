@@ -95,8 +95,9 @@ class HeadlessHost : public Host {
   uint64_t keys_left_in_run_ = 0;  // of the run being queued, not yet in the queue
 };
 
-// Parses options.KeyScript. Refuses a malformed script, or none given (options.KeyScriptName empty), with a
-// message in error, and returns nullptr. step_values is what a {csv} of the script writes.
+// Parses options.KeyScript, or the script read from options.KeyScriptFile. Refuses a malformed or unreadable
+// script, or none given (options.KeyScriptName empty), with a message in error, and returns nullptr.
+// step_values is what a {csv} of the script writes.
 std::unique_ptr<Host> OpenHeadlessHost(const HostOptions& options, std::string& error,
                                        StepValuesSource step_values = nullptr);
 

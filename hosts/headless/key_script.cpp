@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/quoted.h"
 #include "hosts/common/utf8.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
@@ -206,7 +207,7 @@ class Parser {
       std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
       std::string shown;
       AppendUtf8(shown, code);
-      return Fail(c, "\"" + shown + "\" (" + number + ") has no key: it is not in code page 437");
+      return Fail(c, Quoted(shown) + " (" + number + ") has no key: it is not in code page 437");
     }
     AddKey(c, *byte);
     return true;
@@ -238,11 +239,11 @@ class Parser {
       uint64_t n = 0;
       auto [stop, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
       if (ec == std::errc::result_out_of_range) {
-        Fail(open, "too many steps in " + std::string(whole));
+        Fail(open, "too many steps in " + Quoted(whole));
         return std::nullopt;
       }
       if (ec != std::errc() || stop != number.data() + number.size() || n < least) {
-        Fail(open, "bad number of steps \"" + std::string(number) + "\" in " + std::string(whole) +
+        Fail(open, "bad number of steps " + Quoted(number) + " in " + Quoted(whole) +
                        " (a whole number from " + std::to_string(least) + ")");
         return std::nullopt;
       }
@@ -272,8 +273,7 @@ class Parser {
       item.File = std::string(argument);
     } else {
       std::optional<KeyScriptItem> key = NamedKeyItem(name);
-      if (!key)
-        return Fail(open, "unknown name " + std::string(whole) + " (a \"{\" itself is written \"{{\")");
+      if (!key) return Fail(open, "unknown name " + Quoted(whole) + " (a \"{\" itself is written \"{{\")");
       if (!argument.empty()) return Fail(open, "{" + name + "} takes no argument");
       item = *key;
     }
@@ -298,7 +298,7 @@ class Parser {
         const KeyScriptItem& item = r.Item;
         const std::string name = item.Action == KeyScriptAction::Gif ? "gif" : "csv";
         error_ = KeyScriptError{item.Line, item.Column,
-                                "{" + name + " " + item.File + " " + std::to_string(item.Steps) +
+                                "{" + name + " " + Quoted(item.File) + " " + std::to_string(item.Steps) +
                                     "} records the next " + std::to_string(item.Steps) + " steps, but only " +
                                     std::to_string(item.Steps - r.StepsToCome) +
                                     " follow it (with {steps N}) before " + before};

@@ -91,6 +91,10 @@ TEST(RunAppTest, RefusedCoilsSayWhichCoilAndWhichValueAndWhy) {
        "different orientations"},
       {{"--preset=three"}, "no preset \"three\"; the presets are " + presets},
       {{"--preset="}, "no preset \"\"; the presets are " + presets},
+      // What was typed, quoted safely and short.
+      {{"--preset=a\x1b[31mRED\a\rZ"}, "no preset \"a\\x1B[31mRED\\x07\\x0DZ\"; the presets are " + presets},
+      {{"--preset=" + std::string(130 * 1024, 'p')},
+       "no preset \"" + std::string(40, 'p') + "...\"; the presets are " + presets},
       {{"--preset=two-phase", "--coils=0,10,50,0;90,10,50,0"},
        "give the coils with --coils or --preset, not both"},
       {{"--analyse"}, "--analyse needs the coils: give --coils=LIST or --preset=NAME"},

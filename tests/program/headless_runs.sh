@@ -66,7 +66,7 @@ grep -q 'larger than 16 MiB' too-large.err || fail "too-large: '$(cat too-large.
 # A snapshot does not follow a symbolic link, not even to a file that does not exist yet.
 ln -s nowhere.txt dangling.txt
 expect snapshot-through-link 5 "{text dangling.txt}"
-grep -q 'cannot write dangling.txt: it is a symbolic link' snapshot-through-link.err ||
+grep -q 'cannot write "dangling.txt": it is a symbolic link' snapshot-through-link.err ||
   fail "snapshot-through-link: '$(cat snapshot-through-link.err)'"
 [ -L dangling.txt ] && [ ! -e nowhere.txt ] || fail "snapshot-through-link: the link was followed or removed"
 
@@ -109,7 +109,7 @@ grep -q 'line 1, column 1: {gif} records the animation, and none runs before the
 expect gif-without-steps 2 "$three{gif short.gif 10}{steps 9}{esc}"
 grep -q 'but only 9 follow it' gif-without-steps.err || fail "gif-without-steps: '$(cat gif-without-steps.err)'"
 expect gif-in-the-dialog 4 $'2\n{gif dialog.gif 1}{steps 1}'
-grep -q 'line 2, column 1: {gif dialog.gif 1} records the animation, but none runs here' gif-in-the-dialog.err ||
+grep -q 'line 2, column 1: {gif "dialog.gif" 1} records the animation, but none runs here' gif-in-the-dialog.err ||
   fail "gif-in-the-dialog: '$(cat gif-in-the-dialog.err)'"
 ls -A | grep -q '^\.vortimagnetic-' && fail "a recording left its new file behind: $(ls -A | grep '^\.vortimagnetic-')"
 [ ! -e early.gif ] && [ ! -e short.gif ] && [ ! -e dialog.gif ] || fail "a refused recording wrote its file"

@@ -15,6 +15,7 @@
 
 #include "app/step_values.h"
 #include "core/fatal_error.h"
+#include "core/quoted.h"
 #include "core/state.h"
 #include "field/field_model.h"
 #include "graphics/simulate.h"
@@ -77,18 +78,24 @@ using HeadlessHostDeathTest = HeadlessHostTest;
 TEST(OpenHeadlessHostTest, RefusesABadOrMissingScriptBeforeTheStart) {
   struct Case {
     std::string Script;
+    std::string File;  // read instead of Script
     std::string Name;
     std::string Error;  // empty: opens
   };
   const Case cases[] = {
-      {"2\n{esc}", "--keys", ""},
-      {"", "--keys", ""},
-      {"2\n{foo}", "demo.keys", "key script demo.keys, line 2, column 1: unknown name {foo}"},
-      {"", "", "give it with --keys=SCRIPT or --keys-file=FILE"},
+      {"2\n{esc}", "", "--keys", ""},
+      {"", "", "--keys", ""},
+      {"2\n{foo}", "", "demo.keys", "key script demo.keys, line 2, column 1: unknown name \"{foo}\""},
+      {"", "", "", "give it with --keys=SCRIPT or --keys-file=FILE"},
+      {"", "/dev/null", "/dev/null", ""},
+      {"", "/", "\"/\"", "cannot read the key script \"/\": Is a directory"},
+      {"", "/nonexistent/demo.keys", "\"/nonexistent/demo.keys\"",
+       "cannot read the key script \"/nonexistent/demo.keys\": No such file"},
   };
   for (const Case& c : cases) {
     HostOptions options;
     options.KeyScript = c.Script;
+    options.KeyScriptFile = c.File;
     options.KeyScriptName = c.Name;
     std::string error;
     const std::unique_ptr<Host> host = OpenHeadlessHost(options, error);
@@ -352,14 +359,16 @@ TEST_F(HeadlessHostDeathTest, ScriptFaultsEndTheProcessWithTheirCode) {
        kExitKeyDuringSteps,
        "key script test, line 2, column 1: the program waits for a key at the \\{steps 2\\}"},
       {"{snap " + missing + "}", [] { NextKey(); }, kExitSnapshotFailed,
-       "key script test, line 1, column 1: cannot write " + missing + ": No such file or directory"},
+       "key script test, line 1, column 1: cannot write " + Quoted(missing) + ": No such file or directory"},
+      {"{snap /nonexistent/\x1b[2J.png}", [] { NextKey(); }, kExitSnapshotFailed,
+       "line 1, column 1: cannot write \"/nonexistent/\\\\x1B\\[2J.png\": No such file or directory\n$"},
       {"x\n{text " + link + "}",
        [] {
          ReadLine();
          ReadLine();
        },
        kExitSnapshotFailed,
-       "^vortimagnetic: key script test, line 2, column 1: cannot write " + link +
+       "^vortimagnetic: key script test, line 2, column 1: cannot write " + Quoted(link) +
            ": it is a symbolic link, which a snapshot does not follow\n$"},
       // A recording needs the animation: here the program waits for a key.
       {"x{gif " + File("g.gif") + " 2}{steps 2}",
@@ -368,11 +377,12 @@ TEST_F(HeadlessHostDeathTest, ScriptFaultsEndTheProcessWithTheirCode) {
          NextKey();
        },
        kExitKeyDuringSteps,
-       "key script test, line 1, column 2: \\{gif .*g.gif 2\\} records the animation, but none runs here"},
+       "key script test, line 1, column 2: \\{gif \".*g.gif\" 2\\} records the animation, but none runs "
+       "here"},
       {"x{gif " + missing + " 1}{steps 1}", AnimateAfterTheKey, kExitSnapshotFailed,
-       "line 1, column 2: cannot write " + missing + ": No such file or directory"},
+       "line 1, column 2: cannot write " + Quoted(missing) + ": No such file or directory"},
       {"x{csv " + File("c.csv") + " 1}{steps 1}", AnimateAfterTheKey, kExitSnapshotFailed,
-       "\\{csv .*c.csv 1\\}: this host is given no values to write"},
+       "\\{csv \".*c.csv\" 1\\}: this host is given no values to write"},
       {"ab{ctrl-break}", [] { ReadLine(); }, 255, ""},
       // Pressed while the keys before it still wait: none of them is read.
       {std::string(1000, 'a') + "{ctrl-break}", [] { NextKey(); }, 255, ""},

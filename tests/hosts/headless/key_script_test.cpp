@@ -129,19 +129,19 @@ struct MalformedCase {
 
 TEST(KeyScriptTest, MalformedScriptsAreRefusedWithThePlace) {
   const MalformedCase cases[] = {
-      {"{foo}", 1, 1, "unknown name {foo}"},
-      {"ab{}", 1, 3, "unknown name {}"},
-      {"{ esc}", 1, 1, "unknown name { esc}"},
-      {"{f0}", 1, 1, "unknown name {f0}"},
-      {"{f11}", 1, 1, "unknown name {f11}"},
-      {"{f01}", 1, 1, "unknown name {f01}"},
-      {"{ctrl-1}", 1, 1, "unknown name {ctrl-1}"},
-      {"{ctrl-}", 1, 1, "unknown name {ctrl-}"},
+      {"{foo}", 1, 1, "unknown name \"{foo}\""},
+      {"ab{}", 1, 3, "unknown name \"{}\""},
+      {"{ esc}", 1, 1, "unknown name \"{ esc}\""},
+      {"{f0}", 1, 1, "unknown name \"{f0}\""},
+      {"{f11}", 1, 1, "unknown name \"{f11}\""},
+      {"{f01}", 1, 1, "unknown name \"{f01}\""},
+      {"{ctrl-1}", 1, 1, "unknown name \"{ctrl-1}\""},
+      {"{ctrl-}", 1, 1, "unknown name \"{ctrl-}\""},
       {"ab\n  {esc", 2, 3, "unclosed \"{\""},
       {"{esc\n}", 1, 1, "unclosed \"{\""},
       {"x{{{", 1, 4, "unclosed \"{\""},
       {"{steps}", 1, 1, "{steps} needs a number"},
-      {"\n{steps -1}", 2, 1, "bad number of steps \"-1\" in {steps -1}"},
+      {"\n{steps -1}", 2, 1, "bad number of steps \"-1\" in \"{steps -1}\""},
       {"{steps +1}", 1, 1, "bad number of steps"},
       {"{steps 1x}", 1, 1, "bad number of steps"},
       {"{steps 1 2}", 1, 1, "bad number of steps"},
@@ -150,7 +150,7 @@ TEST(KeyScriptTest, MalformedScriptsAreRefusedWithThePlace) {
       {"{text   }", 1, 1, "{text} needs a file name"},
       {"{esc 2}", 1, 1, "{esc} takes no argument"},
       {"{ctrl-break now}", 1, 1, "{ctrl-break} takes no argument"},
-      {"x€", 1, 2, "\"€\" (U+20AC) has no key"},
+      {"x€", 1, 2, "\"\\xE2\\x82\\xAC\" (U+20AC) has no key"},
       {"☺", 1, 1, "(U+263A) has no key"},
       {"°\xff", 1, 2, "invalid UTF-8 (byte 0xFF)"},
       {"ab\xc3", 1, 3, "invalid UTF-8 (byte 0xC3)"},
@@ -160,32 +160,38 @@ TEST(KeyScriptTest, MalformedScriptsAreRefusedWithThePlace) {
       {"\xf4\x90\x80\x80", 1, 1, "invalid UTF-8"},  // above U+10FFFF
       {"{snap \xff.png}", 1, 7, "invalid UTF-8"},
       {std::string("a\0b", 3), 1, 2, "a NUL character is not a key"},
-      {"\r\n\r°°{bad}", 3, 3, "unknown name {bad}"},
-      {"\xEF\xBB\xBF{bad}", 1, 1, "unknown name {bad}"},
+      {"\r\n\r°°{bad}", 3, 3, "unknown name \"{bad}\""},
+      {"\xEF\xBB\xBF{bad}", 1, 1, "unknown name \"{bad}\""},
       {"a\xEF\xBB\xBF", 1, 2, "(U+FEFF) has no key"},  // only the first character can be the mark
       {"\xEF\xBB", 1, 1, "invalid UTF-8 (byte 0xEF)"},
       {"x{gif}", 1, 2, "{gif} needs a file name and a number of steps: {gif FILE N}"},
       {"x{csv a.csv}", 1, 2, "{csv} needs a file name and a number of steps"},
       {"x{gif 100}", 1, 2, "{gif} needs a file name"},
-      {"x{gif a.gif 0}", 1, 2, "bad number of steps \"0\" in {gif a.gif 0} (a whole number from 1)"},
+      {"x{gif a.gif 0}", 1, 2, "bad number of steps \"0\" in \"{gif a.gif 0}\" (a whole number from 1)"},
       {"x{csv a.csv -3}", 1, 2, "bad number of steps \"-3\""},
       {"x{gif a.gif 2x}", 1, 2, "bad number of steps \"2x\""},
       {"x{gif a.gif 18446744073709551616}", 1, 2, "too many steps"},
+      // What the script holds comes back quoted safely: no byte for the terminal, and short.
+      {"{\x1b[2J\a}", 1, 1, "unknown name \"{\\x1B[2J\\x07}\""},
+      {"{steps 1\x1b}", 1, 1, "bad number of steps \"1\\x1B\" in \"{steps 1\\x1B}\""},
+      {"{" + std::string(100000, 'k') + "}", 1, 1, "unknown name \"{" + std::string(39, 'k') + "...\""},
       // What cannot run: before the first key the program shows its title screen, and a key (or a
       // Ctrl-Break) ends the animation before the steps are all there.
       {"{snap t.png}{gif a.gif 2}{steps 2}x", 1, 13,
        "{gif} records the animation, and none runs before the first key"},
       {"{ctrl-break}{csv a.csv 1}{steps 1}x", 1, 13, "{csv} records the animation, and none runs before"},
       {"x\n{gif a.gif 3}{steps 2}\ny", 2, 1,
-       "{gif a.gif 3} records the next 3 steps, but only 2 follow it (with {steps N}) before the next key, "
+       "{gif \"a.gif\" 3} records the next 3 steps, but only 2 follow it (with {steps N}) before the next "
+       "key, "
        "at "
        "line 2, column 23"},
       {"x{gif a.gif 3}{steps 2}{ctrl-break}{steps 1}", 1, 2, "but only 2 follow it"},
+      {"x{gif \x1b.gif 3}", 1, 2, "{gif \"\\x1B.gif\" 3} records the next 3 steps, but only 0"},
       {"x{csv c.csv 2}{steps 1}{snap s.png}", 1, 2,
-       "{csv c.csv 2} records the next 2 steps, but only 1 follow it (with {steps N}) before the script "
+       "{csv \"c.csv\" 2} records the next 2 steps, but only 1 follow it (with {steps N}) before the script "
        "ends"},
       {"x{gif a.gif 1}{steps 1}{gif b.gif 2}y{steps 2}", 1, 24,
-       "{gif b.gif 2} records the next 2 steps, but only 0"},
+       "{gif \"b.gif\" 2} records the next 2 steps, but only 0"},
   };
   for (const MalformedCase& c : cases) {
     const ParsedKeyScript parsed = ParseKeyScript(c.Script);
