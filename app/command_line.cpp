@@ -332,6 +332,7 @@ Key script: every character is its key (UTF-8, typed as code page 437), a line e
   {snap FILE.png} {text FILE.txt}: the display, saved when the program next asks for a key;
   {gif FILE.gif N} {csv FILE.csv N}: the next N steps of the animation as an animated GIF (its frame
   delay from --rate) and as a table of their numbers.
+  A file replaced keeps its permissions; one that you may not write is refused (exit code 5).
 
 Exit codes:
   0    ended with ESC
@@ -345,7 +346,7 @@ Exit codes:
   code(kExitCommandLine, "a bad command line or key script");
   code(kExitScriptUsedUp, "headless: the key script was used up while the program asked for a key");
   code(kExitKeyDuringSteps, "headless: the program waited for a key during {steps N} or at a {gif} or {csv}");
-  code(kExitSnapshotFailed, "headless: a snapshot or a recording could not be written");
+  code(kExitSnapshotFailed, "headless: a snapshot or a recording could not be written, or was refused");
   code(kExitTerminalGone, "terminal: the terminal went away while the program waited for a key");
   code(kExitNoHost, "the chosen host cannot start here (no display, not a terminal)");
   code(kExitDisplayGone, "sdl: the display went away while the program ran");

@@ -27,6 +27,7 @@ HeadlessHost::~HeadlessHost() {
 }
 
 void HeadlessHost::Poll(Machine& machine) {
+  if (EndingSignals::Interrupted()) machine.CtrlBreak = true;
   if (!recordings_.empty()) RecordStep(machine);
   if (machine.KeyArrived()) return;
   if (pending_steps_ > 0) {
@@ -37,6 +38,7 @@ void HeadlessHost::Poll(Machine& machine) {
 }
 
 void HeadlessHost::WaitForKey(Machine& machine, std::optional<Clock::time_point>) {
+  if (EndingSignals::Interrupted()) machine.CtrlBreak = true;
   if (machine.KeyArrived()) return;
   if (pending_steps_ > 0) {
     End(kExitKeyDuringSteps, Where(steps_) + ": the program waits for a key while " +
