@@ -177,7 +177,9 @@ std::unique_ptr<Host> OpenHeadlessHost(const HostOptions& options, std::string& 
     error = "the headless host types a key script: give it with --keys=SCRIPT or --keys-file=FILE";
     return nullptr;
   }
-  ParsedKeyScript parsed = ParseKeyScript(options.KeyScript);
+  // The answers typed ahead of the script end the dialog: the script begins in the animation.
+  ParsedKeyScript parsed = ParseKeyScript(
+      options.KeyScript, options.Preset || options.Coils ? ScriptStart::Animation : ScriptStart::TitleScreen);
   if (parsed.Error) {
     error = DescribeKeyScriptError(options.KeyScriptName, *parsed.Error);
     return nullptr;

@@ -108,7 +108,7 @@ struct Place {
 
 class Parser {
  public:
-  explicit Parser(std::string_view script) : script_(script) {
+  Parser(std::string_view script, ScriptStart start) : script_(script), start_(start) {
     if (script_.starts_with("\xEF\xBB\xBF")) script_.remove_prefix(3);
   }
 
@@ -283,15 +283,15 @@ class Parser {
     return true;
   }
 
-  // Every {gif} and {csv} comes after a key and before the steps it records: the program starts with its
-  // title screen, and a key ends the animation.
+  // Every {gif} and {csv} comes after a key (or the answers typed ahead) and before the steps it records: the
+  // program starts with its title screen, and a key ends the animation.
   void CheckRecordings() {
     struct Recording {
       KeyScriptItem Item;
       uint64_t StepsToCome;
     };
     std::vector<Recording> recording;
-    bool typed = false;
+    bool typed = start_ == ScriptStart::Animation;
     auto too_few = [&](const std::string& before) {
       for (const Recording& r : recording) {
         if (r.StepsToCome == 0) continue;
@@ -341,6 +341,7 @@ class Parser {
   }
 
   std::string_view script_;
+  ScriptStart start_;
   Place at_;
   KeyScript items_;
   std::optional<KeyScriptError> error_;
@@ -472,8 +473,8 @@ bool KeyScript::Reader::Next(KeyScriptItem& item) {
   return true;
 }
 
-ParsedKeyScript ParseKeyScript(std::string_view script) {
-  return Parser(script).Run();
+ParsedKeyScript ParseKeyScript(std::string_view script, ScriptStart start) {
+  return Parser(script, start).Run();
 }
 
 std::string DescribeKeyScriptError(std::string_view script_name, const KeyScriptError& error) {

@@ -20,8 +20,9 @@
 // start is no key: some editors write one into a UTF-8 file.
 //
 // A {gif} or {csv} needs the animation, and the steps to record: one that comes before the script's first
-// key (the program starts with its title screen), or that is followed by fewer {steps} than it records before
-// the next key or the script's end, is refused with the script.
+// key (the program starts with its title screen, unless answers typed for the person start the animation
+// first), or that is followed by fewer {steps} than it records before the next key or the script's end, is
+// refused with the script.
 #pragma once
 
 #include <cstddef>
@@ -91,7 +92,11 @@ struct ParsedKeyScript {
   std::optional<KeyScriptError> Error;  // the first fault; Script is then empty
 };
 
-ParsedKeyScript ParseKeyScript(std::string_view script);
+// What the program shows when the script begins: its title screen, or, when the first pass's answers are
+// typed for the person ahead of it (--preset, --coils), the animation at its first key poll.
+enum class ScriptStart { TitleScreen, Animation };
+
+ParsedKeyScript ParseKeyScript(std::string_view script, ScriptStart start = ScriptStart::TitleScreen);
 
 // "key script NAME, line L, column C: MESSAGE"
 std::string DescribeKeyScriptError(std::string_view script_name, const KeyScriptError& error);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,17 +83,27 @@ TEST(OpenHeadlessHostTest, RefusesABadOrMissingScriptBeforeTheStart) {
     std::string Script;
     std::string Name;
     std::string Error;  // empty: opens
+    std::optional<std::string> Preset = std::nullopt;
+    std::optional<std::string> Coils = std::nullopt;
   };
+  const std::string record = "{gif a.gif 10}{steps 10}{esc}";
   const Case cases[] = {
       {"2\n{esc}", "--keys", ""},
       {"", "--keys", ""},
       {"2\n{foo}", "demo.keys", "key script demo.keys, line 2, column 1: unknown name {foo}"},
       {"", "", "give it with --keys=SCRIPT or --keys-file=FILE"},
+      // The answers typed for the person start the animation before the script's first item.
+      {record, "--keys", "line 1, column 1: {gif} records the animation, and none runs before the first key"},
+      {record, "--keys", "", "two-phase"},
+      {record, "--keys", "", std::nullopt, "0,10,50,0;90,10,50,90"},
+      {"{gif a.gif 10}{steps 9}{esc}", "--keys", "but only 9 follow it", "two-phase"},
   };
   for (const Case& c : cases) {
     HostOptions options;
     options.KeyScript = c.Script;
     options.KeyScriptName = c.Name;
+    options.Preset = c.Preset;
+    options.Coils = c.Coils;
     std::string error;
     const std::unique_ptr<Host> host = OpenHeadlessHost(options, error);
     EXPECT_EQ(host == nullptr, !c.Error.empty()) << c.Script;
