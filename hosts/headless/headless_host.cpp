@@ -3,18 +3,14 @@
 #include <cstdio>
 
 #include "core/fatal_error.h"
+#include "hosts/headless/file_replacement.h"
 #include "hosts/headless/gif_recorder.h"
 #include "hosts/headless/snapshot.h"
 
 namespace vorti {
-namespace {
 
-std::string Spelled(const KeyScriptItem& item) {
-  return std::string(item.Action == KeyScriptAction::Gif ? "{gif " : "{csv ") + item.File + " " +
-         std::to_string(item.Steps) + "}";
-}
-
-}  // namespace
+// Every recording under way, and a snapshot beside them, has its place in the table of new files.
+static_assert(kMostRecordingsAtOnce + 1 <= kMostNewFiles);
 
 HeadlessHost::HeadlessHost(KeyScript script, std::string script_name, HeadlessSettings settings)
     : script_(std::move(script)),
@@ -102,7 +98,7 @@ void HeadlessHost::Advance(Machine& machine, bool waiting) {
 
 void HeadlessHost::StartRecording(const Machine& machine, const KeyScriptItem& item, bool waiting) {
   if (waiting || machine.Mode != DisplayMode::Graphics)
-    End(kExitKeyDuringSteps, Where(item) + ": " + Spelled(item) +
+    End(kExitKeyDuringSteps, Where(item) + ": " + DescribeRecording(item) +
                                  " records the animation, but none runs here: the program waits for a key");
   Recording recording{item, item.Steps, nullptr};
   std::string error;
@@ -114,7 +110,7 @@ void HeadlessHost::StartRecording(const Machine& machine, const KeyScriptItem& i
   } else {
     if (!settings_.StepValues)
       End(kExitSnapshotFailed,
-          Where(item) + ": " + Spelled(item) + ": this host is given no values to write");
+          Where(item) + ": " + DescribeRecording(item) + ": this host is given no values to write");
     auto csv = std::make_unique<CsvRecorder>(settings_.StepValues);
     started = csv->Start(item.File, error);
     recording.Recorder = std::move(csv);

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "hosts/common/utf8.h"
@@ -97,6 +99,18 @@ std::optional<KeyScriptItem> NamedKeyItem(const std::string& name) {
     }
   }
   return std::nullopt;
+}
+
+// Where a recording's file lands: its folder as the system resolves it now, and its name, so that two
+// spellings of one place ("x", "./x", "/the/folder/x", or a link to the folder) are one.
+std::string Destination(const std::string& file) {
+  namespace fs = std::filesystem;
+  const fs::path path(file);
+  const fs::path written = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  std::error_code failed;
+  fs::path folder = fs::weakly_canonical(fs::absolute(written, failed), failed);
+  if (failed) folder = written.lexically_normal();
+  return (folder / path.filename()).string();
 }
 
 // A place in the script: the byte offset, and the line and column that a person sees there.
@@ -284,11 +298,13 @@ class Parser {
   }
 
   // Every {gif} and {csv} comes after a key (or the answers typed ahead) and before the steps it records: the
-  // program starts with its title screen, and a key ends the animation.
+  // program starts with its title screen, and a key ends the animation. Those under way at once have files
+  // of their own, and are not too many.
   void CheckRecordings() {
     struct Recording {
       KeyScriptItem Item;
       uint64_t StepsToCome;
+      std::string Destination;
     };
     std::vector<Recording> recording;
     bool typed = start_ == ScriptStart::Animation;
@@ -296,15 +312,16 @@ class Parser {
       for (const Recording& r : recording) {
         if (r.StepsToCome == 0) continue;
         const KeyScriptItem& item = r.Item;
-        const std::string name = item.Action == KeyScriptAction::Gif ? "gif" : "csv";
         error_ = KeyScriptError{item.Line, item.Column,
-                                "{" + name + " " + item.File + " " + std::to_string(item.Steps) +
-                                    "} records the next " + std::to_string(item.Steps) + " steps, but only " +
-                                    std::to_string(item.Steps - r.StepsToCome) +
+                                DescribeRecording(item) + " records the next " + std::to_string(item.Steps) +
+                                    " steps, but only " + std::to_string(item.Steps - r.StepsToCome) +
                                     " follow it (with {steps N}) before " + before};
         return true;
       }
       return false;
+    };
+    auto fail = [&](const KeyScriptItem& item, std::string message) {
+      error_ = KeyScriptError{item.Line, item.Column, std::move(message)};
     };
     KeyScriptItem item;
     for (KeyScript::Reader reader(items_); reader.Next(item);) {
@@ -322,16 +339,30 @@ class Parser {
           std::erase_if(recording, [](const Recording& r) { return r.StepsToCome == 0; });
           break;
         case KeyScriptAction::Gif:
-        case KeyScriptAction::Csv:
+        case KeyScriptAction::Csv: {
           if (!typed) {
-            error_ = KeyScriptError{item.Line, item.Column,
-                                    std::string("{") + (item.Action == KeyScriptAction::Gif ? "gif" : "csv") +
-                                        "} records the animation, and none runs before the first key: the "
-                                        "program starts with its title screen"};
-            return;
+            return fail(item, std::string("{") + (item.Action == KeyScriptAction::Gif ? "gif" : "csv") +
+                                  "} records the animation, and none runs before the first key: the program "
+                                  "starts with its title screen");
           }
-          recording.push_back({item, item.Steps});
+          if (recording.size() == kMostRecordingsAtOnce) {
+            return fail(item, DescribeRecording(item) + " would make " +
+                                  std::to_string(kMostRecordingsAtOnce + 1) +
+                                  " recordings at once: at most " + std::to_string(kMostRecordingsAtOnce) +
+                                  " may run at once");
+          }
+          std::string destination = Destination(item.File);
+          for (const Recording& r : recording) {
+            if (r.Destination == destination) {
+              return fail(item, DescribeRecording(item) + " records into " + item.File + " while the " +
+                                    DescribeRecording(r.Item) + " at line " + std::to_string(r.Item.Line) +
+                                    ", column " + std::to_string(r.Item.Column) +
+                                    " does: the one would replace the other");
+            }
+          }
+          recording.push_back({item, item.Steps, std::move(destination)});
           break;
+        }
         case KeyScriptAction::Snap:
         case KeyScriptAction::Text:
           break;
@@ -475,6 +506,11 @@ bool KeyScript::Reader::Next(KeyScriptItem& item) {
 
 ParsedKeyScript ParseKeyScript(std::string_view script, ScriptStart start) {
   return Parser(script, start).Run();
+}
+
+std::string DescribeRecording(const KeyScriptItem& item) {
+  return std::string(item.Action == KeyScriptAction::Gif ? "{gif " : "{csv ") + item.File + " " +
+         std::to_string(item.Steps) + "}";
 }
 
 std::string DescribeKeyScriptError(std::string_view script_name, const KeyScriptError& error) {

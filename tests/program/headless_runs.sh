@@ -111,8 +111,12 @@ grep -q 'but only 9 follow it' gif-without-steps.err || fail "gif-without-steps:
 expect gif-in-the-dialog 4 $'2\n{gif dialog.gif 1}{steps 1}'
 grep -q 'line 2, column 1: {gif dialog.gif 1} records the animation, but none runs here' gif-in-the-dialog.err ||
   fail "gif-in-the-dialog: '$(cat gif-in-the-dialog.err)'"
+# Two recordings into one file at once: the one would replace the other.
+expect same-file 2 "$three{gif x.gif 3}{csv ./x.gif 3}{steps 3}{esc}"
+[ "$(cat same-file.err)" = 'vortimagnetic: key script --keys, line 14, column 14: {csv ./x.gif 3} records into ./x.gif while the {gif x.gif 3} at line 14, column 1 does: the one would replace the other' ] ||
+  fail "same-file: '$(cat same-file.err)'"
 ls -A | grep -q '^\.vortimagnetic-' && fail "a recording left its new file behind: $(ls -A | grep '^\.vortimagnetic-')"
-[ ! -e early.gif ] && [ ! -e short.gif ] && [ ! -e dialog.gif ] || fail "a refused recording wrote its file"
+[ ! -e early.gif ] && [ ! -e short.gif ] && [ ! -e dialog.gif ] && [ ! -e x.gif ] || fail "a refused recording wrote its file"
 
 # A signal removes the new file of a recording under way and ends the program as the signal does; Ctrl-C
 # (SIGINT) is the program's Ctrl-Break. The snapshot before the recording says that it had started.
