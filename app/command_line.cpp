@@ -266,7 +266,8 @@ Key script: every character is its key (UTF-8, typed as code page 437), a line e
   {steps N}: the next N key polls of the animation find no key;
   {snap FILE.png} {text FILE.txt}: the display, saved when the program next asks for a key;
   {gif FILE.gif N} {csv FILE.csv N}: the next N steps of the animation as an animated GIF (its frame
-  delay from --rate) and as a table of their numbers.
+  delay from --rate) and as a table of their numbers, at most 64 at once, each into a file of its own.
+  A file replaced keeps its permissions; one that you may not write is refused (exit code 5).
 
 Exit codes:
 )" + ExitCodeLines(ExitCodeReader::CommandLine);

@@ -33,7 +33,7 @@ inline constexpr ExitCodeMeaning kExitCodes[] = {
     {kExitScriptUsedUp, "headless: the key script was used up while the program asked for a key", ""},
     {kExitKeyDuringSteps, "headless: the program waited for a key during {steps N} or at a {gif} or {csv}",
      ""},
-    {kExitSnapshotFailed, "headless: a snapshot or a recording could not be written", ""},
+    {kExitSnapshotFailed, "headless: a snapshot or a recording could not be written, or was refused", ""},
     {kExitTerminalGone, "terminal: the terminal went away while the program waited for a key", ""},
     {kExitNoHost, "the chosen host cannot start here (no display, not a terminal)",
      "the page could not take the keys"},

@@ -4,19 +4,15 @@
 
 #include "core/fatal_error.h"
 #include "core/quoted.h"
+#include "hosts/headless/file_replacement.h"
 #include "hosts/headless/gif_recorder.h"
 #include "hosts/headless/key_script_file.h"
 #include "hosts/headless/snapshot.h"
 
 namespace vorti {
-namespace {
 
-std::string Spelled(const KeyScriptItem& item) {
-  return std::string(item.Action == KeyScriptAction::Gif ? "{gif " : "{csv ") + Quoted(item.File) + " " +
-         std::to_string(item.Steps) + "}";
-}
-
-}  // namespace
+// Every recording under way, and a snapshot beside them, has its place in the table of new files.
+static_assert(kMostRecordingsAtOnce + 1 <= kMostNewFiles);
 
 HeadlessHost::HeadlessHost(KeyScript script, std::string script_name, HeadlessSettings settings)
     : script_(std::move(script)),
@@ -29,6 +25,7 @@ HeadlessHost::~HeadlessHost() {
 }
 
 void HeadlessHost::Poll(Machine& machine) {
+  if (EndingSignals::Interrupted()) machine.CtrlBreak = true;
   if (!recordings_.empty()) RecordStep(machine);
   if (machine.KeyArrived()) return;
   if (pending_steps_ > 0) {
@@ -39,6 +36,7 @@ void HeadlessHost::Poll(Machine& machine) {
 }
 
 void HeadlessHost::WaitForKey(Machine& machine, std::optional<Clock::time_point>) {
+  if (EndingSignals::Interrupted()) machine.CtrlBreak = true;
   if (machine.KeyArrived()) return;
   if (pending_steps_ > 0) {
     End(kExitKeyDuringSteps, Where(steps_) + ": the program waits for a key while " +
@@ -103,7 +101,7 @@ void HeadlessHost::Advance(Machine& machine, bool waiting) {
 
 void HeadlessHost::StartRecording(const Machine& machine, const KeyScriptItem& item, bool waiting) {
   if (waiting || machine.Mode != DisplayMode::Graphics)
-    End(kExitKeyDuringSteps, Where(item) + ": " + Spelled(item) +
+    End(kExitKeyDuringSteps, Where(item) + ": " + DescribeRecording(item) +
                                  " records the animation, but none runs here: the program waits for a key");
   Recording recording{item, item.Steps, nullptr};
   std::string error;
@@ -115,7 +113,7 @@ void HeadlessHost::StartRecording(const Machine& machine, const KeyScriptItem& i
   } else {
     if (!settings_.StepValues)
       End(kExitSnapshotFailed,
-          Where(item) + ": " + Spelled(item) + ": this host is given no values to write");
+          Where(item) + ": " + DescribeRecording(item) + ": this host is given no values to write");
     auto csv = std::make_unique<CsvRecorder>(settings_.StepValues);
     started = csv->Start(item.File, error);
     recording.Recorder = std::move(csv);
@@ -181,7 +179,10 @@ std::unique_ptr<Host> OpenHeadlessHost(const HostOptions& options, std::string& 
   std::string from_file;
   if (!options.KeyScriptFile.empty() && !ReadKeyScriptFile(options.KeyScriptFile, from_file, error))
     return nullptr;
-  ParsedKeyScript parsed = ParseKeyScript(options.KeyScriptFile.empty() ? options.KeyScript : from_file);
+  // The answers typed ahead of the script end the dialog: the script begins in the animation.
+  ParsedKeyScript parsed =
+      ParseKeyScript(options.KeyScriptFile.empty() ? options.KeyScript : from_file,
+                     options.Preset || options.Coils ? ScriptStart::Animation : ScriptStart::TitleScreen);
   if (parsed.Error) {
     error = DescribeKeyScriptError(options.KeyScriptName, *parsed.Error);
     return nullptr;

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,7 +85,10 @@ TEST(OpenHeadlessHostTest, RefusesABadOrMissingScriptBeforeTheStart) {
     std::string File;  // read instead of Script
     std::string Name;
     std::string Error;  // empty: opens
+    std::optional<std::string> Preset = std::nullopt;
+    std::optional<std::string> Coils = std::nullopt;
   };
+  const std::string record = "{gif a.gif 10}{steps 10}{esc}";
   const Case cases[] = {
       {"2\n{esc}", "", "--keys", ""},
       {"", "", "--keys", ""},
@@ -91,12 +98,20 @@ TEST(OpenHeadlessHostTest, RefusesABadOrMissingScriptBeforeTheStart) {
       {"", "/", "\"/\"", "cannot read the key script \"/\": Is a directory"},
       {"", "/nonexistent/demo.keys", "\"/nonexistent/demo.keys\"",
        "cannot read the key script \"/nonexistent/demo.keys\": No such file"},
+      // The answers typed for the person start the animation before the script's first item.
+      {record, "", "--keys",
+       "line 1, column 1: {gif} records the animation, and none runs before the first key"},
+      {record, "", "--keys", "", "two-phase"},
+      {record, "", "--keys", "", std::nullopt, "0,10,50,0;90,10,50,90"},
+      {"{gif a.gif 10}{steps 9}{esc}", "", "--keys", "but only 9 follow it", "two-phase"},
   };
   for (const Case& c : cases) {
     HostOptions options;
     options.KeyScript = c.Script;
     options.KeyScriptFile = c.File;
     options.KeyScriptName = c.Name;
+    options.Preset = c.Preset;
+    options.Coils = c.Coils;
     std::string error;
     const std::unique_ptr<Host> host = OpenHeadlessHost(options, error);
     EXPECT_EQ(host == nullptr, !c.Error.empty()) << c.Script;
@@ -318,6 +333,53 @@ TEST_F(HeadlessHostDeathTest, ARecordingCutShortLeavesNothingBehind) {
   };
   EXPECT_EXIT(program(), testing::ExitedWithCode(205), "");
   EXPECT_EQ(Entries(), std::vector<std::string>{}) << "no GIF, no table, and nothing beside them";
+}
+
+// A signal that would end the process removes the new files of the recordings under way first, then ends
+// it as it would have; Ctrl-C (SIGINT) is the program's Ctrl-Break, however many come.
+TEST_F(HeadlessHostDeathTest, ASignalRemovesTheNewFilesOfTheRecordings) {
+  struct SignalCase {
+    int Signal;
+    int Times;
+    bool Animating;  // else in the dialog
+    std::function<bool(int)> Ends;
+  };
+  const SignalCase cases[] = {
+      {SIGTERM, 1, true, testing::KilledBySignal(SIGTERM)},
+      {SIGHUP, 1, true, testing::KilledBySignal(SIGHUP)},
+      {SIGQUIT, 1, true, testing::KilledBySignal(SIGQUIT)},
+      {SIGUSR1, 1, true, testing::KilledBySignal(SIGUSR1)},
+      {SIGALRM, 1, true, testing::KilledBySignal(SIGALRM)},
+      {SIGPIPE, 1, true, testing::KilledBySignal(SIGPIPE)},
+      {SIGXFSZ, 1, true, testing::KilledBySignal(SIGXFSZ)},
+      {SIGINT, 1, true, testing::ExitedWithCode(255)},
+      {SIGINT, 1, false, testing::ExitedWithCode(255)},
+      {SIGINT, 2, true, testing::ExitedWithCode(255)},
+  };
+  for (const SignalCase& c : cases) {
+    Start("x{gif " + File("a.gif") + " 50}{csv " + File("a.csv") + " 50}{steps 50}y\nz",
+          HeadlessSettings{60, [] { return StepValues{}; }});
+    auto program = [&c] {
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      if (c.Animating) {
+        NextKey();
+        int16_t driver = 0;
+        int16_t mode = 0;
+        InitGraph(driver, mode, "");
+        for (int step = 0; step < 3; ++step) KeyWaiting();
+      }
+      for (int i = 0; i < c.Times; ++i) raise(c.Signal);
+      // As the program goes on: the animation until a key, then a key.
+      while (c.Animating && !KeyWaiting()) {
+      }
+      ReadLine();
+      std::exit(0);
+    };
+    EXPECT_EXIT(program(), c.Ends, "") << strsignal(c.Signal) << " x" << c.Times;
+    EXPECT_EQ(Entries(), std::vector<std::string>{}) << strsignal(c.Signal) << " x" << c.Times;
+    for (const std::string& name : Entries()) std::filesystem::remove(File(name));
+  }
 }
 
 struct EndCase {

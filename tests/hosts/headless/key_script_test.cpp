@@ -1,10 +1,13 @@
 #include "hosts/headless/key_script.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorti {
@@ -90,6 +93,8 @@ TEST(KeyScriptTest, ScriptsGiveTheirItems) {
        "{steps 18446744073709551615}",
        "x gif:a b.gif:3 csv:t.csv:2 steps:3 gif:7:2 csv:c.csv:18446744073709551615 steps:2 "
        "steps:18446744073709551615"},
+      // One file again once the recording before has all its steps.
+      {"x{gif x 1}{steps 1}{csv x 1}{steps 1}", "x gif:x:1 steps:1 csv:x:1 steps:1"},
       // Snapshots and further recordings between the steps that a recording takes; a key once it has them.
       {"x{gif a.gif 3}{steps 1}{snap s.png}{csv c.csv 2}{steps 2}{gif b.gif 1}{steps 5}y",
        "x gif:a.gif:3 steps:1 snap:s.png csv:c.csv:2 steps:2 gif:b.gif:1 steps:5 y"},
@@ -192,6 +197,12 @@ TEST(KeyScriptTest, MalformedScriptsAreRefusedWithThePlace) {
        "ends"},
       {"x{gif a.gif 1}{steps 1}{gif b.gif 2}y{steps 2}", 1, 24,
        "{gif \"b.gif\" 2} records the next 2 steps, but only 0"},
+      // Two recordings at once into one file: the one would replace the other.
+      {"x{gif x 3}{csv x 3}{steps 3}", 1, 11,
+       "{csv \"x\" 3} records into \"x\" while the {gif \"x\" 3} at line 1, column 2 does: the one would "
+       "replace the other"},
+      {"x{gif out/x.gif 2}{steps 1}{csv ./out/../out//x.gif 1}{steps 1}", 1, 28,
+       "while the {gif \"out/x.gif\" 2} at line 1, column 2 does"},
   };
   for (const MalformedCase& c : cases) {
     const ParsedKeyScript parsed = ParseKeyScript(c.Script);
@@ -201,6 +212,51 @@ TEST(KeyScriptTest, MalformedScriptsAreRefusedWithThePlace) {
     EXPECT_NE(parsed.Error->Message.find(c.Message), std::string::npos)
         << c.Script << ": " << parsed.Error->Message;
     EXPECT_TRUE(parsed.Script.Empty()) << c.Script;
+  }
+}
+
+// A file is one by whatever name it is reached: relative or absolute, or through a link to its folder.
+TEST(KeyScriptTest, TwoRecordingsAtOnceIntoOneFileAreRefusedByAnyOfItsNames) {
+  char folder[] = "/tmp/key_script_test.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string root = folder;
+  std::filesystem::create_directory(root + "/real");
+  std::filesystem::create_directory_symlink("real", root + "/link");
+  const std::string here = std::filesystem::current_path().string();
+  const std::pair<std::string, std::string> same[] = {
+      {"x.csv", here + "/x.csv"},
+      {root + "/real/x.csv", root + "/link/x.csv"},
+      {root + "/real/x.csv", root + "/link/../real/./x.csv"},
+  };
+  for (const auto& [one, other] : same) {
+    const ParsedKeyScript parsed = ParseKeyScript("x{gif " + one + " 1}{csv " + other + " 1}{steps 1}");
+    ASSERT_TRUE(parsed.Error) << one << " " << other;
+    EXPECT_NE(parsed.Error->Message.find("the one would replace the other"), std::string::npos)
+        << parsed.Error->Message;
+  }
+  EXPECT_FALSE(ParseKeyScript("x{gif " + root + "/real/x.csv 1}{csv " + root + "/x.csv 1}{steps 1}").Error);
+  std::filesystem::remove_all(root);
+}
+
+// Each recording under way holds its frames or rows until they are written: so many and no more at once.
+TEST(KeyScriptTest, AtMost64RecordingsRunAtOnce) {
+  for (int count : {64, 65}) {
+    std::string script = "x";
+    int last_column = 0;
+    for (int i = 1; i <= count; ++i) {
+      last_column = static_cast<int>(script.size()) + 1;
+      script += "{gif " + std::to_string(i) + ".gif 2}";
+    }
+    script += "{steps 2}{gif again.gif 1}{steps 1}";
+    const ParsedKeyScript parsed = ParseKeyScript(script);
+    if (count == 64) {
+      EXPECT_FALSE(parsed.Error) << parsed.Error->Message;
+      continue;
+    }
+    ASSERT_TRUE(parsed.Error);
+    EXPECT_EQ(parsed.Error->Column, last_column);
+    EXPECT_EQ(parsed.Error->Message,
+              "{gif \"65.gif\" 2} would make 65 recordings at once: at most 64 may run at once");
   }
 }
 
