@@ -144,6 +144,22 @@ const std::vector<ClosedForm> kClosedForms = {
      FieldKind::Elliptical,
      Rotation::CounterClockwise,
      90},
+    // Exactly on the bounds, in double as well: H- = 1 is 0.1 % of H+ = 1000, no longer circular; H+ - H- = 1
+    // is 0.1 % of H+, still pulsating.
+    {"circular bound: H- exactly 0.1 % of H+",
+     {{0, 1001, 50, 0}, {90, 999, 50, -90}},
+     1000,
+     1,
+     FieldKind::Elliptical,
+     Rotation::CounterClockwise,
+     0},
+    {"pulsating bound: H+ - H- exactly 0.1 % of H+",
+     {{0, 1999, 50, 0}, {90, 1, 50, -90}},
+     1000,
+     999,
+     FieldKind::Pulsating,
+     Rotation::None,
+     0},
     // H+ / H- = cos(44.975) / cos(45.025) differs from 1 by 0.087 %; with 0.1 degree, 0.17 %.
     {"just pulsating",
      {{0, 10, 50, 0}, {90, 10, 50, -0.05}},
