@@ -150,7 +150,7 @@ std::string CoilNote(const FieldAnalysis& a, size_t k) {
             "t + "
             "phase, or the value is below their smallest)";
     }
-    return coil + " adds no field in the program: " + why + ". The figures below leave the coil out.";
+    return coil + " adds no field in the program: " + why + ". The analysis leaves the coil out.";
   }
   std::string note;
   if (computed.Axis) {
@@ -161,7 +161,7 @@ std::string CoilNote(const FieldAnalysis& a, size_t k) {
            Result(axis.X) + " and " + Result(axis.Y) + ", an axis at " + Result(degrees) + " deg" +
            (std::abs(length - 1) > 1e-6 ? " of length " + Result(length) : "") +
            " where the typed angle is " + Result(Turn(c.OrientationDeg)) +
-           " deg. The figures below take that axis, as the screen does.";
+           " deg. The analysis takes that axis, as the screen does.";
   }
   if (computed.PhaseDeparture) {
     if (!note.empty()) note += " ";
@@ -169,7 +169,7 @@ std::string CoilNote(const FieldAnalysis& a, size_t k) {
             " is beyond the program's precision: its sine of 2 pi f t + phase departs from a clean " +
             "sine by up to " + Digits(100 * *computed.PhaseDeparture, 3) +
             " % of the field maximum, in steps, and so does the curve " + curve +
-            " on the screen. The figures below take the phase as typed.";
+            " on the screen. The analysis takes the phase as typed.";
   }
   return note;
 }

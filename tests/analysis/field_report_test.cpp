@@ -147,8 +147,7 @@ TEST(FieldReportTest, SaysWhereTheProgramDepartsFromTheTypedCoils) {
       {"stops in step 0",
        {{}, RuntimeStop{205, 0}},
        {"The program will stop with runtime error 205 (floating-point overflow) in its first step (step 0): "
-        "it "
-        "shows none."},
+        "it shows none."},
        {"\"runtime_error\": 205,\n  \"runtime_error_step\": 0\n"}},
       {"stops in step 1",
        {{}, RuntimeStop{200, 1}},
@@ -163,33 +162,28 @@ TEST(FieldReportTest, SaysWhereTheProgramDepartsFromTheTypedCoils) {
       {"no axis",
        {{typed, {Vector2{0, 0}, true, std::nullopt}}, std::nullopt},
        {"Coil 2 adds no field in the program: its orientation 90 deg is beyond the program's precision, "
-        "whose "
-        "cosine and sine of it are both 0 (the screen shows no vector for the coil). The figures below leave "
-        "the coil out."},
+        "whose cosine and sine of it are both 0 (the screen shows no vector for the coil). The analysis "
+        "leaves the coil out."},
        {"\"axis_as_computed\": [0, 0], \"adds_no_field\": true, \"phase_departure\": null}"}},
       {"a sine 0 at every step",
        {{{std::nullopt, true, 1.0}, typed}, std::nullopt},
        {"Coil 1 adds no field in the program: its initial phase 0 deg is beyond the program's precision, "
-        "whose "
-        "sine of 2 pi f t + phase is 0 at every step (the screen shows h1 = 0). The figures below leave the "
-        "coil "
-        "out."},
+        "whose sine of 2 pi f t + phase is 0 at every step (the screen shows h1 = 0). The analysis leaves "
+        "the coil out."},
        {"\"axis_as_computed\": null, \"adds_no_field\": true, \"phase_departure\": 1}"}},
       {"a value 0 at every step",
        {{typed, {std::nullopt, true, std::nullopt}}, std::nullopt},
        {"Coil 2 adds no field in the program: its value, h2, is 0 at every step (the program's 40-bit "
-        "numbers "
-        "hold nothing of its sine's argument, 2 pi f t + phase, or the value is below their smallest). The "
-        "figures below leave the coil out."},
+        "numbers hold nothing of its sine's argument, 2 pi f t + phase, or the value is below their "
+        "smallest). The analysis leaves the coil out."},
        {}},
       {"an axis of its own and a phase off by 2 %",
        {{typed, {Vector2{0.19509032201613, -0.98527764238894}, false, 0.0211753}}, std::nullopt},
        {"Coil 2's orientation 90 deg is beyond the program's precision: its cosine and sine of it are "
-        "0.19509 "
-        "and -0.985278, an axis at 281.2 deg of length 1.00441 where the typed angle is 90 deg. The figures "
-        "below take that axis, as the screen does. Coil 2's initial phase -90 deg is beyond the program's "
-        "precision: its sine of 2 pi f t + phase departs from a clean sine by up to 2.12 % of the field "
-        "maximum, in steps, and so does the curve h2 on the screen. The figures below take the phase as "
+        "0.19509 and -0.985278, an axis at 281.2 deg of length 1.00441 where the typed angle is 90 deg. The "
+        "analysis takes that axis, as the screen does. Coil 2's initial phase -90 deg is beyond the "
+        "program's precision: its sine of 2 pi f t + phase departs from a clean sine by up to 2.12 % of the "
+        "field maximum, in steps, and so does the curve h2 on the screen. The analysis takes the phase as "
         "typed."},
        {"\"axis_as_computed\": [0.195090322016, -0.985277642389], \"adds_no_field\": false, "
         "\"phase_departure\": 0.0211753}"}},
