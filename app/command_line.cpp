@@ -250,7 +250,8 @@ Shows how coils with sinusoidal currents make a rotating magnetic field, on an e
                     on you type them. LIST: 2 or 3 coils separated by ;, each orientation,field,frequency,
                     phase as the dialog takes them, e.g. --coils='0,10,50,0;90,10,50,-90'
   --preset=NAME     the same with a named set of coils (below)
-  --analyse[=json]  what the field of --coils or --preset does: a short report, or JSON; no host opens
+  --analyse[=json]  what the field of --coils or --preset does as the program computes it, and where the
+                    program would stop with a runtime error: a short report, or JSON; no host opens
   -h, --help        this text
   --version         the program's name and version
 

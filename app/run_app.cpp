@@ -9,6 +9,7 @@
 #include "analysis/field_analysis.h"
 #include "analysis/field_report.h"
 #include "app/command_line.h"
+#include "app/program_arithmetic.h"
 #include "app/version.h"
 #include "core/fatal_error.h"
 #include "core/program.h"
@@ -71,7 +72,7 @@ std::string Analysis(const std::vector<scenario::CoilAnswers>& answers, CommandL
   std::vector<analysis::Coil> coils;
   for (const scenario::CoilAnswers& c : answers)
     coils.push_back({c.Orientation.Value, c.FieldMax.Value, c.Frequency.Value, c.Phase.Value});
-  const analysis::FieldAnalysis result = analysis::AnalyseField(coils);
+  const analysis::FieldAnalysis result = analysis::AnalyseField(coils, RunProgramArithmetic(answers));
   return format == CommandLine::Analysis::Json ? analysis::JsonReport(result) : analysis::TextReport(result);
 }
 

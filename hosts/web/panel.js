@@ -184,7 +184,9 @@
       note = "Risposte non leggibili dallo schermo (the answers cannot be read back from the screen)";
     else if (pass && pass.path && a.repeat_period_s === null)
       note = "Il percorso per " + number(pass.path_span_s) + " s (the path over that time)";
-    $("a-note").textContent = note;
+    // What the program makes of these coils where that is not what they say (a runtime error, an angle
+    // beyond its precision), first.
+    $("a-note").textContent = [...(pass?.notes ?? []), note].filter((n) => n !== "").join(" ");
   }
   function showStep() {
     if (stepShown < 0) {
