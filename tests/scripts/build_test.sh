@@ -10,9 +10,10 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 n=0
 
-# A build of COUNT copies of one file, and a step that runs at every build and makes nothing, as CMake's commit
-# lookup for --version does, with a step that follows from it. The copies' long names make a first build's
-# explanations as long as a real one's, without as many steps.
+# A build of COUNT copies of one file, and the steps that run at every build as CMake makes them: one that makes
+# nothing, as the commit lookup for --version does, with a step that follows from it; an external project's
+# build step; a folder's "all" with nothing in it. The copies' long names make a first build's explanations as
+# long as a real one's, without as many steps.
 long=$(printf 'x%.0s' {1..200})
 copy() { echo "copy$1$long"; }
 make_build() {
@@ -23,6 +24,8 @@ make_build() {
     printf 'rule cp\n  command = cp $in $out\nrule always\n  command = :\n'
     echo 'build app/CMakeFiles/version: always'
     echo 'build app/out: cp app/in | app/CMakeFiles/version'
+    echo 'build ext-prefix/src/ext-stamp/ext-build: always'
+    echo 'build empty/all: phony'
     for ((i = 1; i <= count; i++)); do echo "build $(copy "$i"): cp app/in"; done
   } >"$dir/build.ninja"
 }
@@ -32,7 +35,7 @@ make_build() {
 cases=(
   "a first build of many steps|300|||work|"
   "a first build of one step|1|||work|"
-  "everything built, the step that runs every time aside|300|all||none|"
+  "everything built, the steps that run every time aside|300|all||none|"
   "an input newer than what was made from it|300|all|touch|work|"
   "the target asked about is built|300|1||none|1"
   "another target than the one built|300|1||work|2"
