@@ -9,6 +9,62 @@ int CoilsInUse() {
   return State.ThreeCoils ? 3 : 2;
 }
 
+// What stays the same through a pass is computed the first time a step needs it and kept with the entries it
+// came from. A step reuses it only while those entries are unchanged, so it reads the very Real that the
+// formula would give again, and a pass that overflows still does so at its first step, in the same operation.
+struct CoilPhase {
+  bool Known = false;
+  Real PhaseDeg, Frequency;  // the entries
+  Real A;                    // the phase in radians
+  Real Omega;                // 2 pi f
+};
+struct CoilAxis {
+  bool Known = false;
+  Real OrientationDeg;  // the entry
+  Real Cos, Sin;        // of the orientation in radians
+};
+struct WindowLimit {
+  bool Known = false;
+  Real FieldScale;  // the entry
+  Real Limit;       // 2 * FieldScale
+};
+
+CoilPhase Phases[4];
+CoilAxis Axes[4];
+WindowLimit Window;
+
+const CoilPhase& PhaseOf(int k) {
+  CoilPhase& p = Phases[k];
+  const Real phase_deg = State.CoilPhaseDeg[k], frequency = State.CoilFrequency[k];
+  if (!p.Known || p.PhaseDeg != phase_deg || p.Frequency != frequency) {
+    Real a = DegToRad(phase_deg);
+    Real omega = TwoPi() * frequency;
+    p = CoilPhase{true, phase_deg, frequency, a, omega};
+  }
+  return p;
+}
+
+const CoilAxis& AxisOf(int k) {
+  CoilAxis& c = Axes[k];
+  const Real orientation_deg = State.CoilOrientationDeg[k];
+  if (!c.Known || c.OrientationDeg != orientation_deg) {
+    Real theta = DegToRad(orientation_deg);
+    Real cos = Cos(theta);
+    Real sin = Sin(theta);
+    c = CoilAxis{true, orientation_deg, cos, sin};
+  }
+  return c;
+}
+
+Real WindowHalfWidth() {
+  const Real field_scale = State.FieldScale;
+  if (!Window.Known || Window.FieldScale != field_scale) {
+    Real limit = Real(2) * field_scale;
+    Window = WindowLimit{true, field_scale, limit};
+  }
+  return Window.Limit;
+}
+
 }  // namespace
 
 void ComputeScales() {
@@ -32,21 +88,20 @@ Real TimeOfStep(int16_t n) {
 }
 
 Real CoilFieldAt(int k, Real t) {
-  Real a = DegToRad(State.CoilPhaseDeg[k]);
-  Real omega = TwoPi() * State.CoilFrequency[k];
-  Real b = omega * t;
-  Real s = Sin(b + a);
+  const CoilPhase& p = PhaseOf(k);  // a = DegToRad(phase), omega = TwoPi() * f
+  Real b = p.Omega * t;
+  Real s = Sin(b + p.A);
   return s * State.CoilFieldMax[k];
 }
 
 CoilXY CoilComponents(int k, Real v) {
-  Real theta = DegToRad(State.CoilOrientationDeg[k]);
-  return CoilXY{Cos(theta) * v, Sin(theta) * v};
+  const CoilAxis& axis = AxisOf(k);  // of theta = DegToRad(orientation)
+  return CoilXY{axis.Cos * v, axis.Sin * v};
 }
 
 bool ResultantOutOfBox(Real sum_x, Real sum_y) {
   // L is the half-width of the vector diagram's window; a tip exactly on its edge is still inside.
-  Real limit = Real(2) * State.FieldScale;
+  Real limit = WindowHalfWidth();
   return Abs(sum_x) > limit || Abs(sum_y) > limit;
 }
 
