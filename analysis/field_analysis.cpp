@@ -51,6 +51,11 @@ double Length(Vector2 v) {
   return std::hypot(v.X, v.Y);
 }
 
+// The complex product a b: b turned by a's angle and scaled by its length.
+Vector2 Times(Vector2 a, Vector2 b) {
+  return {a.X * b.X - a.Y * b.Y, a.X * b.Y + a.Y * b.X};
+}
+
 // An axis direction into [0, 180); what rounding leaves just below 180 is 0.
 double AxisDegrees(double degrees) {
   double a = std::fmod(degrees, 180.0);
@@ -159,17 +164,27 @@ void CheckCoils(std::span<const Coil> coils) {
 
 }  // namespace
 
-FieldAnalysis AnalyseField(std::span<const Coil> coils) {
+FieldAnalysis AnalyseField(std::span<const Coil> coils, const ProgramArithmetic& program) {
   CheckCoils(coils);
+  if (!program.Coils.empty() && program.Coils.size() != coils.size())
+    throw std::invalid_argument("field analysis: the program's arithmetic is of another count of coils");
   FieldAnalysis a;
   a.Coils.assign(coils.begin(), coils.end());
+  a.AsComputed = program.Coils;
+  a.AsComputed.resize(coils.size());
+  a.Stop = program.Stop;
 
-  const double f = coils[0].Frequency;
+  // The frequencies of the coils that add a field in the program decide; with none, every coil's.
+  std::vector<Coil> adding;
+  for (size_t k = 0; k < coils.size(); ++k)
+    if (!a.AsComputed[k].NoField) adding.push_back(coils[k]);
+  const std::span<const Coil> field_coils = adding.empty() ? coils : std::span<const Coil>(adding);
+  const double f = field_coils[0].Frequency;
   const bool one_frequency =
-      std::all_of(coils.begin(), coils.end(), [f](const Coil& c) { return c.Frequency == f; });
+      std::all_of(field_coils.begin(), field_coils.end(), [f](const Coil& c) { return c.Frequency == f; });
   if (!one_frequency) {
-    a.Kind = FieldKind::MixedFrequencies;
-    a.RepeatPeriod = CommonPeriod(coils);
+    a.Kind = adding.empty() ? FieldKind::None : FieldKind::MixedFrequencies;
+    if (!adding.empty()) a.RepeatPeriod = CommonPeriod(field_coils);
     return a;
   }
   a.Frequency = f;
@@ -177,11 +192,17 @@ FieldAnalysis AnalyseField(std::span<const Coil> coils) {
 
   // sum H e^(j(orientation + phase)) and sum H e^(j(orientation - phase)), then the division by 2j:
   // (x + jy) / 2j = (y - jx) / 2.
+  // An axis as the program computes it is turned by the phase; a typed one keeps UnitAt's exact quarters.
   Vector2 plus, minus;
   double total = 0;
-  for (const Coil& c : coils) {
-    const Vector2 u = UnitAt(c.OrientationDeg + c.PhaseDeg);
-    const Vector2 v = UnitAt(c.OrientationDeg - c.PhaseDeg);
+  for (size_t k = 0; k < coils.size(); ++k) {
+    const Coil& c = coils[k];
+    const CoilAsComputed& computed = a.AsComputed[k];
+    if (computed.NoField) continue;
+    const Vector2 u =
+        computed.Axis ? Times(*computed.Axis, UnitAt(c.PhaseDeg)) : UnitAt(c.OrientationDeg + c.PhaseDeg);
+    const Vector2 v =
+        computed.Axis ? Times(*computed.Axis, UnitAt(-c.PhaseDeg)) : UnitAt(c.OrientationDeg - c.PhaseDeg);
     plus.X += c.FieldMax * u.X;
     plus.Y += c.FieldMax * u.Y;
     minus.X += c.FieldMax * v.X;
@@ -224,12 +245,35 @@ FieldAnalysis AnalyseField(std::span<const Coil> coils) {
   return a;
 }
 
+namespace {
+
+double FieldAt(const Coil& c, double t) {
+  return c.FieldMax *
+         std::sin(2 * std::numbers::pi * c.Frequency * t + c.PhaseDeg * (std::numbers::pi / 180));
+}
+
+}  // namespace
+
 Vector2 ResultantAt(std::span<const Coil> coils, double t) {
   Vector2 sum;
   for (const Coil& c : coils) {
-    const double value =
-        c.FieldMax * std::sin(2 * std::numbers::pi * c.Frequency * t + c.PhaseDeg * (std::numbers::pi / 180));
+    const double value = FieldAt(c, t);
     const Vector2 u = UnitAt(c.OrientationDeg);
+    sum.X += value * u.X;
+    sum.Y += value * u.Y;
+  }
+  return sum;
+}
+
+Vector2 ResultantAt(const FieldAnalysis& analysis, double t) {
+  Vector2 sum;
+  for (size_t k = 0; k < analysis.Coils.size(); ++k) {
+    const Coil& c = analysis.Coils[k];
+    const CoilAsComputed computed =
+        k < analysis.AsComputed.size() ? analysis.AsComputed[k] : CoilAsComputed{};
+    if (computed.NoField) continue;
+    const double value = FieldAt(c, t);
+    const Vector2 u = computed.Axis.value_or(UnitAt(c.OrientationDeg));
     sum.X += value * u.X;
     sum.Y += value * u.Y;
   }

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <iomanip>
 #include <locale>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace vorti::analysis {
 namespace {
@@ -72,11 +74,13 @@ const char* RotationItalian(Rotation r) {
   return r == Rotation::CounterClockwise ? "antiorario" : "orario";
 }
 
-// The coil of the lowest frequency, the first of equal ones.
+// The coil of the lowest frequency among those that add a field, the first of equal ones.
 size_t Slowest(const FieldAnalysis& a) {
+  auto adds = [&a](size_t k) { return k >= a.AsComputed.size() || !a.AsComputed[k].NoField; };
   size_t slowest = 0;
-  for (size_t k = 1; k < a.Coils.size(); ++k)
-    if (a.Coils[k].Frequency < a.Coils[slowest].Frequency) slowest = k;
+  while (slowest + 1 < a.Coils.size() && !adds(slowest)) ++slowest;
+  for (size_t k = slowest + 1; k < a.Coils.size(); ++k)
+    if (adds(k) && a.Coils[k].Frequency < a.Coils[slowest].Frequency) slowest = k;
   return slowest;
 }
 
@@ -88,6 +92,86 @@ void WriteCoils(std::ostringstream& out, const FieldAnalysis& a) {
         << Given(c.FieldMax) << " A/m, frequency " << Given(c.Frequency) << " Hz, initial phase "
         << Given(c.PhaseDeg) << " deg\n";
   }
+}
+
+// An angle into [0, 360).
+double Turn(double degrees) {
+  const double a = std::fmod(degrees, 360.0);
+  return a < 0 ? a + 360 : a;
+}
+
+const char* RuntimeErrorName(int code) {
+  switch (code) {
+    case 200:
+      return "division by zero";
+    case 205:
+      return "floating-point overflow";
+    case 207:
+      return "invalid floating-point operation";
+    default:
+      return "runtime error";
+  }
+}
+
+std::string StopNote(const RuntimeStop& stop) {
+  std::string note = "The program will stop with runtime error " + std::to_string(stop.Code) + " (" +
+                     RuntimeErrorName(stop.Code) + ") ";
+  if (!stop.Step) return note + "while it draws the graphics screen, before its first step.";
+  if (*stop.Step == 0) return note + "in its first step (step 0): it shows none.";
+  const std::string steps = std::to_string(*stop.Step);
+  return note + "in its step " + steps + ": it shows " + (*stop.Step == 1 ? "1 step" : steps + " steps") +
+         " first.";
+}
+
+// What the program makes of coil k where that is not its typed values, or "".
+std::string CoilNote(const FieldAnalysis& a, size_t k) {
+  const Coil& c = a.Coils[k];
+  const CoilAsComputed& computed = a.AsComputed[k];
+  const std::string coil = "Coil " + std::to_string(k + 1);
+  const std::string curve = "h" + std::to_string(k + 1);
+  const std::string orientation = "orientation " + Given(c.OrientationDeg) + " deg";
+  const std::string phase = "initial phase " + Given(c.PhaseDeg) + " deg";
+  const bool no_axis = computed.Axis && computed.Axis->X == 0 && computed.Axis->Y == 0;
+  if (computed.NoField) {
+    std::string why;
+    if (no_axis) {
+      why = "its " + orientation +
+            " is beyond the program's precision, whose cosine and sine of it are both 0 (the screen shows no "
+            "vector for the coil)";
+    } else if (computed.PhaseDeparture) {
+      why =
+          "its " + phase +
+          " is beyond the program's precision, whose sine of 2 pi f t + phase is 0 at every step (the screen "
+          "shows " +
+          curve + " = 0)";
+    } else {
+      why = "its value, " + curve +
+            ", is 0 at every step (the program's 40-bit numbers hold nothing of its sine's argument, 2 pi f "
+            "t + "
+            "phase, or the value is below their smallest)";
+    }
+    return coil + " adds no field in the program: " + why + ". The analysis leaves the coil out.";
+  }
+  std::string note;
+  if (computed.Axis) {
+    const Vector2 axis = *computed.Axis;
+    const double degrees = Turn(std::atan2(axis.Y, axis.X) * (180 / std::numbers::pi));
+    const double length = std::hypot(axis.X, axis.Y);
+    note = coil + "'s " + orientation + " is beyond the program's precision: its cosine and sine of it are " +
+           Result(axis.X) + " and " + Result(axis.Y) + ", an axis at " + Result(degrees) + " deg" +
+           (std::abs(length - 1) > 1e-6 ? " of length " + Result(length) : "") +
+           " where the typed angle is " + Result(Turn(c.OrientationDeg)) +
+           " deg. The analysis takes that axis, as the screen does.";
+  }
+  if (computed.PhaseDeparture) {
+    if (!note.empty()) note += " ";
+    note += coil + "'s " + phase +
+            " is beyond the program's precision: its sine of 2 pi f t + phase departs from a clean " +
+            "sine by up to " + Digits(100 * *computed.PhaseDeparture, 3) +
+            " % of the field maximum, in steps, and so does the curve " + curve +
+            " on the screen. The analysis takes the phase as typed.";
+  }
+  return note;
 }
 
 void WriteMixed(std::ostringstream& out, const FieldAnalysis& a) {
@@ -111,7 +195,11 @@ void WriteOneFrequency(std::ostringstream& out, const FieldAnalysis& a) {
       << "  H- = " << Result(*a.NegativeField)
       << " A/m turning clockwise (negative sequence, sequenza inversa)\n";
   if (a.Kind == FieldKind::None) {
-    out << "Kind: none (campo nullo): the coils' fields cancel at every instant.\n";
+    const bool none_adds = std::all_of(a.AsComputed.begin(), a.AsComputed.end(),
+                                       [](const CoilAsComputed& c) { return c.NoField; });
+    out << (none_adds && !a.AsComputed.empty()
+                ? "Kind: none (campo nullo): no coil adds a field in the program.\n"
+                : "Kind: none (campo nullo): the coils' fields cancel at every instant.\n");
     return;
   }
   out << "Magnitude from " << Result(*a.Smallest) << " to " << Result(*a.Largest)
@@ -153,11 +241,22 @@ std::string JsonString(const char* s) {
 
 }  // namespace
 
+std::vector<std::string> ProgramNotes(const FieldAnalysis& analysis) {
+  std::vector<std::string> notes;
+  if (analysis.Stop) notes.push_back(StopNote(*analysis.Stop));
+  for (size_t k = 0; k < analysis.Coils.size() && k < analysis.AsComputed.size(); ++k)
+    if (std::string note = CoilNote(analysis, k); !note.empty()) notes.push_back(std::move(note));
+  return notes;
+}
+
 std::string TextReport(const FieldAnalysis& analysis) {
   std::ostringstream out;
   WriteCoils(out, analysis);
+  for (const std::string& note : ProgramNotes(analysis)) out << note << "\n";
   if (analysis.Kind == FieldKind::MixedFrequencies) {
     WriteMixed(out, analysis);
+  } else if (!analysis.Frequency) {
+    out << "Kind: none (campo nullo): no coil adds a field in the program.\n";
   } else {
     WriteOneFrequency(out, analysis);
   }
@@ -171,8 +270,16 @@ std::string JsonReport(const FieldAnalysis& a) {
     const Coil& c = a.Coils[k];
     out << (k == 0 ? "\n" : ",\n") << "    {\"orientation_deg\": " << JsonGiven(c.OrientationDeg)
         << ", \"field_max_a_m\": " << JsonGiven(c.FieldMax)
-        << ", \"frequency_hz\": " << JsonGiven(c.Frequency) << ", \"phase_deg\": " << JsonGiven(c.PhaseDeg)
-        << "}";
+        << ", \"frequency_hz\": " << JsonGiven(c.Frequency) << ", \"phase_deg\": " << JsonGiven(c.PhaseDeg);
+    const CoilAsComputed computed = k < a.AsComputed.size() ? a.AsComputed[k] : CoilAsComputed{};
+    out << ", \"axis_as_computed\": ";
+    if (computed.Axis) {
+      out << "[" << JsonResult(computed.Axis->X) << ", " << JsonResult(computed.Axis->Y) << "]";
+    } else {
+      out << "null";
+    }
+    out << ", \"adds_no_field\": " << (computed.NoField ? "true" : "false")
+        << ", \"phase_departure\": " << JsonResult(computed.PhaseDeparture) << "}";
   }
   const bool turns = a.Sense != Rotation::None;
   out << "\n  ],\n"
@@ -188,7 +295,10 @@ std::string JsonReport(const FieldAnalysis& a) {
       << "  \"major_axis_deg\": " << JsonResult(a.MajorAxisDeg) << ",\n"
       << "  \"revolutions_per_second\": " << JsonResult(a.RevolutionsPerSecond) << ",\n"
       << "  \"rpm_one_pole_pair\": " << JsonResult(a.RevolutionsPerMinute) << ",\n"
-      << "  \"repeat_period_s\": " << JsonResult(a.RepeatPeriod) << "\n}\n";
+      << "  \"repeat_period_s\": " << JsonResult(a.RepeatPeriod) << ",\n"
+      << "  \"runtime_error\": " << (a.Stop ? std::to_string(a.Stop->Code) : "null") << ",\n"
+      << "  \"runtime_error_step\": " << (a.Stop && a.Stop->Step ? std::to_string(*a.Stop->Step) : "null")
+      << "\n}\n";
   return out.str();
 }
 

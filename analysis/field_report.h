@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "analysis/field_analysis.h"
 
@@ -12,10 +13,21 @@ namespace vorti::analysis {
 // "circular (circolare)". Results to 6 significant digits, the coils' values as they were given.
 std::string TextReport(const FieldAnalysis& analysis);
 
+// The sentences of the text report that say where the program departs from the typed coils: a runtime error
+// that will stop it, a coil's angle beyond its precision. One line each, without a line end; none when the
+// program computes the typed field.
+std::vector<std::string> ProgramNotes(const FieldAnalysis& analysis);
+
 // One JSON object. Its keys, always all present and in this order (null where the entry does not apply):
 //
 //   "format"                 1; raised only when a key changes its meaning or goes away
-//   "coils"                  array of {"orientation_deg", "field_max_a_m", "frequency_hz", "phase_deg"}
+//   "coils"                  array of {"orientation_deg", "field_max_a_m", "frequency_hz", "phase_deg",
+//                            "axis_as_computed", "adds_no_field", "phase_departure"}: the values as given,
+//                            then how the program holds the coil (CoilAsComputed): [cos, sin] of the
+//                            orientation as it computes them where the analysis takes them, else null;
+//                            true where its value of the coil's field is 0 at every step (the analysis leaves
+//                            the coil out); the largest departure of its sine from the typed phase's, as a
+//                            share of the field maximum, where above 1e-6, else null
 //   "one_frequency"          true when every coil has the same frequency
 //   "kind"                   "circular", "elliptical", "pulsating", "none" (the coils cancel) or
 //                            "mixed-frequencies"
@@ -31,6 +43,11 @@ std::string TextReport(const FieldAnalysis& analysis);
 //   "rpm_one_pole_pair"      60 f, the speed of a machine with one pole pair; circular and elliptical only
 //   "repeat_period_s"        after which the tip's path repeats: 1/f at one frequency; for mixed frequencies
 //                            the common period, null when it is longer than 1000 turns of the slowest coil
+//   "runtime_error"          200, 205 or 207: the runtime error with which the program will stop; null when
+//                            it runs on
+//   "runtime_error_step"     the animation's step in which it stops, from 0 in the order it runs them (that
+//                            many are shown first); null when it runs on or stops before the first step,
+//                            while it draws the graphics screen
 //
 // The coils' values are written as given (shortest form that reads back exactly), the results to 12
 // significant digits, the precision of the program's own numbers.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "analysis/field_report.h"
+#include "app/program_arithmetic.h"
 #include "scenario/coil_list.h"
 #include "scenario/presets.h"
 #include "textui/answer_syntax.h"
@@ -128,7 +129,7 @@ std::optional<PanelPass> ReadPass(const Machine& machine) {
     pass.PeriodScale = std::max(pass.PeriodScale, 1 / c.Frequency.Value);
   }
   // The dialog's checks are AnalyseField's: every value finite, every field and frequency above 0.
-  pass.Analysis = analysis::AnalyseField(pass.Coils);
+  pass.Analysis = analysis::AnalyseField(pass.Coils, RunProgramArithmetic(coils.Coils));
   return pass;
 }
 
@@ -137,13 +138,13 @@ double StepTime(double period_scale, int64_t step) {
 }
 
 analysis::Vector2 TipAtStep(const PanelPass& pass, int64_t step) {
-  return analysis::ResultantAt(pass.Coils, StepTime(pass.PeriodScale, step));
+  return analysis::ResultantAt(pass.Analysis, StepTime(pass.PeriodScale, step));
 }
 
 std::string PassJson(const std::optional<PanelPass>& pass) {
   if (!pass) {
     return "{\"scenario\": null, \"coils\": null, \"period_scale_s\": null, \"analysis\": null, "
-           "\"path_span_s\": null, \"path\": null}";
+           "\"path_span_s\": null, \"path\": null, \"notes\": null}";
   }
   const double span = pass->Analysis.RepeatPeriod.value_or(10 * pass->PeriodScale);
   double fastest = 0;
@@ -158,16 +159,19 @@ std::string PassJson(const std::optional<PanelPass>& pass) {
   std::string path = "[";
   bool finite = std::isfinite(span);
   for (int i = 0; i <= points && finite; ++i) {
-    const analysis::Vector2 tip = analysis::ResultantAt(pass->Coils, span * i / points);
+    const analysis::Vector2 tip = analysis::ResultantAt(pass->Analysis, span * i / points);
     finite = std::isfinite(tip.X) && std::isfinite(tip.Y);
     path += (i > 0 ? ", [" : "[") + component(tip.X) + ", " + component(tip.Y) + "]";
   }
   path += "]";
+  std::string notes = "[";
+  for (const std::string& note : analysis::ProgramNotes(pass->Analysis))
+    notes += (notes.size() > 1 ? ", " : "") + JsonText(note);
   return "{\"scenario\": " + JsonText(pass->Scenario) + ", \"coils\": " + JsonText(pass->CoilList) +
          ", \"period_scale_s\": " + Number(pass->PeriodScale) +
          ", \"analysis\": " + analysis::JsonReport(pass->Analysis) +
          ", \"path_span_s\": " + (finite ? Number(span) : "null") +
-         ", \"path\": " + (finite ? path : "null") + "}";
+         ", \"path\": " + (finite ? path : "null") + ", \"notes\": " + notes + "]}";
 }
 
 }  // namespace vorti

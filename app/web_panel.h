@@ -53,6 +53,9 @@ analysis::Vector2 TipAtStep(const PanelPass& pass, int64_t step);
 //   "path_span_s"    the time that "path" covers: the repeat period, or 10 longest periods when the path
 //                    does not repeat
 //   "path"           the tip's path over that time, [[x, y], ...] in A/m, closed where it repeats
+//   "notes"          where the program departs from the typed coils (a runtime error that will stop it, an
+//                    angle beyond its precision): the text report's sentences (field_report.h's
+//                    ProgramNotes), [] where it does not
 std::string PassJson(const std::optional<PanelPass>& pass);
 
 }  // namespace vorti

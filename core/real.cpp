@@ -8,6 +8,10 @@
 #include "core/fatal_error.h"
 
 namespace vorti {
+
+// True when a CatchRealFaults keeps this fault.
+bool CaughtRealFault(int code);
+
 namespace {
 
 __extension__ typedef unsigned __int128 u128;
@@ -43,6 +47,14 @@ double DoubleOfBits(uint64_t bits) {
 // The segment of every fault's place; Real::Site gives the offset.
 constexpr uint16_t kRealSegment = 0x0001;
 
+thread_local CatchRealFaults* t_catcher = nullptr;
+
+// A fault: caught (true, and the caller returns its stand-in) or the end of the program.
+bool Fault(int code, uint16_t site) {
+  if (CaughtRealFault(code)) return true;
+  RuntimeError(code, kRealSegment, site);
+}
+
 int BitLength(u128 v) {
   int n = 0;
   if (v >> 64) {
@@ -74,7 +86,7 @@ Real Pack(bool negative, u128 magnitude, int exponent, uint16_t site) {
     exponent -= kSignificandBits - length;
   }
   if (exponent < kMinExponent) return Real();
-  if (exponent > kMaxExponent) RuntimeError(205, kRealSegment, site);
+  if (exponent > kMaxExponent && Fault(205, site)) return negative ? -Real::Largest() : Real::Largest();
   // The double's fields written directly: the significand's 39 bits below the hidden one, and the exponent
   // biased for the double's 53-bit significand.
   const uint64_t bits = (negative ? kDoubleSign : 0) | static_cast<uint64_t>(exponent + kDoubleBias) << 52 |
@@ -86,6 +98,24 @@ static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double, not
 
 }  // namespace
 
+CatchRealFaults::CatchRealFaults() : outer_(t_catcher) {
+  t_catcher = this;
+}
+
+CatchRealFaults::~CatchRealFaults() {
+  t_catcher = outer_;
+}
+
+bool CatchingRealFaults() {
+  return t_catcher != nullptr;
+}
+
+bool CaughtRealFault(int code) {
+  if (t_catcher == nullptr) return false;
+  if (t_catcher->code_ == 0) t_catcher->code_ = code;
+  return true;
+}
+
 Real Real::FromExactDouble(double x) {
   Real r;
   r.value_ = x == 0.0 ? 0.0 : x;  // no negative zero
@@ -94,7 +124,7 @@ Real Real::FromExactDouble(double x) {
 
 Real Real::Nearest(long double x) {
   if (x == 0.0L) return Real();
-  if (!std::isfinite(x)) RuntimeError(205, kRealSegment, kConvert);
+  if (!std::isfinite(x) && Fault(205, kConvert)) return x < 0 ? -Largest() : Largest();
   // Far inside the double's range its nearest double is a normal one.
   if (std::fabs(x) > 0x1p-256L && std::fabs(x) < 0x1p256L) {
     const double d = static_cast<double>(x);
@@ -122,16 +152,19 @@ int Real::BinaryExponent() const {
   return Exponent() + kSignificandBits;
 }
 
-void Real::Overflow(uint16_t site) {
-  RuntimeError(205, kRealSegment, site);
+Real Real::Overflow(uint16_t site, bool negative) {
+  Fault(205, site);
+  return negative ? -Largest() : Largest();
 }
 
-void Real::DivisionByZero() {
-  RuntimeError(200, kRealSegment, kDivide);
+Real Real::DivisionByZero() {
+  Fault(200, kDivide);
+  return Real();
 }
 
-void Real::RoundingOutOfRange() {
-  RuntimeError(207, kRealSegment, kRound);
+int32_t Real::RoundingOutOfRange() {
+  Fault(207, kRound);
+  return 0;
 }
 
 Real Real::ExactSum(Real a, Real b) {
@@ -145,7 +178,7 @@ Real Real::ExactSum(Real a, Real b) {
   r.value_ = DoubleOfBits(DoubleBits(sum) & ~kSpareMask);
   const double magnitude = std::fabs(r.value_);
   if (magnitude < 0x1p-128) return Real();
-  if (magnitude >= 0x1p127) Overflow(kAdd);
+  if (magnitude >= 0x1p127) return Overflow(kAdd, sum < 0);
   return r;
 }
 
@@ -241,7 +274,7 @@ Real ArcTan(Real x) {
 Real Sqrt(Real x) {
   // The argument is a sum of squares wherever the program takes a root; a negative one is an invalid
   // operation all the same.
-  if (x.IsNegative()) RuntimeError(207, kRealSegment, Real::kConvert);
+  if (x.IsNegative() && Fault(207, Real::kConvert)) return Real();
   // Both roots are the nearest ones to the exact root, so a double root that is not halfway between two Reals
   // tells the Real of the long double root.
   const double d = std::sqrt(x.ToDouble());

@@ -9,6 +9,9 @@
 // Every Real is exactly representable as a double, so the value is kept as one. An operation takes the double
 // nearest to its exact result and rounds that to a Real, which is the single rounding of the exact result
 // unless that double lies halfway between two Reals; there the integer significands decide.
+//
+// Code beside the program that runs the program's arithmetic to learn where it would stop (and must not stop
+// itself) does so within a CatchRealFaults.
 #pragma once
 
 #include <compare>
@@ -52,7 +55,7 @@ class Real {
     return IsHalfway(product) ? ExactProduct(a, b) : Rounded(product, kMultiply);
   }
   friend Real operator/(Real a, Real b) {
-    if (b.IsZero()) DivisionByZero();
+    if (b.IsZero()) return DivisionByZero();
     const double quotient = a.value_ / b.value_;
     return IsHalfway(quotient) ? ExactQuotient(a, b) : Rounded(quotient, kDivide);
   }
@@ -99,7 +102,7 @@ class Real {
     std::memcpy(&r.value_, &bits, sizeof bits);
     const double magnitude = r.value_ < 0 ? -r.value_ : r.value_;
     if (magnitude < 0x1p-128) return Real();
-    if (magnitude >= 0x1p127) Overflow(site);
+    if (magnitude >= 0x1p127) return Overflow(site, r.value_ < 0);
     return r;
   }
   // For a double that lies halfway: the sum's rounding error in double arithmetic, the other operations on
@@ -107,9 +110,10 @@ class Real {
   static Real ExactSum(Real a, Real b);
   static Real ExactProduct(Real a, Real b);
   static Real ExactQuotient(Real a, Real b);
-  [[noreturn]] static void Overflow(uint16_t site);
-  [[noreturn]] static void DivisionByZero();
-  [[noreturn]] static void RoundingOutOfRange();
+  // The faults: the end of the program, or under a CatchRealFaults the stand-in result.
+  static Real Overflow(uint16_t site, bool negative);
+  static Real DivisionByZero();
+  static int32_t RoundingOutOfRange();
   friend int32_t Round(Real x);
   // Of a function's double value, within a few of its last places of the long double value: whether it lies
   // far enough from every halfway point between two Reals that both values round to the same Real.
@@ -124,7 +128,7 @@ class Real {
 // Rounded to the nearest whole number, halves away from zero; outside the 32-bit range: runtime error 207.
 inline int32_t Round(Real x) {
   const double v = x.ToDouble();
-  if (!(v > -2147483648.5 && v < 2147483647.5)) Real::RoundingOutOfRange();
+  if (!(v > -2147483648.5 && v < 2147483647.5)) return Real::RoundingOutOfRange();
   // A Real of at least a half and a half add up exactly; a smaller one's sum stays below 1. The conversion
   // drops the sum's fraction.
   return static_cast<int32_t>(v + (v < 0 ? -0.5 : 0.5));
@@ -142,6 +146,28 @@ Real Sin(Real x);
 Real Cos(Real x);
 Real ArcTan(Real x);
 Real Sqrt(Real x);
+
+// While one lives, a fault of the functions above on this thread does not end the process: the innermost
+// catcher keeps the code of its first fault (200, 205 or 207), and the operation goes on with a stand-in (the
+// largest magnitude, with the result's sign, for an overflow; 0 for the others). Whatever is computed after a
+// fault means nothing; the caller looks at Code() where the program would have stopped.
+class CatchRealFaults {
+ public:
+  CatchRealFaults();
+  ~CatchRealFaults();
+  CatchRealFaults(const CatchRealFaults&) = delete;
+  CatchRealFaults& operator=(const CatchRealFaults&) = delete;
+
+  int Code() const { return code_; }  // 0 while there is none
+
+ private:
+  friend bool CaughtRealFault(int code);
+  CatchRealFaults* outer_;
+  int code_ = 0;
+};
+
+// Whether a CatchRealFaults lives on this thread, so that what is computed may rest on a stand-in.
+bool CatchingRealFaults();
 
 // The Reals nearest to these constants.
 Real Pi();

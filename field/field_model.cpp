@@ -12,6 +12,8 @@ int CoilsInUse() {
 // What stays the same through a pass is computed the first time a step needs it and kept with the entries it
 // came from. A step reuses it only while those entries are unchanged, so it reads the very Real that the
 // formula would give again, and a pass that overflows still does so at its first step, in the same operation.
+// Only what is computed outside a CatchRealFaults is kept: inside one it may rest on a stand-in, which the
+// program's own step must not find.
 struct CoilPhase {
   bool Known = false;
   Real PhaseDeg, Frequency;  // the entries
@@ -33,36 +35,46 @@ CoilPhase Phases[4];
 CoilAxis Axes[4];
 WindowLimit Window;
 
-const CoilPhase& PhaseOf(int k) {
-  CoilPhase& p = Phases[k];
+CoilPhase PhaseOf(int k) {
   const Real phase_deg = State.CoilPhaseDeg[k], frequency = State.CoilFrequency[k];
-  if (!p.Known || p.PhaseDeg != phase_deg || p.Frequency != frequency) {
-    Real a = DegToRad(phase_deg);
-    Real omega = TwoPi() * frequency;
-    p = CoilPhase{true, phase_deg, frequency, a, omega};
-  }
+  CoilPhase& kept = Phases[k];
+  if (kept.Known && kept.PhaseDeg == phase_deg && kept.Frequency == frequency) return kept;
+  Real a = DegToRad(phase_deg);
+  Real omega = TwoPi() * frequency;
+  const CoilPhase p{true, phase_deg, frequency, a, omega};
+  if (!CatchingRealFaults()) kept = p;
   return p;
 }
 
-const CoilAxis& AxisOf(int k) {
-  CoilAxis& c = Axes[k];
+CoilAxis AxisOf(int k) {
   const Real orientation_deg = State.CoilOrientationDeg[k];
-  if (!c.Known || c.OrientationDeg != orientation_deg) {
-    Real theta = DegToRad(orientation_deg);
-    Real cos = Cos(theta);
-    Real sin = Sin(theta);
-    c = CoilAxis{true, orientation_deg, cos, sin};
-  }
+  CoilAxis& kept = Axes[k];
+  if (kept.Known && kept.OrientationDeg == orientation_deg) return kept;
+  Real theta = DegToRad(orientation_deg);
+  Real cos = Cos(theta);
+  Real sin = Sin(theta);
+  const CoilAxis c{true, orientation_deg, cos, sin};
+  if (!CatchingRealFaults()) kept = c;
   return c;
 }
 
 Real WindowHalfWidth() {
   const Real field_scale = State.FieldScale;
-  if (!Window.Known || Window.FieldScale != field_scale) {
-    Real limit = Real(2) * field_scale;
-    Window = WindowLimit{true, field_scale, limit};
-  }
-  return Window.Limit;
+  if (Window.Known && Window.FieldScale == field_scale) return Window.Limit;
+  Real limit = Real(2) * field_scale;
+  if (!CatchingRealFaults()) Window = WindowLimit{true, field_scale, limit};
+  return limit;
+}
+
+// H * sin(omega t + a), with the grouping (omega t) + a.
+Real SineField(Real a, Real omega, Real field_max, Real t) {
+  Real b = omega * t;
+  Real s = Sin(b + a);
+  return s * field_max;
+}
+
+CoilXY AlongAxis(Real cos_theta, Real sin_theta, Real v) {
+  return CoilXY{cos_theta * v, sin_theta * v};
 }
 
 }  // namespace
@@ -88,15 +100,27 @@ Real TimeOfStep(int16_t n) {
 }
 
 Real CoilFieldAt(int k, Real t) {
-  const CoilPhase& p = PhaseOf(k);  // a = DegToRad(phase), omega = TwoPi() * f
-  Real b = p.Omega * t;
-  Real s = Sin(b + p.A);
-  return s * State.CoilFieldMax[k];
+  const CoilPhase p = PhaseOf(k);  // a = DegToRad(phase), omega = TwoPi() * f
+  return SineField(p.A, p.Omega, State.CoilFieldMax[k], t);
 }
 
 CoilXY CoilComponents(int k, Real v) {
-  const CoilAxis& axis = AxisOf(k);  // of theta = DegToRad(orientation)
-  return CoilXY{axis.Cos * v, axis.Sin * v};
+  const CoilAxis axis = AxisOf(k);  // of theta = DegToRad(orientation)
+  return AlongAxis(axis.Cos, axis.Sin, v);
+}
+
+CoilTerms TermsOfCoil(int k) {
+  const Real theta = DegToRad(State.CoilOrientationDeg[k]);
+  return CoilTerms{State.CoilFieldMax[k], TwoPi() * State.CoilFrequency[k], DegToRad(State.CoilPhaseDeg[k]),
+                   Cos(theta), Sin(theta)};
+}
+
+Real CoilFieldAt(const CoilTerms& coil, Real t) {
+  return SineField(coil.Phase, coil.Omega, coil.FieldMax, t);
+}
+
+CoilXY CoilComponents(const CoilTerms& coil, Real v) {
+  return AlongAxis(coil.Cos, coil.Sin, v);
 }
 
 bool ResultantOutOfBox(Real sum_x, Real sum_y) {

@@ -65,19 +65,26 @@
     refocus();
   });
 
-  // Steps per second; 0 is as fast as the browser lets it. ?rate's value joins the list when it is not on it.
-  const speeds = [1, 2, 5, 10, 20, 30, 60, 120, 240, 600, 0];
+  // Steps per second: those of the module's list (the window's wheel steps them too), then 0, as fast as the
+  // browser lets it; ?rate's value joins them when it is not one of them. The slider waits for the module.
+  const speeds = [];
   const asked = query.get("rate");
   let rate = asked !== null && /^[0-9]+$/.test(asked) ? Number(asked) : 60;
-  if (!speeds.includes(rate)) {
-    speeds.splice(speeds.findIndex((s) => s === 0 || s > rate), 0, rate);
-  }
   const speed = $("speed"), speedValue = $("speed-value");
-  speed.max = String(speeds.length - 1);
-  speed.value = String(speeds.indexOf(rate));
+  speed.disabled = true;
   function showSpeed() {
     speedValue.replaceChildren(...(rate === 0 ? ["max"] : [String(rate)]));
   }
+  function takeSpeeds() {
+    for (let i = 0, s; (s = call("vorti_step_rate", i)) >= 0; i++) speeds.push(s);
+    if (!speeds.includes(rate)) {
+      speeds.splice(speeds.findIndex((s) => s === 0 || s > rate), 0, rate);
+    }
+    speed.max = String(speeds.length - 1);
+    speed.value = String(speeds.indexOf(rate));
+    speed.disabled = false;
+  }
+  Module.onRuntimeInitialized = takeSpeeds;
   speed.addEventListener("input", () => {
     rate = speeds[Number(speed.value)];
     showSpeed();
@@ -177,7 +184,9 @@
       note = "Risposte non leggibili dallo schermo (the answers cannot be read back from the screen)";
     else if (pass && pass.path && a.repeat_period_s === null)
       note = "Il percorso per " + number(pass.path_span_s) + " s (the path over that time)";
-    $("a-note").textContent = note;
+    // What the program makes of these coils where that is not what they say (a runtime error, an angle
+    // beyond its precision), first.
+    $("a-note").textContent = [...(pass?.notes ?? []), note].filter((n) => n !== "").join(" ");
   }
   function showStep() {
     if (stepShown < 0) {

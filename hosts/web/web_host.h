@@ -31,6 +31,9 @@
 //                              the animation; the animation's end ends the hold.
 //   vorti_step()               while held: one step more (each call one step)
 //   vorti_set_rate(steps)      animation steps per second from now on, 0 as fast as it can (as ?rate)
+//   vorti_step_rate(index)     the panel's speeds, slowest first, the steps of the window's mouse wheel
+//                              (kStepRates): the index-th of them, 0 (as fast as it can) after the last, -1
+//                              past that
 //   vorti_step_shown()         the index of the animation step that the picture shows (0 for the first), or
 //                              -1 when no animation runs; a double
 // From the module, Module's hooks that the page sets (each optional):
@@ -41,6 +44,7 @@
 //   Module.onStep(step, t, x, y)  the picture shows a new step: its index, its time in s and the resultant's
 //                              tip in A/m (NaN when the pass is not known)
 //   Module.onAnimationEnd()    a key has ended the animation
+//   Module.onRuntimeInitialized()  Emscripten's: the exported functions are there, before the program starts
 // The app's side (the presets, the pass) comes from app/web_main.cpp through an AnimationListener.
 #pragma once
 

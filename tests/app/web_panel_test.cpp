@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -116,10 +117,44 @@ TEST_F(WebPanelProgramTest, TheTipAtEachStepIsTheProgramsResultant) {
   EXPECT_DOUBLE_EQ(StepTime(0.02, 32767), 32767 * 0.02 / 100);
 }
 
+TEST_F(WebPanelProgramTest, ThePanelDescribesWhatTheProgramComputes) {
+  const auto keys = [](const char* list) {
+    return scenario::DialogKeys(scenario::ParseCoilList(list).Coils);
+  };
+  // Coil 2's phase is beyond the program's Reals: its field is 0, and the tip follows coil 1 alone.
+  double worst = 0;
+  look = [&](int, const std::optional<PanelPass>& pass) {
+    ASSERT_TRUE(pass);
+    const analysis::Vector2 tip = TipAtStep(*pass, State.StepIndex - 1);
+    worst =
+        std::max({worst, std::abs(tip.X - State.SumX.ToDouble()), std::abs(tip.Y - State.SumY.ToDouble())});
+  };
+  std::optional<PanelPass> pass = Run(keys("0,10,50,0;90,10,50,1e17"), 150);
+  ASSERT_TRUE(pass);
+  EXPECT_LT(worst, 1e-9);
+  std::string json = PassJson(pass);
+  EXPECT_NE(json.find("\"notes\": [\"Coil 2 adds no field in the program: its initial phase 1e+17 deg"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"kind\": \"pulsating\""), std::string::npos);
+
+  // The program will stop in step 19; the panel reads the pass at its first poll and ESC ends it before.
+  look = nullptr;
+  pass = Run(keys("0,1e19,50,0;90,1e19,50,0"), 2);
+  ASSERT_TRUE(pass && pass->Analysis.Stop);
+  EXPECT_EQ(pass->Analysis.Stop->Step, 19);
+  json = PassJson(pass);
+  for (const char* part :
+       {"\"runtime_error\": 205,\n  \"runtime_error_step\": 19\n",
+        "\"notes\": [\"The program will stop with runtime error 205 (floating-point overflow) "
+        "in its step 19: it shows 19 steps first.\"]}"})
+    EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+}
+
 TEST(WebPanelJsonTest, APassAndAnUnknownOne) {
   EXPECT_EQ(PassJson(std::nullopt),
             "{\"scenario\": null, \"coils\": null, \"period_scale_s\": null, \"analysis\": null, "
-            "\"path_span_s\": null, \"path\": null}");
+            "\"path_span_s\": null, \"path\": null, \"notes\": null}");
 
   PanelPass pass;
   pass.CoilList = "0,10,50,0;90,10,50,90";
@@ -133,7 +168,7 @@ TEST(WebPanelJsonTest, APassAndAnUnknownOne) {
                            "\"kind\": \"circular\"", "\"path_span_s\": 0.02, \"path\": [[0, 10], ["})
     EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
   // The path is closed: it ends where it began, one period later.
-  EXPECT_TRUE(json.ends_with(", [0, 10]]}")) << json.substr(json.size() - 60);
+  EXPECT_TRUE(json.ends_with(", [0, 10]], \"notes\": []}")) << json.substr(json.size() - 60);
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+// What --analyse and the page's panel add to a pass: the program's own arithmetic over every step it can
+// draw, and the closed form with its report.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "analysis/field_analysis.h"
+#include "analysis/field_report.h"
+#include "app/program_arithmetic.h"
+#include "scenario/coil_list.h"
+#include "scenario/presets.h"
+
+namespace vorti {
+namespace {
+
+std::vector<scenario::CoilAnswers> PresetCoils(const char* name) {
+  return scenario::ParseCoilList(scenario::FindPreset(name)->Coils).Coils;
+}
+
+// 65536 steps; the argument is the count of coils.
+void BM_ProgramArithmetic(benchmark::State& state) {
+  const std::vector<scenario::CoilAnswers> coils =
+      PresetCoils(state.range(0) == 3 ? "three-phase" : "two-phase");
+  for (auto _ : state) benchmark::DoNotOptimize(RunProgramArithmetic(coils));
+}
+BENCHMARK(BM_ProgramArithmetic)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+void BM_AnalyseAndReport(benchmark::State& state) {
+  std::vector<analysis::Coil> coils;
+  for (const scenario::CoilAnswers& c : PresetCoils("three-phase"))
+    coils.push_back({c.Orientation.Value, c.FieldMax.Value, c.Frequency.Value, c.Phase.Value});
+  for (auto _ : state) benchmark::DoNotOptimize(analysis::JsonReport(analysis::AnalyseField(coils)));
+}
+BENCHMARK(BM_AnalyseAndReport)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vorti
