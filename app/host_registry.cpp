@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #ifdef VORTI_HAVE_SDL
+#include "app/window_panel.h"
 #include "hosts/sdl/sdl_host.h"
 #endif
 #ifdef VORTI_HAVE_TERMINAL
@@ -20,6 +21,14 @@
 namespace vorti {
 namespace {
 
+#ifdef VORTI_HAVE_SDL
+std::unique_ptr<Host> OpenWindow(const HostOptions& options, std::string& error) {
+  // The panel's model lives as long as the process: the window's hand-back comes from its way out.
+  static WindowPanel* model = new WindowPanel;
+  return OpenSdlHost(options, error, model);
+}
+#endif
+
 #ifdef VORTI_HAVE_HEADLESS
 std::unique_ptr<Host> OpenHeadless(const HostOptions& options, std::string& error) {
   return OpenHeadlessHost(options, error, StepJustDrawn);
@@ -28,7 +37,7 @@ std::unique_ptr<Host> OpenHeadless(const HostOptions& options, std::string& erro
 
 constexpr HostEntry kHosts[] = {
 #ifdef VORTI_HAVE_SDL
-    {"sdl", OpenSdlHost},
+    {"sdl", OpenWindow},
 #endif
 #ifdef VORTI_HAVE_TERMINAL
     {"terminal", OpenTerminalHost},

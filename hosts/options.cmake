@@ -32,17 +32,30 @@ else()
   endif()
   vorti_host_option(HEADLESS vorti_headless_found "libpng or giflib is missing (Debian's libpng-dev and libgif-dev)")
 
+  # The window's panel is Dear ImGui, drawn by its SDL2 and SDL_Renderer backends, which Debian ships as
+  # sources beside the library: the window host is built with both or not at all.
   find_package(SDL2 CONFIG QUIET)
-  set(vorti_sdl_found FALSE)
-  if(SDL2_FOUND AND TARGET SDL2::SDL2)
-    set(vorti_sdl_found TRUE)
-  endif()
-  vorti_host_option(SDL vorti_sdl_found "SDL2 is missing (Debian's libsdl2-dev)")
-
   find_package(PkgConfig)
   if(PkgConfig_FOUND)
+    pkg_check_modules(IMGUI IMPORTED_TARGET imgui>=1.86)
     pkg_check_modules(CHAFA IMPORTED_TARGET chafa)
   endif()
+  set(VORTI_IMGUI_BACKENDS /usr/share/doc/libimgui-dev/examples/backends
+      CACHE PATH "The folder of Dear ImGui's backend sources (imgui_impl_sdl.cpp, imgui_impl_sdlrenderer.cpp)")
+  set(vorti_sdl_found FALSE)
+  set(vorti_sdl_missing "SDL2 is missing (Debian's libsdl2-dev)")
+  if(SDL2_FOUND AND TARGET SDL2::SDL2)
+    set(vorti_sdl_missing "Dear ImGui 1.86 or later is missing (Debian's libimgui-dev)")
+    if(IMGUI_FOUND AND EXISTS ${VORTI_IMGUI_BACKENDS}/imgui_impl_sdl.cpp
+       AND EXISTS ${VORTI_IMGUI_BACKENDS}/imgui_impl_sdlrenderer.cpp)
+      set(vorti_sdl_found TRUE)
+    endif()
+  endif()
+  if(NOT vorti_sdl_found AND NOT DEFINED VORTI_HOST_SDL)
+    message(STATUS "vortimagnetic: no window host: ${vorti_sdl_missing}")
+  endif()
+  vorti_host_option(SDL vorti_sdl_found "${vorti_sdl_missing}")
+
   vorti_host_option(TERMINAL CHAFA_FOUND "chafa is missing (Debian's libchafa-dev and pkg-config)")
 
   vorti_host_option(WEB FALSE "it is built by Emscripten (Debian's emscripten): use the web preset")

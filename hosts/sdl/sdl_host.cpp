@@ -16,6 +16,7 @@
 #include "hosts/common/picture.h"
 #include "hosts/common/utf8.h"
 #include "hosts/sdl/display_connection.h"
+#include "hosts/sdl/pictures_folder.h"
 #include "platform/cp437.h"
 #include "platform/text_render.h"
 
@@ -170,8 +171,9 @@ SdlHost::~SdlHost() {
   HandBack();
 }
 
-bool SdlHost::Open(const HostOptions& options, std::string& error) {
+bool SdlHost::Open(const HostOptions& options, std::string& error, panel::Model* model) {
   video_started_ = true;
+  model_ = model;
   g_window_host = this;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && SDL_strcmp(driver, "x11") == 0) WatchXConnection(DisplayWentAway);
@@ -218,10 +220,50 @@ bool SdlHost::Open(const HostOptions& options, std::string& error) {
   pacing_ = StepPacing(options.StepsPerSecond);
   ReadDisplayRate();
   blink_ = CursorBlink(Clock::now());
+
+  SDL_Rect usable{0, 0, kWidth, kHeight};
+  SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &usable);
+  std::string why;
+  if (!panel_.Open(window_, renderer_, PanelFontPixels(static_cast<int>(static_cast<float>(usable.h) * PixelScale())),
+                   why)) {
+    // The program runs all the same, in the whole window.
+    std::fprintf(stderr, "vortimagnetic: the window has no panel: %s\n", why.c_str());
+  }
+  if (model_) presets_ = model_->Presets();
   return true;
 }
 
+void SdlHost::ShowPanel(bool shown) {
+  if (shown == panel_shown_) return;
+  panel_shown_ = shown;
+  if (!shown) panel_.SetFocused(false);
+  panel_.AskFrame();
+  redraw_ = true;
+}
+
+float SdlHost::PixelScale() const {
+  int window_width = 0;
+  int window_height = 0;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &window_width, &window_height);
+  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || window_width <= 0) return 1;
+  return static_cast<float>(width) / static_cast<float>(window_width);
+}
+
+void SdlHost::UpdateLayout() {
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  layout_ = LayOutWindow(width, height, panel_shown_ && panel_.IsOpen(), panel_.BesideWidth(), panel_.BelowHeight());
+}
+
 void SdlHost::HandBack() noexcept {
+  // A GIF that has not reached its last step is not left behind half written.
+  if (recording_) recording_->Abandon();
+  recording_.reset();
+  recorded_ = -1;
+  panel_.Close();
   if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -246,6 +288,7 @@ void SdlHost::DisplayWentAway(const char* display_name) {
   if (SdlHost* host = g_window_host) {
     // The window, the renderer and SDL are let go of without a word to the display, which cannot hear it:
     // Xlib would only come back here. The process ends now, which frees them.
+    host->panel_.Forget();
     host->enlarged_ = nullptr;
     host->texture_ = nullptr;
     host->renderer_ = nullptr;
@@ -278,26 +321,66 @@ void SdlHost::ReadDisplayRate() {
 
 void SdlHost::Poll(Machine& machine) {
   if (!window_) return;
+  const int64_t step = control_.BeginPoll();
+  if (step == 0) AnimationBegan(machine);
+  StepShown(machine, step);
   TakeEvents(machine);
   Show(machine, Clock::now());
-  if (machine.KeyArrived()) {
-    paused_ = false;
-    return;
-  }
-  pacing_.NextStepAt();
-  // The wheel may move the next step while it is waited for, a click hold it; a key ends both waits.
-  while (!machine.KeyArrived()) {
-    if (paused_) {
-      WaitForEvent(machine, Show(machine, Clock::now()));
-      continue;
+  if (!machine.KeyArrived()) {
+    pacing_.NextStepAt();
+    // The wheel or the panel may move the next step while it is waited for, a click or the panel hold it; a
+    // key ends both waits, and a step asked while held ends the one.
+    while (!machine.KeyArrived()) {
+      if (control_.Paused()) {
+        if (control_.TakeStep()) break;
+        WaitForEvent(machine, Show(machine, Clock::now()));
+        continue;
+      }
+      const Clock::time_point due = pacing_.StepAt();
+      if (Clock::now() >= due) break;
+      const std::optional<Clock::time_point> panel = PanelWake();
+      WaitForEvent(machine, panel ? std::min(*panel, due) : due);
+      if (redraw_ || panel_.FrameWanted()) Show(machine, Clock::now());
     }
-    const Clock::time_point due = pacing_.StepAt();
-    if (Clock::now() >= due) break;
-    WaitForEvent(machine, due);
-    if (redraw_) Show(machine, Clock::now());
   }
-  paused_ = false;
+  const bool ends = machine.KeyArrived();
+  control_.EndPoll(ends);
+  if (ends) AnimationEnded();
   ShowTitle(machine);
+}
+
+void SdlHost::AnimationBegan(const Machine& machine) {
+  pass_.reset();
+  if (model_) pass_ = model_->PassOfAnimation(machine, settings_);
+  numbers_step_ = -1;
+  ++panel_version_;
+}
+
+void SdlHost::StepShown(const Machine& machine, int64_t step) {
+  if (recording_) {
+    std::string error;
+    if (!recording_->Take(machine, error)) {
+      recording_->Abandon();
+      recording_.reset();
+      recorded_ = -1;
+      Say({"GIF non salvata: " + error, "GIF not saved"}, true);
+    } else if (++recorded_ == recording_steps_) {
+      FinishRecording();
+    }
+    ++panel_version_;
+  }
+  // The numbers only where the panel shows them.
+  if (model_ && pass_ && panel_shown_ && panel_.IsOpen()) {
+    numbers_ = model_->StepOf(step, settings_);
+    numbers_step_ = step;
+  }
+}
+
+void SdlHost::AnimationEnded() {
+  // A GIF keeps the steps that it has.
+  if (recording_) FinishRecording();
+  numbers_step_ = -1;
+  ++panel_version_;
 }
 
 void SdlHost::WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) {
@@ -312,6 +395,8 @@ void SdlHost::WaitForKey(Machine& machine, std::optional<Clock::time_point> dead
     const Clock::time_point now = Clock::now();
     if (deadline && now >= *deadline) return;
     std::optional<Clock::time_point> wake = Show(machine, now);
+    // The panel may have typed keys.
+    if (machine.KeyArrived()) return;
     if (deadline && (!wake || *deadline < *wake)) wake = deadline;
     WaitForEvent(machine, wake);
   }
@@ -337,6 +422,9 @@ void SdlHost::WaitForEvent(Machine& machine, std::optional<Clock::time_point> un
 }
 
 void SdlHost::HandleEvent(Machine& machine, const SDL_Event& event) {
+  // The window's own keys come first, wherever the focus is; then what is the panel's.
+  if (event.type == SDL_KEYDOWN && HandleWindowKey(machine, event)) return;
+  if (panel_shown_ && panel_.TakeEvent(event, layout_.Panel, PixelScale())) return;
   switch (event.type) {
     case SDL_QUIT:
       // The window closed (or SIGINT, SIGTERM): the console ends the process at its next operation.
@@ -385,6 +473,33 @@ void SdlHost::HandleEvent(Machine& machine, const SDL_Event& event) {
   }
 }
 
+bool SdlHost::HandleWindowKey(Machine& machine, const SDL_Event& event) {
+  const SDL_Keysym& key = event.key.keysym;
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  const bool alt = (key.mod & KMOD_ALT) != 0;
+  const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+  const bool first = event.key.repeat == 0;
+  if (ctrl && (key.sym == SDLK_PAUSE || (key.sym == SDLK_c && !alt))) {
+    machine.CtrlBreak = true;
+  } else if (key.sym == SDLK_F11 || (alt && enter)) {
+    if (first) ToggleFullScreen();
+  } else if (key.sym == SDLK_F1 && panel_.IsOpen()) {
+    if (first) ShowPanel(!panel_shown_);
+  } else if (key.sym == SDLK_F6 && panel_.IsOpen()) {
+    if (first) {
+      ShowPanel(true);
+      panel_.SetFocused(!panel_.Focused());
+    }
+  } else if (key.sym == SDLK_ESCAPE && panel_shown_ && panel_.Focused() && !panel_.EditingText()) {
+    // Esc leaves the panel, as it leaves a dialog; only a second one reaches the program.
+    panel_.SetFocused(false);
+  } else {
+    return false;
+  }
+  DropTextOfKey();
+  return true;
+}
+
 void SdlHost::HandleKeyDown(Machine& machine, const SDL_Event& event) {
   const SDL_Keysym& key = event.key.keysym;
   const bool ctrl = (key.mod & KMOD_CTRL) != 0;
@@ -392,16 +507,6 @@ void SdlHost::HandleKeyDown(Machine& machine, const SDL_Event& event) {
   const bool alt = (key.mod & KMOD_ALT) != 0;
   const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
 
-  if (key.sym == SDLK_F11 || (alt && enter)) {
-    if (event.key.repeat == 0) ToggleFullScreen();
-    DropTextOfKey();
-    return;
-  }
-  if (ctrl && (key.sym == SDLK_PAUSE || (key.sym == SDLK_c && !alt))) {
-    machine.CtrlBreak = true;
-    DropTextOfKey();
-    return;
-  }
   if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
     machine.Keys.push_back(KeyCharacter::Ctrl(static_cast<char>(key.sym)));
     DropTextOfKey();
@@ -440,10 +545,19 @@ void SdlHost::HandleText(Machine& machine, const char* utf8) {
 }
 
 void SdlHost::HandleMouse(const Machine& machine, const SDL_Event& event) {
+  if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_RIGHT && panel_.IsOpen()) {
+    ShowPanel(!panel_shown_);
+    return;
+  }
+  // A click that takes the keys back from the panel does only that.
+  if (event.type == SDL_MOUSEBUTTONDOWN && panel_shown_ && (panel_.Focused() || panel_.EditingText())) {
+    panel_.SetFocused(false);
+    return;
+  }
   // Only the animation has a pace to hold or change; in the text phase a click is the window's focus.
   if (machine.Mode != DisplayMode::Graphics) return;
   if (event.type == SDL_MOUSEBUTTONDOWN) {
-    if (event.button.button == SDL_BUTTON_LEFT) paused_ = !paused_;
+    if (event.button.button == SDL_BUTTON_LEFT) control_.SetPaused(!control_.Paused());
     return;
   }
   int notches = event.wheel.y;  // away from the person: faster
@@ -453,40 +567,183 @@ void SdlHost::HandleMouse(const Machine& machine, const SDL_Event& event) {
 
 void SdlHost::ShowTitle(const Machine& machine) {
   // ASCII only: the process keeps the C locale, in which Xlib cannot convert anything else for the title
-  // that window managers show (_NET_WM_NAME), which then keeps its old text.
+  // that window managers show (_NET_WM_NAME), which then keeps its old text. Preset names and coil lists are.
   std::string title = "vortimagnetic";
   if (machine.Mode == DisplayMode::Graphics) {
+    if (pass_ && control_.Running())
+      title += " - " + (pass_->Scenario == "coils" ? "coils " + pass_->CoilList : pass_->Scenario);
     const int rate = pacing_.StepsPerSecond();
     std::string speed = "as fast as it can";
     if (rate > 0) speed = std::to_string(rate) + (rate == 1 ? " step/s" : " steps/s");
-    title += paused_ ? " - paused (" + speed + ")" : " - " + speed;
+    title += control_.Paused() ? " - paused" : " - " + speed;
   }
   if (title == title_) return;
   SDL_SetWindowTitle(window_, title.c_str());
   title_ = std::move(title);
 }
 
-std::optional<Host::Clock::time_point> SdlHost::Show(const Machine& machine, Clock::time_point now) {
+std::optional<Host::Clock::time_point> SdlHost::Show(Machine& machine, Clock::time_point now) {
   ShowTitle(machine);
   if (minimized_) return std::nullopt;
   std::optional<Clock::time_point> wake = blink_.NextChange(machine, now);
   const bool cursor_on = blink_.Shown(machine, now);
-  if (last_present_ && now < *last_present_ + frame_gap_) {
-    const Clock::time_point next_frame = *last_present_ + frame_gap_;
-    return wake ? std::min(*wake, next_frame) : next_frame;
+  auto earliest = [&wake](std::optional<Clock::time_point> other) {
+    if (!wake || (other && *other < *wake)) return other;
+    return wake;
+  };
+  if (last_present_ && now < *last_present_ + frame_gap_) return earliest(*last_present_ + frame_gap_);
+
+  UpdateLayout();
+  bool panel_changed = false;
+  if (layout_.Place != PanelPlace::Hidden) {
+    const PanelState state{control_.Running(), control_.Paused(),       numbers_step_,
+                           pacing_.StepsPerSecond(), FullScreen(), panel_version_};
+    if (!(state == panel_state_)) {
+      panel_state_ = state;
+      panel_.AskFrame();
+    }
+    if (panel_.FrameWanted() && (!last_panel_frame_ || now >= *last_panel_frame_ + frame_gap_)) {
+      PanelRequests requests;
+      panel_changed = panel_.RunFrame(View(), layout_.Panel, PixelScale(), requests);
+      last_panel_frame_ = now;
+      Act(machine, requests);
+      UpdateLayout();
+      ShowTitle(machine);
+    }
   }
+
   BuildPicture(machine, cursor_on);
   const size_t size = machine.Mode == DisplayMode::Text
                           ? static_cast<size_t>(kTextPixelWidth) * kTextPixelHeight
                           : picture_.size();
-  if (!redraw_ && machine.Mode == shown_mode_ && std::memcmp(picture_.data(), shown_.data(), size) == 0)
-    return wake;
+  if (!redraw_ && !panel_changed && machine.Mode == shown_mode_ &&
+      std::memcmp(picture_.data(), shown_.data(), size) == 0)
+    return earliest(PanelWake());
   if (Draw(machine)) SDL_RenderPresent(renderer_);
   last_present_ = Clock::now();  // after the present, which vsync may hold until the display's frame
   std::memcpy(shown_.data(), picture_.data(), size);
   shown_mode_ = machine.Mode;
   redraw_ = false;
-  return wake;
+  return earliest(PanelWake());
+}
+
+std::optional<Host::Clock::time_point> SdlHost::PanelWake() const {
+  if (layout_.Place == PanelPlace::Hidden || !panel_.FrameWanted()) return std::nullopt;
+  if (!last_panel_frame_) return Clock::now();
+  return *last_panel_frame_ + frame_gap_;
+}
+
+PanelView SdlHost::View() const {
+  PanelView view;
+  view.Animating = control_.Running();
+  view.Paused = control_.Paused();
+  view.Step = control_.StepShown();
+  view.Rate = pacing_.StepsPerSecond();
+  view.FullScreen = FullScreen();
+  view.WritesFiles = model_ && model_->WritesFiles();
+  view.Presets = &presets_;
+  view.Pass = pass_ ? &*pass_ : nullptr;
+  view.Numbers = numbers_step_ >= 0 && numbers_step_ == view.Step ? &numbers_ : nullptr;
+  view.TakenPreset = taken_preset_;
+  view.Message = message_;
+  view.MessageIsError = message_error_;
+  view.RecordedSteps = recording_ ? recorded_ : -1;
+  view.RecordingSteps = recording_steps_;
+  return view;
+}
+
+void SdlHost::Act(Machine& machine, const PanelRequests& requests) {
+  if (requests.Hide) ShowPanel(false);
+  if (requests.FocusPicture) panel_.SetFocused(false);
+  if (requests.TogglePause) control_.SetPaused(!control_.Paused());
+  if (requests.Step) control_.AskStep();
+  if (requests.Rate) pacing_.SetStepsPerSecond(*requests.Rate);
+  if (requests.ToggleFullScreen) ToggleFullScreen();
+  if (requests.SavePicture) SavePicture(machine);
+  if (requests.RecordSteps) StartRecording(*requests.RecordSteps);
+  if (requests.Settings) {
+    settings_ = *requests.Settings;
+    // The pass is read again with its new machine while it runs, its step's numbers with it.
+    if (model_ && control_.Running()) {
+      pass_ = model_->PassOfAnimation(machine, settings_);
+      if (pass_ && numbers_step_ >= 0) numbers_ = model_->StepOf(numbers_step_, settings_);
+    }
+    ++panel_version_;
+  }
+  if (requests.Take) Take(machine, *requests.Take, requests.TakePreset);
+}
+
+void SdlHost::Take(Machine& machine, const std::string& coil_list, const std::optional<std::string>& preset) {
+  if (!model_) return;
+  const panel::Take take = model_->TakeCoils(machine, coil_list);
+  if (!take.Taken()) {
+    Say(take.Refusal, true);
+    return;
+  }
+  for (const char key : take.Keys) machine.Keys.push_back(static_cast<uint8_t>(key));
+  taken_preset_ = preset.value_or("");
+  if (preset) {
+    Say({"Preso l'esempio " + *preset, "preset taken"}, false);
+  } else {
+    Say({"Prese le bobine " + coil_list, "coils taken"}, false);
+  }
+}
+
+void SdlHost::Say(panel::Words message, bool error) {
+  message_ = std::move(message);
+  message_error_ = error;
+  ++panel_version_;
+}
+
+// What the file's name says of the picture: the pass's preset (or "coils") and its step.
+std::string SdlHost::PictureName() const {
+  if (!control_.Running()) return "vortimagnetic-text-screen";
+  const std::string scenario = pass_ ? pass_->Scenario + "-" : "";
+  return "vortimagnetic-" + scenario + "step-" + std::to_string(control_.StepShown());
+}
+
+void SdlHost::SavePicture(const Machine& machine) {
+  if (!model_ || !model_->WritesFiles()) return;
+  std::string error;
+  const std::string path =
+      NewFileIn(PicturesFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), PictureName(), ".png", error);
+  if (path.empty() || !model_->SavePicture(machine, path, error)) {
+    Say({"Immagine non salvata: " + error, "picture not saved"}, true);
+    return;
+  }
+  Say({"Immagine salvata in " + path, "picture saved"}, false);
+}
+
+void SdlHost::StartRecording(int steps) {
+  if (!model_ || !model_->WritesFiles() || recording_ || !control_.Running() || steps <= 0) return;
+  std::string error;
+  const std::string base = PictureName() + "-" + std::to_string(steps) + "-steps";
+  recording_path_ = NewFileIn(PicturesFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), base, ".gif", error);
+  if (!recording_path_.empty()) recording_ = model_->RecordGif(recording_path_, pacing_.StepsPerSecond(), error);
+  if (!recording_) {
+    Say({"GIF non avviata: " + error, "GIF not started"}, true);
+    return;
+  }
+  recorded_ = 0;
+  recording_steps_ = steps;
+  Say({}, false);
+}
+
+void SdlHost::FinishRecording() {
+  std::string error;
+  const int steps = recorded_;
+  if (recorded_ > 0 && recording_->Finish(error)) {
+    const std::string of = steps == recording_steps_ ? "" : " di " + std::to_string(recording_steps_);
+    Say({"GIF di " + std::to_string(steps) + of + " passi salvata in " + recording_path_,
+         "GIF of " + std::to_string(steps) + " steps saved"},
+        false);
+  } else {
+    recording_->Abandon();
+    if (steps == 0) error = "nessun passo registrato";
+    Say({"GIF non salvata: " + error, "GIF not saved"}, true);
+  }
+  recording_.reset();
+  recorded_ = -1;
 }
 
 void SdlHost::BuildPicture(const Machine& machine, bool cursor_on) {
@@ -494,6 +751,7 @@ void SdlHost::BuildPicture(const Machine& machine, bool cursor_on) {
 }
 
 bool SdlHost::Draw(const Machine& machine) {
+  UpdateLayout();
   const int rows = machine.Mode == DisplayMode::Text ? kTextPixelHeight : kHeight;
   const SDL_Rect source{0, 0, kWidth, rows};
   void* pixels = nullptr;
@@ -506,10 +764,7 @@ bool SdlHost::Draw(const Machine& machine) {
   }
   SDL_UnlockTexture(texture_);
 
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const PicturePlan plan = PlanPicture(width, height, rows, scale_);
+  const PicturePlan plan = PlanPicture(layout_.Picture.Width, layout_.Picture.Height, rows, scale_);
   SDL_Texture* picture = texture_;
   SDL_Rect from = source;
   if (plan.Linear && (plan.FactorX > 1 || plan.FactorY > 1)) {
@@ -519,10 +774,13 @@ bool SdlHost::Draw(const Machine& machine) {
     if (!picture) return Draw(machine);
   }
   SDL_SetTextureScaleMode(picture, plan.Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  const SDL_Rect target{plan.Area.X, plan.Area.Y, plan.Area.Width, plan.Area.Height};
+  const SDL_Rect target{layout_.Picture.X + plan.Area.X, layout_.Picture.Y + plan.Area.Y, plan.Area.Width,
+                        plan.Area.Height};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, picture, &from, &target);
+  // After the picture: a drawer lies over it.
+  if (layout_.Place != PanelPlace::Hidden) panel_.Draw(layout_.Panel);
   return true;
 }
 
@@ -576,7 +834,7 @@ std::vector<uint32_t> SdlHost::ReadWindow(const Machine& machine, int& width, in
   return pixels;
 }
 
-std::unique_ptr<Host> OpenSdlHost(const HostOptions& options, std::string& error) {
+std::unique_ptr<Host> OpenSdlHost(const HostOptions& options, std::string& error, panel::Model* model) {
   // What SDL's look for a display makes the system libraries print is no news to the person: the reason of a
   // refusal below says what matters, in one line.
   HoldDisplayMessages();
@@ -601,7 +859,7 @@ std::unique_ptr<Host> OpenSdlHost(const HostOptions& options, std::string& error
   }
   ReleaseDisplayMessages();
   auto host = std::make_unique<SdlHost>();
-  if (!host->Open(options, error)) return nullptr;
+  if (!host->Open(options, error, model)) return nullptr;
   return host;
 }
 

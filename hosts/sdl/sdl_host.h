@@ -17,11 +17,17 @@
 //  [X] hand-back: the window closed and SDL's video ended; harmless twice
 //  [X] no hang: the X server going away ends the process with one line and exit code kExitDisplayGone,
 //      instead of Xlib's lines and exit 1
-//  [X] mouse, while the graphics show: a left click pauses and resumes the animation (a key ends the pause,
-//      and reaches the program); the wheel steps the rate along kStepRates; the title says which
+//  [X] mouse, while the graphics show: a left click on the picture pauses and resumes the animation (a key
+//      ends the pause, and reaches the program); the wheel steps the rate along kStepRates; the title says
+//      which, and names the pass (its preset, or its coils). A right click shows or hides the panel
 //  [ ] sound
 //  [ ] clipboard
 //  [X] full-screen toggle: F11 and Alt+Enter, which the program never sees
+//  [X] the panel (panel_window.h, panel.h): beside the picture, below it or as a drawer (window_layout.h),
+//      shown and hidden by F1; F6 gives it the keys and back (Esc too), and a click in one of its text fields
+//      while the field is edited. It takes presets and edited coils by typing them (panel::Model::Take),
+//      pauses, steps, sets the pace, saves the picture and records a GIF into the pictures folder
+//      (pictures_folder.h); F1 and F6 are the window's, which the program never sees
 //  [X] refuses SDL's offscreen and dummy video drivers unless SDL_VIDEODRIVER asks for them, with the reason
 //      in one line ("cannot open display :9"); what the system libraries print meanwhile is held back
 //  [ ] Shift, Ctrl and Alt with keys without a character (only their plain codes are sent)
@@ -33,9 +39,13 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/animation_control.h"
 #include "hosts/common/cursor_blink.h"
 #include "hosts/common/host_options.h"
 #include "hosts/common/step_pacing.h"
+#include "hosts/sdl/panel_model.h"
+#include "hosts/sdl/panel_window.h"
+#include "hosts/sdl/window_layout.h"
 #include "platform/host.h"
 
 struct SDL_Window;
@@ -78,8 +88,9 @@ class SdlHost : public Host {
   SdlHost& operator=(const SdlHost&) = delete;
 
   // Opens the window on the video subsystem that SDL_Init has started, which the host then owns (HandBack
-  // ends it). On failure says why in error.
-  bool Open(const HostOptions& options, std::string& error);
+  // ends it). On failure says why in error. model, which outlives the host, gives the panel what only the app
+  // knows; without one the panel has no presets, analysis or files.
+  bool Open(const HostOptions& options, std::string& error, panel::Model* model = nullptr);
 
   void Poll(Machine& machine) override;
   void WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) override;
@@ -88,8 +99,14 @@ class SdlHost : public Host {
 
   SDL_Window* Window() const { return window_; }
   bool FullScreen() const;
-  bool Paused() const { return paused_; }
+  bool Paused() const { return control_.Paused(); }
   int StepsPerSecond() const { return pacing_.StepsPerSecond(); }
+  bool PanelShown() const { return panel_shown_; }
+  void ShowPanel(bool shown);
+  bool PanelFocused() const { return panel_.Focused(); }
+  // Where the picture and the panel are, in the renderer's pixels, as the last present had them.
+  const WindowLayout& Layout() const { return layout_; }
+  PanelWindow& PanelOfWindow() { return panel_; }
   // What the window shows of the machine, drawn afresh: the drawable area's pixels as 0xRRGGBB, row by row.
   // Empty when the renderer cannot read back or the window is closed.
   std::vector<uint32_t> ReadWindow(const Machine& machine, int& width, int& height);
@@ -101,11 +118,34 @@ class SdlHost : public Host {
   // Waits for one event until the time given (as long as it takes without one), and takes it.
   void WaitForEvent(Machine& machine, std::optional<Clock::time_point> until);
   void HandleEvent(Machine& machine, const SDL_Event& event);
+  // F1, F6, F11 and Alt+Enter, Esc that leaves the panel, Ctrl-Break: the window's keys, which neither the
+  // program nor the panel sees. Whether the key was one.
+  bool HandleWindowKey(Machine& machine, const SDL_Event& event);
   void HandleKeyDown(Machine& machine, const SDL_Event& event);
   void HandleText(Machine& machine, const char* utf8);
   void HandleMouse(const Machine& machine, const SDL_Event& event);
   void ShowTitle(const Machine& machine);
   void ToggleFullScreen();
+  void UpdateLayout();
+  // The renderer's pixels per window coordinate.
+  float PixelScale() const;
+  // At the first key poll of an animation, and at each of its steps: the pass and the step's numbers for
+  // the panel, the frame of a GIF under way.
+  void AnimationBegan(const Machine& machine);
+  void StepShown(const Machine& machine, int64_t step);
+  // After the poll that left a key for the program.
+  void AnimationEnded();
+  PanelView View() const;
+  // Does what the panel asked for.
+  void Act(Machine& machine, const PanelRequests& requests);
+  void Take(Machine& machine, const std::string& coil_list, const std::optional<std::string>& preset);
+  std::string PictureName() const;
+  void SavePicture(const Machine& machine);
+  void StartRecording(int steps);
+  void FinishRecording();
+  void Say(panel::Words message, bool error);
+  // When the panel wants its next frame, if it does.
+  std::optional<Clock::time_point> PanelWake() const;
   void ReadDisplayRate();
   // The X server went away: says so and ends the process with kExitDisplayGone.
   [[noreturn]] static void DisplayWentAway(const char* display_name);
@@ -113,7 +153,7 @@ class SdlHost : public Host {
   // Brings the window up to date with the machine, presenting at most once per display frame. Returns the
   // time at which it needs to be called again although nothing else happens (the cursor's next blink, or a
   // present that waits for the next frame), if there is one.
-  std::optional<Clock::time_point> Show(const Machine& machine, Clock::time_point now);
+  std::optional<Clock::time_point> Show(Machine& machine, Clock::time_point now);
   void BuildPicture(const Machine& machine, bool cursor_on);
   // Clears the drawable area and copies the picture into its place; the caller presents or reads it.
   bool Draw(const Machine& machine);
@@ -144,11 +184,41 @@ class SdlHost : public Host {
   DisplayMode shown_mode_ = DisplayMode::Text;
   bool redraw_ = true;  // the window has lost its contents or changed its size
   bool minimized_ = false;
-  bool paused_ = false;  // by a click; Poll holds the program until the next click or a key
+  AnimationControl control_;  // the pause (a click, the panel) and the step that the picture shows
+
+  panel::Model* model_ = nullptr;
+  PanelWindow panel_;
+  bool panel_shown_ = true;
+  WindowLayout layout_;
+  panel::MachineSettings settings_;
+  std::vector<panel::Preset> presets_;
+  std::optional<panel::Pass> pass_;  // of the animation that runs or ran last
+  panel::StepNumbers numbers_;              // of the step that the picture shows
+  int64_t numbers_step_ = -1;
+  std::string taken_preset_;
+  panel::Words message_;
+  bool message_error_ = false;
+  uint64_t panel_version_ = 0;  // counts the changes above, for the panel to draw them
+  // What the panel showed last, to know when its numbers have changed.
+  struct PanelState {
+    bool Animating = false;
+    bool Paused = false;
+    int64_t Step = -1;
+    int Rate = 0;
+    bool FullScreen = false;
+    uint64_t Version = 0;
+    friend bool operator==(const PanelState&, const PanelState&) = default;
+  };
+  PanelState panel_state_;
+  std::optional<Clock::time_point> last_panel_frame_;
+  std::unique_ptr<panel::Recording> recording_;
+  std::string recording_path_;
+  int recorded_ = -1;  // steps in the GIF under way, -1 when none
+  int recording_steps_ = 0;
 };
 
 // Starts SDL's video and opens the window. Returns nullptr with a one-line reason in error when there is no
-// display to open it on.
-std::unique_ptr<Host> OpenSdlHost(const HostOptions& options, std::string& error);
+// display to open it on. model as for SdlHost::Open.
+std::unique_ptr<Host> OpenSdlHost(const HostOptions& options, std::string& error, panel::Model* model = nullptr);
 
 }  // namespace vorti

@@ -56,13 +56,12 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/animation_control.h"
 #include "hosts/common/cursor_blink.h"
 #include "hosts/common/host_options.h"
 #include "hosts/common/picture.h"
 #include "hosts/common/step_pacing.h"
 #include "platform/host.h"
-
-#include "hosts/web/animation_control.h"
 
 struct EmscriptenKeyboardEvent;
 

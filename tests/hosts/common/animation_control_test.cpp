@@ -1,6 +1,6 @@
-// The page's hold on the animation: the step that the picture shows counted from the polls, an animation's
+// A host's hold on the animation: the step that the picture shows counted from the polls, an animation's
 // end at the poll that leaves a key, and the pause with its single steps.
-#include "hosts/web/animation_control.h"
+#include "hosts/common/animation_control.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/web/animation_control.h"
+#include "hosts/common/animation_control.h"
 
 namespace vorti {
 

@@ -1,0 +1,37 @@
+// What the window's panel needs of the app (hosts/sdl/panel_model.h): the presets, the pass that the dialog's
+// rows show with its analysis and the numbers of each step, the keys that take a coil list, and the headless
+// host's picture and GIF writers for its files. Portable, so that it is tested without a window.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/web_panel.h"
+#include "hosts/sdl/panel_model.h"
+
+namespace vorti {
+
+class WindowPanel : public panel::Model {
+ public:
+  std::vector<panel::Preset> Presets() override;
+  std::optional<panel::Pass> PassOfAnimation(const Machine& machine,
+                                             const panel::MachineSettings& settings) override;
+  panel::StepNumbers StepOf(int64_t step, const panel::MachineSettings& settings) override;
+  panel::Take TakeCoils(const Machine& machine, std::string_view coil_list) override;
+  bool WritesFiles() const override;
+  bool SavePicture(const Machine& machine, const std::string& path, std::string& error) override;
+  std::unique_ptr<panel::Recording> RecordGif(const std::string& path, int steps_per_second,
+                                              std::string& error) override;
+
+ private:
+  std::optional<PanelPass> pass_;  // of the animation that runs
+};
+
+// Whether the dialog asks its first question, how many coils, with the cursor on its answer: the one place
+// where a coil list can be typed in the text phase, the line being typed cleared first.
+bool DialogAsksCoilCount(const Machine& machine);
+
+}  // namespace vorti

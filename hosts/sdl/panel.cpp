@@ -1,0 +1,522 @@
+#include "hosts/sdl/panel.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <numbers>
+
+#include "hosts/common/step_pacing.h"
+
+namespace vorti {
+namespace {
+
+// The program's colours (the picture's palette), so that the explorer's vectors are the picture's.
+constexpr ImU32 Rgb(uint32_t rgb) {
+  return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0xFF);
+}
+constexpr ImU32 kCoilColours[3] = {Rgb(0xFFFF55), Rgb(0xAA0000), Rgb(0x00AA00)};
+constexpr ImU32 kWhite = Rgb(0xFFFFFF);
+constexpr ImU32 kYellow = Rgb(0xFFFF55);
+constexpr ImU32 kPathColour = Rgb(0x5555FF);
+constexpr ImU32 kAxisColour = Rgb(0x555555);
+constexpr ImU32 kForwardColour = Rgb(0x55FFFF);
+constexpr ImU32 kBackwardColour = Rgb(0xFF55FF);
+constexpr ImU32 kNorthColour = Rgb(0xFF5555);
+constexpr ImU32 kSouthColour = Rgb(0x5555FF);
+const ImVec4 kEnglishColour = {0.62f, 0.62f, 0.62f, 1.0f};
+const ImVec4 kNoteColour = {1.0f, 0.85f, 0.45f, 1.0f};
+const ImVec4 kErrorColour = {1.0f, 0.45f, 0.45f, 1.0f};
+const ImVec4 kFocusColour = {0.45f, 0.8f, 1.0f, 1.0f};
+
+std::string Number(double x) {
+  if (x == 0) x = 0;  // no "-0"
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", x);
+  return text;
+}
+
+// Italian, and the English after it, dimmed, where it says something else; on a line of its own where the
+// two do not fit on one.
+void Words(std::string_view italian, std::string_view english) {
+  const std::string it(italian);
+  if (english.empty() || english == italian) {
+    ImGui::TextWrapped("%s", it.c_str());
+    return;
+  }
+  const std::string en = "(" + std::string(english) + ")";
+  const float space = ImGui::GetStyle().ItemInnerSpacing.x;
+  const float both = ImGui::CalcTextSize(it.c_str()).x + space + ImGui::CalcTextSize(en.c_str()).x;
+  if (both <= ImGui::GetContentRegionAvail().x) {
+    ImGui::TextUnformatted(it.c_str());
+    ImGui::SameLine(0, space);
+    ImGui::TextColored(kEnglishColour, "%s", en.c_str());
+    return;
+  }
+  ImGui::TextWrapped("%s", it.c_str());
+  ImGui::PushStyleColor(ImGuiCol_Text, kEnglishColour);
+  ImGui::TextWrapped("%s", en.c_str());
+  ImGui::PopStyleColor();
+}
+void Words(const panel::Words& words) {
+  Words(words.Italian, words.English);
+}
+
+// One language, as the help's button chose it.
+void Said(const panel::Words& words, bool english, const ImVec4& colour) {
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::TextWrapped("%s", (english ? words.English : words.Italian).c_str());
+  ImGui::PopStyleColor();
+}
+
+std::string ButtonLabel(std::string_view italian, std::string_view english, std::string_view id) {
+  return std::string(italian) + " (" + std::string(english) + ")##" + std::string(id);
+}
+
+bool Section(const char* label, bool open) {
+  return ImGui::CollapsingHeader(label, open ? ImGuiTreeNodeFlags_DefaultOpen : 0);
+}
+
+// A square drawing of side pixels with the origin at its middle; returns its top left.
+ImVec2 Drawing(const char* id, float side) {
+  ImGui::BeginChild(id, ImVec2(side, side), false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoInputs);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->AddRectFilled(at, ImVec2(at.x + side, at.y + side), IM_COL32(0, 0, 0, 255));
+  draw->AddLine(ImVec2(at.x + side / 2, at.y), ImVec2(at.x + side / 2, at.y + side), kAxisColour);
+  draw->AddLine(ImVec2(at.x, at.y + side / 2), ImVec2(at.x + side, at.y + side / 2), kAxisColour);
+  return at;
+}
+
+struct Frame {
+  ImVec2 Centre;
+  float Scale = 1;  // pixels per A/m
+  ImVec2 At(panel::Point p) const {
+    return ImVec2(Centre.x + static_cast<float>(p.X) * Scale, Centre.y - static_cast<float>(p.Y) * Scale);
+  }
+  ImVec2 Towards(double degrees, float radius) const {
+    const double a = degrees * std::numbers::pi / 180;
+    return ImVec2(Centre.x + radius * static_cast<float>(std::cos(a)),
+                  Centre.y - radius * static_cast<float>(std::sin(a)));
+  }
+};
+
+ImVec2 Less(ImVec2 a, ImVec2 b) {
+  return ImVec2(a.x - b.x, a.y - b.y);
+}
+
+void Arrow(ImDrawList* draw, ImVec2 from, ImVec2 to, ImU32 colour, float thickness) {
+  draw->AddLine(from, to, colour, thickness);
+  const float dx = to.x - from.x;
+  const float dy = to.y - from.y;
+  const float length = std::hypot(dx, dy);
+  if (length < 4 * thickness) return;
+  const float head = std::min(length / 3, 4 * thickness + 4);
+  const float ux = dx / length;
+  const float uy = dy / length;
+  draw->AddTriangleFilled(to, ImVec2(to.x - ux * head - uy * head / 2, to.y - uy * head + ux * head / 2),
+                          ImVec2(to.x - ux * head + uy * head / 2, to.y - uy * head - ux * head / 2), colour);
+}
+
+}  // namespace
+
+std::vector<int> PanelRates(int rate) {
+  std::vector<int> rates(std::begin(kStepRates), std::end(kStepRates));
+  rates.push_back(0);
+  if (std::find(rates.begin(), rates.end(), rate) == rates.end()) {
+    const auto later = std::find_if(rates.begin(), rates.end(), [rate](int r) { return r == 0 || r > rate; });
+    rates.insert(later, rate);
+  }
+  return rates;
+}
+
+Panel::Panel() = default;
+
+std::optional<Panel::Place> Panel::PlaceOf(std::string_view name) const {
+  for (const auto& [n, place] : places_)
+    if (n == name) return place;
+  return std::nullopt;
+}
+
+void Panel::Name(std::string name) {
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 size = ImGui::GetItemRectSize();
+  places_.emplace_back(std::move(name), Place{min.x, min.y, size.x, size.y});
+}
+
+PanelRequests Panel::Build(const PanelView& view, float width, float height) {
+  places_.clear();
+  PanelRequests out;
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(width, height));
+  constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                      ImGuiWindowFlags_NoSavedSettings |
+                                      ImGuiWindowFlags_NoBringToFrontOnFocus;
+  ImGui::PushStyleColor(ImGuiCol_Border, view.Focused ? kFocusColour : ImGui::GetStyleColorVec4(ImGuiCol_Border));
+  ImGui::Begin("panel", nullptr, kFlags | ImGuiWindowFlags_AlwaysVerticalScrollbar);
+  ImGui::PopStyleColor();
+  if (view.Pass && view.Pass->CoilList != editor_source_ && !editor_edited_) FillEditor(*view.Pass);
+  Header(view, out);
+  Presets(view, out);
+  Animation(view, out);
+  Field(view);
+  Explorer(view, out);
+  CoilEditor(view, out);
+  Questions();
+  Shortcuts();
+  ImGui::End();
+  return out;
+}
+
+void Panel::Header(const PanelView& view, PanelRequests& out) {
+  if (ImGui::Button(ButtonLabel("Nascondi", "hide", "hide").c_str())) out.Hide = true;
+  Name("hide");
+  ImGui::SameLine();
+  ImGui::TextDisabled("F1");
+  if (view.Focused) {
+    ImGui::PushStyleColor(ImGuiCol_Text, kFocusColour);
+    ImGui::TextWrapped("Tasti al pannello (keys: the panel). F6 o Esc: al programma (to the program)");
+    ImGui::PopStyleColor();
+  } else {
+    ImGui::PushStyleColor(ImGuiCol_Text, kEnglishColour);
+    ImGui::TextWrapped("Tasti al programma (keys: the program). F6: al pannello (to the panel)");
+    ImGui::PopStyleColor();
+  }
+}
+
+void Panel::Presets(const PanelView& view, PanelRequests& out) {
+  if (!Section("Esempi (presets)", true)) return;
+  if (!view.Presets || view.Presets->empty()) {
+    ImGui::TextDisabled("—");
+    return;
+  }
+  const float right = ImGui::GetWindowContentRegionMax().x;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const std::string& current = view.Pass && view.Animating ? view.Pass->Scenario : view.TakenPreset;
+  bool first = true;
+  for (const panel::Preset& preset : *view.Presets) {
+    const float button = ImGui::CalcTextSize(preset.Name.c_str()).x + 2 * style.FramePadding.x;
+    if (!first && ImGui::GetItemRectMax().x + style.ItemSpacing.x + button <= right + ImGui::GetWindowPos().x)
+      ImGui::SameLine();
+    first = false;
+    const bool chosen = preset.Name == current;
+    if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+    const std::string label = preset.Name + "##preset";
+    if (ImGui::Button(label.c_str())) {
+      out.Take = preset.Coils;
+      out.TakePreset = preset.Name;
+    }
+    if (chosen) ImGui::PopStyleColor();
+    Name("preset:" + preset.Name);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s\n%s", preset.Description.c_str(), preset.Coils.c_str());
+  }
+}
+
+void Panel::Animation(const PanelView& view, PanelRequests& out) {
+  if (!Section("Animazione (animation)", true)) return;
+  ImGui::BeginDisabled(!view.Animating);
+  const std::string pause = view.Paused ? ButtonLabel("Continua", "go on", "pause")
+                                        : ButtonLabel("Pausa", "pause", "pause");
+  if (ImGui::Button(pause.c_str())) out.TogglePause = true;
+  Name("pause");
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  ImGui::BeginDisabled(!view.Paused);
+  if (ImGui::Button(ButtonLabel("Un passo", "step", "step").c_str())) out.Step = true;
+  Name("step");
+  ImGui::EndDisabled();
+
+  const std::vector<int> rates = PanelRates(view.Rate);
+  int index = static_cast<int>(std::find(rates.begin(), rates.end(), view.Rate) - rates.begin());
+  const std::string shown = view.Rate == 0 ? "max" : std::to_string(view.Rate);
+  Words("Passi al secondo", "steps/s");
+  ImGui::SetNextItemWidth(-1);
+  if (ImGui::SliderInt("##rate", &index, 0, static_cast<int>(rates.size()) - 1, shown.c_str(),
+                       ImGuiSliderFlags_NoInput) &&
+      rates[static_cast<size_t>(index)] != view.Rate)
+    out.Rate = rates[static_cast<size_t>(index)];
+  Name("rate");
+
+  const std::string full = view.FullScreen ? ButtonLabel("Esci dallo schermo intero", "leave", "full")
+                                           : ButtonLabel("Schermo intero", "full screen", "full");
+  if (ImGui::Button(full.c_str())) out.ToggleFullScreen = true;
+  Name("full-screen");
+
+  ImGui::BeginDisabled(!view.WritesFiles);
+  if (ImGui::Button(ButtonLabel("Salva immagine", "save picture", "save").c_str())) out.SavePicture = true;
+  Name("save");
+  ImGui::EndDisabled();
+
+  const bool recording = view.RecordedSteps >= 0;
+  ImGui::BeginDisabled(!view.WritesFiles || !view.Animating || recording);
+  if (ImGui::Button(ButtonLabel("Registra GIF", "record", "gif").c_str())) out.RecordSteps = gif_steps_;
+  Name("gif");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(ImGui::CalcTextSize("00000").x + 2 * ImGui::GetFrameHeight());
+  if (ImGui::InputInt("##gif-steps", &gif_steps_, 10, 100)) gif_steps_ = std::clamp(gif_steps_, 1, 10000);
+  Name("gif-steps");
+  ImGui::SameLine();
+  Words("passi", "steps");
+  ImGui::EndDisabled();
+  if (recording) {
+    Words("GIF: " + std::to_string(view.RecordedSteps) + " di " + std::to_string(view.RecordingSteps) + " passi",
+          std::to_string(view.RecordedSteps) + " of " + std::to_string(view.RecordingSteps) + " steps");
+  }
+  if (!view.WritesFiles)
+    ImGui::TextDisabled("Questa versione non scrive file (this build writes no files)");
+  Message(view);
+}
+
+void Panel::Message(const PanelView& view) {
+  if (view.Message.Italian.empty() && view.Message.English.empty()) return;
+  ImGui::PushStyleColor(ImGuiCol_Text, view.MessageIsError ? kErrorColour : kNoteColour);
+  ImGui::TextWrapped("%s", view.Message.Italian.c_str());
+  if (!view.Message.English.empty() && view.Message.English != view.Message.Italian) {
+    ImGui::PushStyleColor(ImGuiCol_Text, kEnglishColour);
+    ImGui::TextWrapped("(%s)", view.Message.English.c_str());
+    ImGui::PopStyleColor();
+  }
+  ImGui::PopStyleColor();
+}
+
+void Panel::Field(const PanelView& view) {
+  if (!Section("Il campo (the field)", true)) return;
+  const panel::Pass* pass = view.Pass;
+  if (!pass) {
+    Words("Si analizza quando il campo ruota", "analysed while the field turns");
+    return;
+  }
+  if (ImGui::BeginTable("readouts", 2, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_BordersInnerH)) {
+    for (const panel::Readout& row : pass->Readouts) {
+      if (row.Key == "step") continue;  // drawn with the path, where it changes at each step
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      Words(row.Label);
+      ImGui::TableNextColumn();
+      Words(row.Value);
+    }
+    ImGui::EndTable();
+  }
+  for (const panel::Words& note : pass->Notes) Said(note, english_, kNoteColour);
+
+  // What changes at each step is drawn in windows of its own: a new step leaves the rest as it was.
+  const float line = ImGui::GetTextLineHeightWithSpacing();
+  ImGui::BeginChild("step", ImVec2(0, line), false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoInputs);
+  if (view.Step >= 0 && view.Numbers) {
+    const std::string step = std::to_string(view.Step) + ", t = " + Number(view.Numbers->Time) + " s";
+    Words("Passo: " + step, "step");
+  } else {
+    Words("Passo: —", "step");
+  }
+  ImGui::EndChild();
+
+  const float side = std::min(ImGui::GetContentRegionAvail().x, 12 * ImGui::GetFontSize());
+  const ImVec2 at = Drawing("path", side);
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  double largest = 0;
+  for (const panel::Point& p : pass->Path) largest = std::max(largest, std::hypot(p.X, p.Y));
+  if (largest > 0 && std::isfinite(largest)) {
+    const Frame frame{ImVec2(at.x + side / 2, at.y + side / 2), static_cast<float>(side * 0.45 / largest)};
+    std::vector<ImVec2> points;
+    points.reserve(pass->Path.size());
+    for (const panel::Point& p : pass->Path) points.push_back(frame.At(p));
+    draw->AddPolyline(points.data(), static_cast<int>(points.size()), kPathColour, ImDrawFlags_None,
+                      std::max(1.0f, side / 128));
+    if (view.Step >= 0 && view.Numbers) {
+      const ImVec2 tip = frame.At(view.Numbers->Tip);
+      draw->AddLine(frame.Centre, tip, kWhite, std::max(1.0f, side / 96));
+      draw->AddCircleFilled(tip, std::max(2.0f, side / 40), kYellow);
+    }
+  } else {
+    draw->AddText(ImVec2(at.x + side / 2 - ImGui::GetFontSize() / 2, at.y + side / 2 - ImGui::GetFontSize()),
+                  kAxisColour, "—");
+  }
+  ImGui::EndChild();
+}
+
+void Panel::Explorer(const PanelView& view, PanelRequests& out) {
+  if (!Section("Esploratore (explorer)", false)) return;
+  const panel::Pass* pass = view.Pass;
+  ImGui::BeginDisabled(pass && !pass->RotatingFields);
+  ImGui::Checkbox("I due campi rotanti (the two rotating fields)", &rotating_fields_);
+  Name("rotating-fields");
+  ImGui::EndDisabled();
+  panel::MachineSettings machine = machine_;
+  Words("Coppie polari", "pole pairs");
+  ImGui::SetNextItemWidth(-1);
+  if (ImGui::InputInt("##pole-pairs", &machine.PolePairs, 1, 1)) machine.PolePairs = std::clamp(machine.PolePairs, 1, 12);
+  Name("pole-pairs");
+  Words("Scorrimento", "slip");
+  float slip = static_cast<float>(machine.Slip);
+  ImGui::SetNextItemWidth(-1);
+  if (ImGui::SliderFloat("##slip", &slip, 0.0f, 1.0f, "%.3f")) machine.Slip = std::clamp(double{slip}, 0.0, 1.0);
+  Name("slip");
+  if (!(machine == machine_)) {
+    machine_ = machine;
+    out.Settings = machine;
+  }
+  if (!pass) {
+    Words("Si disegna quando il campo ruota", "drawn while the field turns");
+    return;
+  }
+
+  const float side = std::min(ImGui::GetContentRegionAvail().x, 16 * ImGui::GetFontSize());
+  const ImVec2 at = Drawing("explorer", side);
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const double largest = std::max(pass->Largest, pass->LargestCoil);
+  const ImVec2 centre(at.x + side / 2, at.y + side / 2);
+  const float thickness = std::max(1.5f, side / 110);
+  if (largest > 0 && std::isfinite(largest)) {
+    const Frame frame{centre, static_cast<float>(side * 0.38 / largest)};
+    for (size_t k = 0; k < pass->CoilAxes.size(); ++k) {
+      const panel::Point axis = pass->CoilAxes[k];
+      const panel::Point end{axis.X * largest * 1.2, axis.Y * largest * 1.2};
+      draw->AddLine(frame.At({-end.X, -end.Y}), frame.At(end), (kCoilColours[k % 3] & 0x00FFFFFF) | 0x50000000);
+    }
+    if (view.Numbers && view.Step >= 0) {
+      const panel::StepNumbers& step = *view.Numbers;
+      if (pass->FieldPoles) {
+        const float radius = side * 0.46f;
+        // A letter's middle on its direction.
+        const ImVec2 letter(ImGui::GetFontSize() / 3, ImGui::GetFontSize() / 2);
+        for (const double north : step.NorthDeg)
+          draw->AddText(Less(frame.Towards(north, radius), letter), kNorthColour, "N");
+        for (const double south : step.SouthDeg)
+          draw->AddText(Less(frame.Towards(south, radius), letter), kSouthColour, "S");
+      }
+      if (pass->Rotor && step.RotorDeg) {
+        const float radius = side * 0.12f;
+        draw->AddCircle(centre, radius, kAxisColour, 0, thickness);
+        draw->AddLine(frame.Towards(*step.RotorDeg + 180, radius), frame.Towards(*step.RotorDeg, radius), kWhite,
+                      thickness);
+      }
+      for (size_t k = 0; k < step.Coils.size(); ++k)
+        Arrow(draw, centre, frame.At(step.Coils[k]), kCoilColours[k % 3], thickness);
+      if (rotating_fields_ && pass->RotatingFields && step.Forward && step.Backward) {
+        const ImVec2 forward = frame.At(*step.Forward);
+        Arrow(draw, centre, forward, kForwardColour, thickness);
+        Arrow(draw, forward, ImVec2(forward.x + frame.At(*step.Backward).x - centre.x,
+                                    forward.y + frame.At(*step.Backward).y - centre.y),
+              kBackwardColour, thickness);
+      }
+      Arrow(draw, centre, frame.At(step.Tip), kWhite, thickness * 1.5f);
+    }
+  }
+  ImGui::EndChild();
+  ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kWhite), "hr");
+  for (size_t k = 0; k < pass->CoilAxes.size(); ++k) {
+    ImGui::SameLine();
+    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kCoilColours[k % 3]), "h%zu", k + 1);
+  }
+  if (rotating_fields_ && pass->RotatingFields) {
+    ImGui::SameLine();
+    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kForwardColour), "H+");
+    ImGui::SameLine();
+    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kBackwardColour), "H-");
+  }
+  if (pass->FieldPoles) {
+    ImGui::SameLine();
+    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kNorthColour), "N");
+    ImGui::SameLine();
+    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kSouthColour), "S");
+  }
+  if (pass->MachineNote) Said(*pass->MachineNote, english_, kNoteColour);
+}
+
+void Panel::FillEditor(const panel::Pass& pass) {
+  editor_source_ = pass.CoilList;
+  editor_edited_ = false;
+  if (pass.Coils.size() != 2 && pass.Coils.size() != 3) return;
+  editor_coils_ = static_cast<int>(pass.Coils.size());
+  for (size_t k = 0; k < pass.Coils.size(); ++k)
+    for (size_t a = 0; a < 4; ++a) std::snprintf(editor_[k][a], kAnswerSize, "%s", pass.Coils[k][a].c_str());
+}
+
+void Panel::CoilEditor(const PanelView& view, PanelRequests& out) {
+  if (!Section("Bobine (coils)", false)) return;
+  ImGui::RadioButton("2", &editor_coils_, 2);
+  Name("coils-2");
+  ImGui::SameLine();
+  ImGui::RadioButton("3", &editor_coils_, 3);
+  Name("coils-3");
+  ImGui::SameLine();
+  Words("bobine", "coils");
+  constexpr const char* kHeads[4] = {"orient. °", "campo A/m", "freq. Hz", "arg. °"};
+  if (ImGui::BeginTable("coils", 5, ImGuiTableFlags_SizingStretchProp)) {
+    ImGui::TableSetupColumn("", ImGuiTableColumnFlags_WidthFixed);
+    for (const char* head : kHeads) ImGui::TableSetupColumn(head, ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableHeadersRow();
+    for (int k = 0; k < editor_coils_; ++k) {
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kCoilColours[k]), "%d", k + 1);
+      for (int a = 0; a < 4; ++a) {
+        ImGui::TableNextColumn();
+        ImGui::SetNextItemWidth(-1);
+        ImGui::PushID(k * 4 + a);
+        if (ImGui::InputText("##answer", editor_[k][a], kAnswerSize)) editor_edited_ = true;
+        Name("coil:" + std::to_string(k + 1) + ":" + std::to_string(a + 1));
+        ImGui::PopID();
+      }
+    }
+    ImGui::EndTable();
+  }
+  if (ImGui::Button(ButtonLabel("Prendi", "take", "take").c_str())) {
+    std::string list;
+    for (int k = 0; k < editor_coils_; ++k)
+      for (int a = 0; a < 4; ++a) list += (a > 0 ? "," : k > 0 ? ";" : "") + std::string(editor_[k][a]);
+    out.Take = list;
+    editor_edited_ = false;
+    editor_source_ = list;
+  }
+  Name("take");
+  ImGui::SameLine();
+  ImGui::BeginDisabled(!view.Pass);
+  if (ImGui::Button(ButtonLabel("Dal campo", "from the field", "refill").c_str()) && view.Pass) FillEditor(*view.Pass);
+  Name("refill");
+  ImGui::EndDisabled();
+}
+
+void Panel::Questions() {
+  if (!Section("Le domande (the questions)", false)) return;
+  if (ImGui::Button(english_ ? "Italiano##language" : "English##language")) english_ = !english_;
+  Name("language");
+  static const panel::Words kAnswers[] = {
+      {"Numeri con il punto, non la virgola: 2.5", "Numbers with a point, not a comma: 2.5"},
+      {"Senza unità di misura: 50, non 50 Hz", "No units: 50, not 50 Hz"},
+      {"Campo e frequenza maggiori di 0", "Field and frequency above 0"},
+      {"Orientamento diverso da quello della bobina precedente", "An orientation different from the previous coil's"},
+      {"ESC cancella la riga che si sta scrivendo", "ESC clears the line being typed"},
+      {"Un tasto qualsiasi ferma il campo; per finire, ESC mentre il campo ruota",
+       "Any key stops the field; to end, press ESC while the field turns"},
+  };
+  for (const panel::Words& answer : kAnswers) {
+    ImGui::Bullet();
+    ImGui::TextWrapped("%s", (english_ ? answer.English : answer.Italian).c_str());
+  }
+}
+
+void Panel::Shortcuts() {
+  if (!Section("Tasti e mouse (keys and mouse)", false)) return;
+  static const panel::Words kKeys[] = {
+      {"F1, clic destro sul disegno: mostra o nasconde il pannello",
+       "F1, a right click on the picture: shows or hides the panel"},
+      {"F6: i tasti al pannello o al programma", "F6: the keys to the panel or to the program"},
+      {"Nel pannello: frecce e Tab per spostarsi, Spazio per premere, Esc per tornare al programma",
+       "In the panel: arrows and Tab to move, Space to press, Esc back to the program"},
+      {"F11, Alt+Invio: schermo intero", "F11, Alt+Enter: full screen"},
+      {"Clic sul disegno mentre il campo ruota: pausa, e di nuovo per continuare",
+       "A click on the picture while the field turns: pause, and again to go on"},
+      {"Rotella del mouse: passi al secondo, allontanandola più veloce",
+       "The mouse wheel: steps per second, away from you faster"},
+      {"Ctrl+C, Ctrl+Pausa: interrompe il programma", "Ctrl+C, Ctrl+Break: break the program off"},
+  };
+  for (const panel::Words& key : kKeys) {
+    ImGui::Bullet();
+    ImGui::TextWrapped("%s", (english_ ? key.English : key.Italian).c_str());
+  }
+}
+
+}  // namespace vorti

@@ -1,0 +1,104 @@
+// The window's panel as Dear ImGui widgets: the presets, the animation's controls (pause, one step, the pace,
+// full screen, the picture saved, a GIF of the next steps), the field's analysis with the tip on its path, the
+// explorer of the field and the machine, the coil editor, what the questions accept and the keys and the
+// mouse. It draws what the host and the app's panel::Model give it and asks the host for what is to be done;
+// it knows nothing of SDL, so that a test can run it on an ImGui context of its own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hosts/sdl/panel_model.h"
+
+namespace vorti {
+
+// What the panel shows, as the host has it at the frame.
+struct PanelView {
+  bool Focused = false;    // the keys go to the panel, not to the program
+  bool Animating = false;  // the field turns (or is paused)
+  bool Paused = false;
+  int64_t Step = -1;  // the step that the picture shows, -1 outside the animation
+  int Rate = 60;      // steps per second, 0 as fast as it can
+  bool FullScreen = false;
+  bool WritesFiles = false;
+  const std::vector<panel::Preset>* Presets = nullptr;
+  const panel::Pass* Pass = nullptr;  // of the animation that runs or ran last, or none
+  const panel::StepNumbers* Numbers = nullptr;  // of Step
+  std::string TakenPreset;  // the preset that the panel took last, for its button
+  panel::Words Message;       // the outcome of the last action: a file written, a take refused
+  bool MessageIsError = false;
+  int RecordedSteps = -1;  // of a GIF under way, -1 when none
+  int RecordingSteps = 0;  // its length
+};
+
+// What the person asked for in this frame.
+struct PanelRequests {
+  bool Hide = false;
+  bool FocusPicture = false;
+  bool TogglePause = false;
+  bool Step = false;
+  bool ToggleFullScreen = false;
+  bool SavePicture = false;
+  std::optional<int> Rate;
+  std::optional<std::string> Take;  // a coil list
+  std::optional<std::string> TakePreset;  // its preset's name, with Take
+  std::optional<int> RecordSteps;
+  std::optional<panel::MachineSettings> Settings;  // new settings for the explorer and the speeds
+};
+
+// The rates that the panel's slider steps through: kStepRates, then 0 (as fast as it can), with rate among
+// them where it is none of those.
+std::vector<int> PanelRates(int rate);
+
+class Panel {
+ public:
+  Panel();
+
+  // Builds the panel as one ImGui window of width x height at the frame's origin, between ImGui::NewFrame
+  // and ImGui::Render.
+  PanelRequests Build(const PanelView& view, float width, float height);
+
+  const panel::MachineSettings& Settings() const { return machine_; }
+  bool InEnglish() const { return english_; }
+
+  // Where a control was drawn in the last frame, by its name ("pause", "preset:three-phase", ...), for the
+  // tests that press it.
+  struct Place {
+    float X = 0;
+    float Y = 0;
+    float Width = 0;
+    float Height = 0;
+  };
+  std::optional<Place> PlaceOf(std::string_view name) const;
+
+ private:
+  void Header(const PanelView& view, PanelRequests& out);
+  void Presets(const PanelView& view, PanelRequests& out);
+  void Animation(const PanelView& view, PanelRequests& out);
+  void Field(const PanelView& view);
+  void Explorer(const PanelView& view, PanelRequests& out);
+  void CoilEditor(const PanelView& view, PanelRequests& out);
+  void Questions();
+  void Shortcuts();
+  void Message(const PanelView& view);
+  // The last item drawn, under a name for PlaceOf.
+  void Name(std::string name);
+  void FillEditor(const panel::Pass& pass);
+
+  bool english_ = false;  // the notes and the help in English
+  panel::MachineSettings machine_;
+  bool rotating_fields_ = true;  // the explorer draws H+ and H-
+  int gif_steps_ = 100;
+  // The coil editor: 2 or 3 coils of four answers each, as typed.
+  static constexpr int kAnswerSize = 64;
+  int editor_coils_ = 3;
+  char editor_[3][4][kAnswerSize] = {};
+  std::string editor_source_;  // the coil list that the editor was filled from last
+  bool editor_edited_ = false;
+  std::vector<std::pair<std::string, Place>> places_;
+};
+
+}  // namespace vorti
