@@ -557,6 +557,52 @@ async function panelChecks(context, url) {
   check("no errors on the panel's pages", errors.length === 0, errors.join(" | "));
 }
 
+// Counts, through the page's Module.onPicture, the pictures that the program draws in the next frames of the
+// browser (requestAnimationFrame's), after running action in the page first; and the steps it shows meanwhile.
+function picturesIn(page, frames, action = "") {
+  return page.evaluate(([frames, action]) => new Promise((resolve) => {
+    const hook = Module.onPicture;
+    let pictures = 0;
+    Module.onPicture = (image) => {
+      pictures++;
+      hook(image);
+    };
+    const first = Module._vorti_step_shown();
+    if (action) Module["_" + action]();
+    let seen = 0;
+    const tick = () => {
+      if (++seen < frames) {
+        requestAnimationFrame(tick);
+        return;
+      }
+      Module.onPicture = hook;
+      resolve({ pictures, frames: seen, steps: Module._vorti_step_shown() - first });
+    };
+    requestAnimationFrame(tick);
+  }), [frames, action]);
+}
+
+// The picture is drawn once a displayed frame at most, at any rate: as fast as it can, the steps between two
+// frames are run and not drawn; held, nothing is drawn again, and one step more is drawn once.
+async function frameChecks(context, url) {
+  const errors = [];
+  const page = await openPage(context, url + "?preset=three-phase&rate=0", { width: 1366, height: 768 }, errors);
+  await screenWhen(page, "rate-0", graphicsShown, 15_000);
+  const running = await picturesIn(page, 60);
+  check("as fast as it can, the page draws a picture once a displayed frame at most and runs the steps between",
+        running.pictures > 0 && running.pictures <= running.frames + 1 && running.steps > running.pictures,
+        JSON.stringify(running));
+  await page.evaluate(() => Module._vorti_set_paused(1));
+  await picturesIn(page, 5);  // the step held drawn
+  const held = await picturesIn(page, 30);
+  const stepped = await picturesIn(page, 30, "vorti_step");
+  check("held as fast as it can, nothing is drawn again; one step more is drawn once",
+        held.pictures === 0 && held.steps === 0 && stepped.pictures === 1 && stepped.steps === 1,
+        `held ${JSON.stringify(held)}, a step ${JSON.stringify(stepped)}`);
+  await page.close();
+  check("no errors on the page at ?rate=0", errors.length === 0, errors.join(" | "));
+}
+
 async function main() {
   fs.mkdirSync(outputDir, { recursive: true });
   for (const file of ["index.html", "vortimagnetic.js", "vortimagnetic.wasm", "service_worker.js"])
@@ -765,6 +811,7 @@ async function main() {
     check("?rate=30 is taken: the title screen", titleShown(s) &&
           (await page.evaluate(() => document.body.dataset.state)) === "running");
     await panelChecks(context, url);
+    await frameChecks(context, url);
 
     // Offline: the server stopped, the page and its query come from the worker's copy.
     await server.stop();
