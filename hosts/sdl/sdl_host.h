@@ -91,7 +91,8 @@ class SdlHost : public Host {
   bool ScalesHere() const { return scale_here_; }
   // The renderer scales the picture from now on, as a GPU does; for the tests, on a renderer without one.
   void LetTheRendererScale();
-  // What the window shows of the machine, drawn afresh: the drawable area's pixels as 0xRRGGBB, row by row.
+  // What the window shows of the machine, brought up to date: the drawable area's pixels as 0xRRGGBB, row by
+  // row.
   // Empty when the renderer cannot read back or the window is closed.
   std::vector<uint32_t> ReadWindow(const Machine& machine, int& width, int& height);
 
@@ -150,7 +151,7 @@ class SdlHost : public Host {
   SDL_Texture* scaled_texture_ = nullptr;
   int scaled_width_ = 0;
   int scaled_height_ = 0;
-  int scaled_output_width_ = 0;  // the drawable area's size when the picture was last drawn whole
+  int scaled_output_width_ = 0;  // the drawable area's size at the last draw
   int scaled_output_height_ = 0;
   bool video_started_ = false;
   WindowScale scale_ = WindowScale::Sharp;
