@@ -49,6 +49,10 @@ TEST(PageQueryTest, ItsOptionsAreTaken) {
     EXPECT_EQ(query.Options.Preset, c.Preset);
     EXPECT_EQ(query.Options.Coils, c.Coils);
   }
+  const CommandLine machine = Parse({"pole-pairs", "4", "slip", "0.05", "preset", "unbalanced"});
+  ASSERT_EQ(machine.Result, Outcome::Run) << machine.Message;
+  EXPECT_EQ(machine.Options.PolePairs, 4);
+  EXPECT_EQ(machine.Options.Slip, 0.05);
 }
 
 TEST(PageQueryTest, EverythingElseIsRefusedInThePagesTerms) {
@@ -89,6 +93,15 @@ TEST(PageQueryTest, EverythingElseIsRefusedInThePagesTerms) {
       // Only the page's own encoding is decoded: anything else is a page that did not encode.
       {{"rate", "%"}, "the page passed the program its query not percent-encoded"},
       {{"rate", "3%g0"}, "the page passed the program its query not percent-encoded"},
+      {{"pole-pairs", "0"},
+       "?pole-pairs needs a whole number of pole pairs from 1 to 1000, as in ?pole-pairs=2, "
+       "not \"0\""},
+      {{"pole-pairs", ""},
+       "?pole-pairs needs a whole number of pole pairs from 1 to 1000, as in ?pole-pairs=2"},
+      {{"slip", "2"},
+       "?slip needs a fraction from 0 (the rotor turns with the field) to 1 (the rotor at rest), as "
+       "in ?slip=0.03, not \"2\""},
+      {{"slip", "3%25"}, "not \"3%\""},
   };
   for (const auto& c : cases) {
     const CommandLine query = Parse(c.Args);
@@ -108,10 +121,10 @@ TEST(PageQueryTest, HelpListsThePagesOptionsOnly) {
   const std::string_view presets[] = {"three-phase", "two-phase"};
   const std::string text = PageUsageText(presets);
   for (const char* part :
-       {"?rate=N", "?preset=NAME", "?coils=LIST", "?help", "The presets: three-phase, two-phase.",
-        "?coils=0,10,50,0;90,10,50,90", "0    ended with ESC", "2    a query that the page does not take",
-        "7    the page could not take the keys", "255  Ctrl-Break", "Each option once at most",
-        "no NUL (%00)"})
+       {"?rate=N", "?preset=NAME", "?coils=LIST", "?pole-pairs=P", "?slip=S", "?help",
+        "The presets: three-phase, two-phase.", "?coils=0,10,50,0;90,10,50,90", "0    ended with ESC",
+        "2    a query that the page does not take", "7    the page could not take the keys",
+        "255  Ctrl-Break", "Each option once at most", "no NUL (%00)"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
   for (const char* part : {"--", "keys-file", "host", "headless", "terminal", "full-screen"})
     EXPECT_EQ(text.find(part), std::string::npos) << part;

@@ -1,0 +1,21 @@
+#include "app/running_pass.h"
+
+#include "core/state.h"
+
+namespace vorti {
+
+std::vector<analysis::Coil> RunningCoils() {
+  std::vector<analysis::Coil> coils;
+  const int count = State.ThreeCoils ? 3 : 2;
+  for (int k = 1; k <= count; ++k) {
+    coils.push_back({State.CoilOrientationDeg[k].ToDouble(), State.CoilFieldMax[k].ToDouble(),
+                     State.CoilFrequency[k].ToDouble(), State.CoilPhaseDeg[k].ToDouble()});
+  }
+  return coils;
+}
+
+classroom::Pass RunningPass() {
+  return classroom::MakePass(RunningCoils());
+}
+
+}  // namespace vorti
