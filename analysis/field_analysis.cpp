@@ -29,6 +29,11 @@ double Length(Vector2 v) {
   return std::hypot(v.X, v.Y);
 }
 
+// The complex product a b: b turned by a's angle and scaled by its length.
+Vector2 Times(Vector2 a, Vector2 b) {
+  return {a.X * b.X - a.Y * b.Y, a.X * b.Y + a.Y * b.X};
+}
+
 // An axis direction into [0, 180); what rounding leaves just below 180 is 0.
 double AxisDegrees(double degrees) {
   double a = std::fmod(degrees, 180.0);
@@ -124,12 +129,17 @@ void CheckCoils(std::span<const Coil> coils) {
   }
 }
 
-// C x S (see the header), pair by pair.
-double SemiAxesProductOf(std::span<const Coil> coils) {
+// C x S (see the header), pair by pair, of the coils that add a field.
+double SemiAxesProductOf(std::span<const Coil> coils, std::span<const CoilAsComputed> computed) {
+  auto axis = [&](size_t k) { return computed[k].Axis.value_or(UnitAt(coils[k].OrientationDeg)); };
   double sum = 0;
   for (size_t j = 0; j < coils.size(); ++j) {
     for (size_t k = j + 1; k < coils.size(); ++k) {
-      const double axes = UnitAt(coils[k].OrientationDeg - coils[j].OrientationDeg).Y;
+      if (computed[j].NoField || computed[k].NoField) continue;
+      // Typed axes: the sine of their difference, exact at its quarters.
+      const double axes = computed[j].Axis || computed[k].Axis
+                              ? axis(j).X * axis(k).Y - axis(j).Y * axis(k).X
+                              : UnitAt(coils[k].OrientationDeg - coils[j].OrientationDeg).Y;
       const double phases = UnitAt(coils[j].PhaseDeg - coils[k].PhaseDeg).Y;
       sum += coils[j].FieldMax * coils[k].FieldMax * axes * phases;
     }
@@ -191,18 +201,28 @@ SymmetricalComponents SymmetricalComponentsOf(std::complex<double> i1, std::comp
   return {(i1 + i2 + i3) / 3.0, (i1 + a * i2 + a2 * i3) / 3.0, (i1 + a2 * i2 + a * i3) / 3.0};
 }
 
-FieldAnalysis AnalyseField(std::span<const Coil> coils) {
+FieldAnalysis AnalyseField(std::span<const Coil> coils, const ProgramArithmetic& program) {
   CheckCoils(coils);
+  if (!program.Coils.empty() && program.Coils.size() != coils.size())
+    throw std::invalid_argument("field analysis: the program's arithmetic is of another count of coils");
   FieldAnalysis a;
   a.Coils.assign(coils.begin(), coils.end());
+  a.AsComputed = program.Coils;
+  a.AsComputed.resize(coils.size());
+  a.Stop = program.Stop;
   a.AliasedCoils = AliasedCoilsOf(coils);
 
-  const double f = coils[0].Frequency;
+  // The frequencies of the coils that add a field in the program decide; with none, every coil's.
+  std::vector<Coil> adding;
+  for (size_t k = 0; k < coils.size(); ++k)
+    if (!a.AsComputed[k].NoField) adding.push_back(coils[k]);
+  const std::span<const Coil> field_coils = adding.empty() ? coils : std::span<const Coil>(adding);
+  const double f = field_coils[0].Frequency;
   const bool one_frequency =
-      std::all_of(coils.begin(), coils.end(), [f](const Coil& c) { return c.Frequency == f; });
+      std::all_of(field_coils.begin(), field_coils.end(), [f](const Coil& c) { return c.Frequency == f; });
   if (!one_frequency) {
-    a.Kind = FieldKind::MixedFrequencies;
-    a.RepeatPeriod = CommonPeriod(coils);
+    a.Kind = adding.empty() ? FieldKind::None : FieldKind::MixedFrequencies;
+    if (!adding.empty()) a.RepeatPeriod = CommonPeriod(field_coils);
     return a;
   }
   a.Frequency = f;
@@ -210,11 +230,17 @@ FieldAnalysis AnalyseField(std::span<const Coil> coils) {
 
   // sum H e^(j(orientation + phase)) and sum H e^(j(orientation - phase)), then the division by 2j:
   // (x + jy) / 2j = (y - jx) / 2.
+  // An axis as the program computes it is turned by the phase; a typed one keeps UnitAt's exact quarters.
   Vector2 plus, minus;
   double total = 0;
-  for (const Coil& c : coils) {
-    const Vector2 u = UnitAt(c.OrientationDeg + c.PhaseDeg);
-    const Vector2 v = UnitAt(c.OrientationDeg - c.PhaseDeg);
+  for (size_t k = 0; k < coils.size(); ++k) {
+    const Coil& c = coils[k];
+    const CoilAsComputed& computed = a.AsComputed[k];
+    if (computed.NoField) continue;
+    const Vector2 u =
+        computed.Axis ? Times(*computed.Axis, UnitAt(c.PhaseDeg)) : UnitAt(c.OrientationDeg + c.PhaseDeg);
+    const Vector2 v =
+        computed.Axis ? Times(*computed.Axis, UnitAt(-c.PhaseDeg)) : UnitAt(c.OrientationDeg - c.PhaseDeg);
     plus.X += c.FieldMax * u.X;
     plus.Y += c.FieldMax * u.Y;
     minus.X += c.FieldMax * v.X;
@@ -232,15 +258,21 @@ FieldAnalysis AnalyseField(std::span<const Coil> coils) {
   a.NegativeStart = n;
   a.Largest = hp + hm;
   if (coils.size() == 3) {
-    auto phasor = [](const Coil& c) {
+    // A coil that adds no field in the program carries no current there.
+    auto phasor = [&a](size_t k) {
+      const Coil& c = a.Coils[k];
       const Vector2 u = UnitAt(c.PhaseDeg);
-      return std::complex<double>(c.FieldMax * u.X, c.FieldMax * u.Y);
+      return a.AsComputed[k].NoField ? std::complex<double>()
+                                     : std::complex<double>(c.FieldMax * u.X, c.FieldMax * u.Y);
     };
-    SymmetricalComponents s = SymmetricalComponentsOf(phasor(coils[0]), phasor(coils[1]), phasor(coils[2]));
+    SymmetricalComponents s = SymmetricalComponentsOf(phasor(0), phasor(1), phasor(2));
     for (std::complex<double>* part : {&s.Zero, &s.Positive, &s.Negative})
       if (std::abs(*part) < kZeroShare * total) *part = 0;
     a.Sequences = s;
-    a.Axes = ThreePhaseAxesOf(coils);
+    // The axes as typed, unless the program holds one of them otherwise.
+    const bool typed_axes = std::none_of(a.AsComputed.begin(), a.AsComputed.end(),
+                                         [](const CoilAsComputed& c) { return c.Axis.has_value(); });
+    a.Axes = typed_axes ? ThreePhaseAxesOf(coils) : ThreePhaseAxes::Other;
   }
 
   const double larger = std::max(hp, hm), smaller = std::min(hp, hm);
@@ -250,7 +282,7 @@ FieldAnalysis AnalyseField(std::span<const Coil> coils) {
     a.SemiAxesProduct = 0;
     return a;
   }
-  const double product = SemiAxesProductOf(coils);
+  const double product = SemiAxesProductOf(coils, a.AsComputed);
   a.SemiAxesProduct = product;
   a.Smallest = std::min(std::abs(product) / *a.Largest, *a.Largest);
   a.AxialRatio = *a.Smallest / *a.Largest;
@@ -276,17 +308,39 @@ FieldAnalysis AnalyseField(std::span<const Coil> coils) {
   return a;
 }
 
-Vector2 CoilFieldAt(const Coil& c, double t) {
-  const double value =
-      c.FieldMax * std::sin(2 * std::numbers::pi * c.Frequency * t + c.PhaseDeg * (std::numbers::pi / 180));
-  const Vector2 u = UnitAt(c.OrientationDeg);
-  return {value * u.X, value * u.Y};
+namespace {
+
+double FieldAt(const Coil& c, double t) {
+  return c.FieldMax *
+         std::sin(2 * std::numbers::pi * c.Frequency * t + c.PhaseDeg * (std::numbers::pi / 180));
 }
+
+}  // namespace
 
 Vector2 ResultantAt(std::span<const Coil> coils, double t) {
   Vector2 sum;
   for (const Coil& c : coils) {
-    const Vector2 v = CoilFieldAt(c, t);
+    const double value = FieldAt(c, t);
+    const Vector2 u = UnitAt(c.OrientationDeg);
+    sum.X += value * u.X;
+    sum.Y += value * u.Y;
+  }
+  return sum;
+}
+
+Vector2 CoilFieldAt(const FieldAnalysis& analysis, size_t k, double t) {
+  const Coil& c = analysis.Coils[k];
+  const CoilAsComputed computed = k < analysis.AsComputed.size() ? analysis.AsComputed[k] : CoilAsComputed{};
+  if (computed.NoField) return {};
+  const double value = FieldAt(c, t);
+  const Vector2 u = computed.Axis.value_or(UnitAt(c.OrientationDeg));
+  return {value * u.X, value * u.Y};
+}
+
+Vector2 ResultantAt(const FieldAnalysis& analysis, double t) {
+  Vector2 sum;
+  for (size_t k = 0; k < analysis.Coils.size(); ++k) {
+    const Vector2 v = CoilFieldAt(analysis, k, t);
     sum.X += v.X;
     sum.Y += v.Y;
   }
@@ -312,7 +366,7 @@ Vector2 RotatingFieldsAt(const FieldAnalysis& analysis, double t) {
 
 std::optional<double> TurnsPerSecondAt(const FieldAnalysis& analysis, double t) {
   if (analysis.Sense == Rotation::None) return std::nullopt;
-  const Vector2 r = ResultantAt(analysis.Coils, t);
+  const Vector2 r = ResultantAt(analysis, t);
   return *analysis.Frequency * *analysis.SemiAxesProduct / (r.X * r.X + r.Y * r.Y);
 }
 

@@ -16,14 +16,21 @@
 // Written as resultant(t) = C cos(2 pi f t) + S sin(2 pi f t), C = sum H_k sin(phase_k) u_k and
 // S = sum H_k cos(phase_k) u_k are two conjugate half-diameters of the ellipse, and their cross product
 //
-//   C x S = sum over pairs j < k of H_j H_k sin(orientation_k - orientation_j) sin(phase_j - phase_k)
+//   C x S = sum over pairs j < k of H_j H_k (u_j x u_k) sin(phase_j - phase_k)
 //
-// is the product of the semi-axes with the sign of the sense. Pair by pair it has no difference of large
-// numbers, so the smallest magnitude C x S / (H+ + H-) stays exact where |H+ - H-| would be the rounding of
-// two nearly equal fields.
+// (u_j x u_k = sin(orientation_k - orientation_j) for typed axes) is the product of the semi-axes with the
+// sign of the sense. Pair by pair it has no difference of large numbers, so the smallest magnitude
+// C x S / (H+ + H-) stays exact where |H+ - H-| would be the rounding of two nearly equal fields.
+//
+// The program's Reals hold an angle of millions of degrees and more only roughly: it reduces the angle to one
+// turn in 40-bit arithmetic, and from about 1e14 degrees nothing of the angle is left. What its arithmetic
+// makes of the coils' angles, and whether it ends with a runtime error, is found by running that arithmetic
+// (app/program_arithmetic.h) and given to AnalyseField, which then describes the field that the program
+// computes.
 #pragma once
 
 #include <complex>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -39,11 +46,11 @@ struct Coil {
 };
 
 enum class FieldKind {
-  None,              // both rotating fields are 0: the coils cancel at every instant
+  None,              // both rotating fields are 0: the coils cancel at every instant, or none adds a field
   Circular,          // one rotating field is below 0.1 % of the other
   Elliptical,        // neither circular nor pulsating
   Pulsating,         // the two are equal to 0.1 %: the field swings along one line
-  MixedFrequencies,  // the coils' frequencies differ: no single ellipse
+  MixedFrequencies,  // the frequencies of the coils that add a field differ: no single ellipse
 };
 
 enum class Rotation { None, CounterClockwise, Clockwise };
@@ -74,10 +81,41 @@ struct Vector2 {
   double Y = 0;  // A/m
 };
 
+// What the program's arithmetic makes of one coil, where that is not what its typed values say.
+struct CoilAsComputed {
+  // The program's cosine and sine of the orientation, where they depart from the typed orientation's by more
+  // than 1e-9: the axis along which the program adds the coil's field, not always of length 1. (0, 0) where
+  // the program cannot hold the angle at all.
+  std::optional<Vector2> Axis;
+  // The program's value of the coil's field is 0 at every step: the coil adds nothing.
+  bool NoField = false;
+  // Where the program's sine of the coil's argument, 2 pi f t + phase, departs from the typed phase's by more
+  // than a millionth: the largest departure over a turn of the coil (1 is the field maximum). The phase is
+  // beyond the program's precision; the analysis takes it as typed.
+  std::optional<double> PhaseDeparture;
+};
+
+// The program ends with a runtime error.
+struct RuntimeStop {
+  int Code = 0;  // 200 division by zero, 205 floating-point overflow, 207 invalid floating-point operation
+  // The step in which it stops, counted from 0 in the order the program runs them (that many steps are shown
+  // first); none when it stops before the first step, while it draws the graphics screen.
+  std::optional<int64_t> Step;
+};
+
+struct ProgramArithmetic {
+  std::vector<CoilAsComputed> Coils;  // one per coil, or none: every coil as typed
+  std::optional<RuntimeStop> Stop;
+};
+
 struct FieldAnalysis {
   std::vector<Coil> Coils;
+  // One per coil: how the analysis took it (all as typed when AnalyseField was given no program arithmetic).
+  std::vector<CoilAsComputed> AsComputed;
+  std::optional<RuntimeStop> Stop;
   FieldKind Kind = FieldKind::None;
-  // The rest of this block is there only when every coil has the same frequency.
+  // The rest of this block is there only when every coil that adds a field (every coil, when none does) has
+  // the same frequency.
   std::optional<double> Frequency;       // Hz
   std::optional<double> PositiveField;   // H+, A/m: the forward field, rotating counter-clockwise
   std::optional<double> NegativeField;   // H-, A/m: the backward field, rotating clockwise
@@ -107,15 +145,19 @@ struct FieldAnalysis {
 };
 
 // Throws std::invalid_argument for no coils, or a field maximum or frequency that is not a finite number
-// above 0, or an angle that is not finite. Frequencies are equal when their doubles are.
-FieldAnalysis AnalyseField(std::span<const Coil> coils);
+// above 0, or an angle that is not finite, or program arithmetic for another count of coils. Frequencies are
+// equal when their doubles are. A coil that adds no field in the program is left out of the closed form.
+FieldAnalysis AnalyseField(std::span<const Coil> coils, const ProgramArithmetic& program = {});
 
 // cos and sin of an angle in degrees, exact at the multiples of 90.
 Vector2 UnitAt(double degrees);
-// One coil's field at time t (s), A/m along its axis.
-Vector2 CoilFieldAt(const Coil& coil, double t);
+// Coil k's field at time t (s), A/m along its axis as the analysis took it (AsComputed): 0 for a coil that
+// adds no field.
+Vector2 CoilFieldAt(const FieldAnalysis& analysis, size_t k, double t);
 // The resultant at time t (s) as the model defines it: the sum of the coils' fields.
 Vector2 ResultantAt(std::span<const Coil> coils, double t);
+// The same with the coils as the analysis took them (AsComputed).
+Vector2 ResultantAt(const FieldAnalysis& analysis, double t);
 // The resultant at time t from the two rotating fields; needs a one-frequency analysis (throws
 // std::invalid_argument otherwise).
 Vector2 RotatingFieldsAt(const FieldAnalysis& analysis, double t);

@@ -1,5 +1,6 @@
 #include "app/running_pass.h"
 
+#include "app/program_arithmetic.h"
 #include "core/state.h"
 
 namespace vorti {
@@ -15,7 +16,8 @@ std::vector<analysis::Coil> RunningCoils() {
 }
 
 classroom::Pass RunningPass() {
-  return classroom::MakePass(RunningCoils());
+  const std::vector<analysis::Coil> coils = RunningCoils();
+  return classroom::MakePass(coils, RunProgramArithmetic(coils));
 }
 
 }  // namespace vorti

@@ -11,8 +11,9 @@ namespace vorti {
 
 // The program's coils, 2 or 3, as doubles (each Real is one exactly).
 std::vector<analysis::Coil> RunningCoils();
-// The classroom's pass of those coils; the dialog's checks are AnalyseField's, so a pass that the program
-// runs is always one.
+// The classroom's pass of those coils, with what the program's arithmetic makes of them (where it will stop,
+// how it holds their angles); the dialog's checks are AnalyseField's, so a pass that the program runs is
+// always one. Leaves the program's state as it found it.
 classroom::Pass RunningPass();
 
 }  // namespace vorti

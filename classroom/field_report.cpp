@@ -1,5 +1,6 @@
 #include "classroom/field_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -71,11 +72,13 @@ std::string Wrapped(std::string_view text, std::string_view first, std::string_v
   return out + "\n";
 }
 
-// The coil of the lowest frequency, the first of equal ones.
+// The coil of the lowest frequency among those that add a field, the first of equal ones.
 size_t Slowest(const FieldAnalysis& a) {
+  auto adds = [&a](size_t k) { return k >= a.AsComputed.size() || !a.AsComputed[k].NoField; };
   size_t slowest = 0;
-  for (size_t k = 1; k < a.Coils.size(); ++k)
-    if (a.Coils[k].Frequency < a.Coils[slowest].Frequency) slowest = k;
+  while (slowest + 1 < a.Coils.size() && !adds(slowest)) ++slowest;
+  for (size_t k = slowest + 1; k < a.Coils.size(); ++k)
+    if (adds(k) && a.Coils[k].Frequency < a.Coils[slowest].Frequency) slowest = k;
   return slowest;
 }
 
@@ -148,7 +151,11 @@ void WriteOneFrequency(std::string& out, const FieldAnalysis& a, const MachineSe
          " A/m, the backward field (campo rotante inverso), turning clockwise\n";
   if (a.Kind == FieldKind::None) {
     // No field: no machine and no path to speak of.
-    out += "Kind: none (campo nullo): the coils' fields cancel at every instant.\n";
+    const bool none_adds = std::all_of(a.AsComputed.begin(), a.AsComputed.end(),
+                                       [](const analysis::CoilAsComputed& c) { return c.NoField; });
+    out += none_adds && !a.AsComputed.empty()
+               ? "Kind: none (campo nullo): no coil adds a field in the program.\n"
+               : "Kind: none (campo nullo): the coils' fields cancel at every instant.\n";
     WriteSequences(out, a);
     return;
   }
@@ -183,9 +190,12 @@ void WriteOneFrequency(std::string& out, const FieldAnalysis& a, const MachineSe
 std::string TextReport(const FieldAnalysis& analysis, const MachineSettings& machine) {
   std::string out;
   WriteCoils(out, analysis);
+  for (const Words& note : ProgramNotes(analysis)) out += note.English + "\n";
   if (analysis.Kind == FieldKind::MixedFrequencies) {
     WriteMixed(out, analysis);
     WriteMachine(out, analysis, machine);
+  } else if (!analysis.Frequency) {
+    out += "Kind: none (campo nullo): no coil adds a field in the program.\n";
   } else {
     WriteOneFrequency(out, analysis, machine);
   }
@@ -198,7 +208,10 @@ void WriteJsonReport(JsonWriter& json, const FieldAnalysis& a, const MachineSett
                      Layout layout) {
   const MachineSpeeds speeds = SpeedsOf(a, machine);
   json.BeginObject(layout).Key("format").Number(1).Key("coils").BeginArray(layout);
-  for (const Coil& c : a.Coils) {
+  for (size_t k = 0; k < a.Coils.size(); ++k) {
+    const Coil& c = a.Coils[k];
+    const analysis::CoilAsComputed computed =
+        k < a.AsComputed.size() ? a.AsComputed[k] : analysis::CoilAsComputed{};
     json.BeginObject()
         .Key("orientation_deg")
         .Number(c.OrientationDeg)
@@ -208,7 +221,20 @@ void WriteJsonReport(JsonWriter& json, const FieldAnalysis& a, const MachineSett
         .Number(c.Frequency)
         .Key("phase_deg")
         .Number(c.PhaseDeg)
-        .EndObject();
+        .Key("axis_as_computed");
+    if (computed.Axis) {
+      json.BeginArray()
+          .Number(computed.Axis->X, Digits::Twelve)
+          .Number(computed.Axis->Y, Digits::Twelve)
+          .EndArray();
+    } else {
+      json.Null();
+    }
+    json.Key("adds_no_field")
+        .Bool(computed.NoField)
+        .Key("phase_departure")
+        .Number(computed.PhaseDeparture, Digits::Twelve);
+    json.EndObject();
   }
   json.EndArray();
   json.Key("one_frequency").Bool(a.Kind != FieldKind::MixedFrequencies);
@@ -229,6 +255,18 @@ void WriteJsonReport(JsonWriter& json, const FieldAnalysis& a, const MachineSett
   json.Key("revolutions_per_second").Number(a.RevolutionsPerSecond, Digits::Twelve);
   json.Key("rpm_one_pole_pair").Number(a.RevolutionsPerMinute, Digits::Twelve);
   json.Key("repeat_period_s").Number(a.RepeatPeriod, Digits::Twelve);
+  json.Key("runtime_error");
+  if (a.Stop) {
+    json.Number(a.Stop->Code);
+  } else {
+    json.Null();
+  }
+  json.Key("runtime_error_step");
+  if (a.Stop && a.Stop->Step) {
+    json.Number(*a.Stop->Step);
+  } else {
+    json.Null();
+  }
   json.Key("pole_pairs").Number(machine.PolePairs);
   json.Key("slip").Number(machine.Slip);
   json.Key("synchronous_rpm").Number(speeds.SynchronousRpm, Digits::Twelve);

@@ -12,13 +12,20 @@
 namespace vorti::classroom {
 
 // A few lines of English, with the Italian term beside the English one where the classroom uses it, e.g.
-// "circular (circolare)". Results to 6 significant digits, the coils' values as they were given.
+// "circular (circolare)": first, after the coils, where the program departs from them (words.h's
+// ProgramNotes). Results to 6 significant digits, the coils' values as they were given.
 std::string TextReport(const analysis::FieldAnalysis& analysis, const MachineSettings& machine = {});
 
 // One JSON object. Its keys, always all present and in this order (null where the entry does not apply):
 //
 //   "format"                 1; raised only when a key changes its meaning or goes away
-//   "coils"                  array of {"orientation_deg", "field_max_a_m", "frequency_hz", "phase_deg"}
+//   "coils"                  array of {"orientation_deg", "field_max_a_m", "frequency_hz", "phase_deg",
+//                            "axis_as_computed", "adds_no_field", "phase_departure"}: the values as given,
+//                            then how the program holds the coil (CoilAsComputed): [cos, sin] of the
+//                            orientation as it computes them where the analysis takes them, else null;
+//                            true where its value of the coil's field is 0 at every step (the analysis leaves
+//                            the coil out); the largest departure of its sine from the typed phase's, as a
+//                            share of the field maximum, where above 1e-6, else null
 //   "one_frequency"          true when every coil has the same frequency
 //   "kind"                   "circular", "elliptical", "pulsating", "none" (the coils cancel) or
 //                            "mixed-frequencies"
@@ -34,6 +41,11 @@ std::string TextReport(const analysis::FieldAnalysis& analysis, const MachineSet
 //   "rpm_one_pole_pair"      60 f, the speed of a machine with one pole pair; circular and elliptical only
 //   "repeat_period_s"        after which the tip's path repeats: 1/f at one frequency; for mixed frequencies
 //                            the common period, null when it is longer than 1000 turns of the slowest coil
+//   "runtime_error"          200, 205 or 207: the runtime error with which the program will stop; null when
+//                            it runs on
+//   "runtime_error_step"     the animation's step in which it stops, from 0 in the order it runs them (that
+//                            many are shown first); null when it runs on or stops before the first step,
+//                            while it draws the graphics screen
 //   "pole_pairs"             p, as given (1 unless told)
 //   "slip"                   s, as given (0 unless told)
 //   "synchronous_rpm"        n_s = 60 f / p; circular and elliptical only

@@ -55,9 +55,9 @@ std::string CoilListText(std::span<const analysis::Coil> coils) {
   return list;
 }
 
-Pass MakePass(std::span<const analysis::Coil> coils) {
+Pass MakePass(std::span<const analysis::Coil> coils, const analysis::ProgramArithmetic& program) {
   Pass pass;
-  pass.Analysis = analysis::AnalyseField(coils);
+  pass.Analysis = analysis::AnalyseField(coils, program);
   pass.Coils.assign(coils.begin(), coils.end());
   pass.CoilList = CoilListText(coils);
   pass.Scenario = "coils";
@@ -88,8 +88,8 @@ StepGeometry GeometryAtStep(const Pass& pass, int64_t step, const MachineSetting
   const double p = machine.PolePairs;
   StepGeometry g;
   g.Time = StepTime(pass.PeriodScale, step);
-  for (const analysis::Coil& c : pass.Coils) {
-    g.Coils.push_back(analysis::CoilFieldAt(c, g.Time));
+  for (size_t k = 0; k < pass.Coils.size(); ++k) {
+    g.Coils.push_back(analysis::CoilFieldAt(a, k, g.Time));
     g.Resultant.X += g.Coils.back().X;
     g.Resultant.Y += g.Coils.back().Y;
   }
@@ -171,7 +171,7 @@ std::string PassJson(const Pass& pass, const MachineSettings& machine) {
   json.Key("path_span_s").Number(span, Digits::Twelve).Key("path").BeginArray();
   double largest = 0;
   for (int i = 0; i <= points; ++i) {
-    const Vector2 tip = analysis::ResultantAt(pass.Coils, span * i / points);
+    const Vector2 tip = analysis::ResultantAt(a, span * i / points);
     largest = std::max(largest, std::hypot(tip.X, tip.Y));
     json.BeginArray()
         .Number(std::abs(tip.X) < noise ? 0 : tip.X, Digits::Six)
@@ -182,8 +182,10 @@ std::string PassJson(const Pass& pass, const MachineSettings& machine) {
 
   json.Key("explorer").BeginObject().Key("coil_axes").BeginArray();
   double largest_coil = 0;
-  for (const analysis::Coil& c : pass.Coils) {
-    const Vector2 u = analysis::UnitAt(c.OrientationDeg);
+  for (size_t k = 0; k < pass.Coils.size(); ++k) {
+    const analysis::Coil& c = pass.Coils[k];
+    // The axis along which the program adds the coil's field.
+    const Vector2 u = a.AsComputed[k].Axis.value_or(analysis::UnitAt(c.OrientationDeg));
     json.BeginArray().Number(u.X, Digits::Twelve).Number(u.Y, Digits::Twelve).EndArray();
     largest_coil = std::max(largest_coil, c.FieldMax);
   }

@@ -28,8 +28,10 @@ struct Pass {
   analysis::FieldAnalysis Analysis;
 };
 
-// Throws std::invalid_argument for a table that no dialog takes (AnalyseField's checks).
-Pass MakePass(std::span<const analysis::Coil> coils);
+// Throws std::invalid_argument for a table that no dialog takes (AnalyseField's checks). program: what the
+// program's arithmetic makes of the coils (app/program_arithmetic.h), for the analysis to describe the field
+// that the program computes.
+Pass MakePass(std::span<const analysis::Coil> coils, const analysis::ProgramArithmetic& program = {});
 
 // The coils as a coil list, each value to 12 significant digits.
 std::string CoilListText(std::span<const analysis::Coil> coils);

@@ -1,7 +1,10 @@
 #include "classroom/words.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
+#include "analysis/number_text.h"
 #include "classroom/json_writer.h"
 
 namespace vorti::classroom {
@@ -29,7 +32,141 @@ Words Same(const std::string& text) {
   return {text, text};
 }
 
+// An angle into [0, 360).
+double Turn(double degrees) {
+  const double a = std::fmod(degrees, 360.0);
+  return a < 0 ? a + 360 : a;
+}
+
+Words RuntimeErrorName(int code) {
+  switch (code) {
+    case 200:
+      return {"divisione per zero", "division by zero"};
+    case 205:
+      return {"overflow in virgola mobile", "floating-point overflow"};
+    case 207:
+      return {"operazione in virgola mobile non valida", "invalid floating-point operation"};
+    default:
+      return {"errore di esecuzione", "runtime error"};
+  }
+}
+
+Words StopNote(const analysis::RuntimeStop& stop) {
+  const Words name = RuntimeErrorName(stop.Code);
+  const std::string code = std::to_string(stop.Code);
+  Words note{"Il programma si fermerà con l'errore di esecuzione " + code + " (" + name.Italian + ") ",
+             "The program will stop with runtime error " + code + " (" + name.English + ") "};
+  if (!stop.Step) {
+    note.Italian += "mentre disegna lo schermo grafico, prima del suo primo passo.";
+    note.English += "while it draws the graphics screen, before its first step.";
+  } else if (*stop.Step == 0) {
+    note.Italian += "nel suo primo passo (passo 0): non ne mostra nessuno.";
+    note.English += "in its first step (step 0): it shows none.";
+  } else {
+    const std::string steps = std::to_string(*stop.Step);
+    note.Italian += "nel passo " + steps + ": prima ne mostra " + steps + ".";
+    note.English +=
+        "in its step " + steps + ": it shows " + (*stop.Step == 1 ? "1 step" : steps + " steps") + " first.";
+  }
+  return note;
+}
+
+// What the program makes of coil k where that is not its typed values, or nothing.
+std::optional<Words> CoilNote(const analysis::FieldAnalysis& a, size_t k) {
+  const analysis::Coil& c = a.Coils[k];
+  const analysis::CoilAsComputed& computed = a.AsComputed[k];
+  const std::string number = std::to_string(k + 1);
+  const std::string curve = "h" + number;
+  const std::string orientation = NumberText(c.OrientationDeg, Digits::Shortest);
+  const std::string phase = NumberText(c.PhaseDeg, Digits::Shortest);
+  const bool no_axis = computed.Axis && computed.Axis->X == 0 && computed.Axis->Y == 0;
+  if (computed.NoField) {
+    Words why;
+    if (no_axis) {
+      why = {
+          "il suo orientamento di " + orientation +
+              "° è oltre la precisione del programma, per il quale coseno e seno ne valgono entrambi 0 (lo "
+              "schermo non mostra alcun vettore per la bobina)",
+          "its orientation " + orientation +
+              " deg is beyond the program's precision, whose cosine and sine of it are both 0 (the screen "
+              "shows no vector for the coil)"};
+    } else if (computed.PhaseDeparture) {
+      why = {
+          "il suo argomento iniziale di " + phase +
+              "° è oltre la precisione del programma, per il quale il seno di 2 pi f t + argomento vale 0 a "
+              "ogni passo (lo schermo mostra " +
+              curve + " = 0)",
+          "its initial phase " + phase +
+              " deg is beyond the program's precision, whose sine of 2 pi f t + phase is 0 at every step "
+              "(the "
+              "screen shows " +
+              curve + " = 0)"};
+    } else {
+      why = {
+          "il suo valore, " + curve +
+              ", è 0 a ogni passo (i numeri a 40 bit del programma non conservano nulla dell'argomento del "
+              "seno, 2 pi f t + argomento, oppure il valore è sotto il loro minimo)",
+          "its value, " + curve +
+              ", is 0 at every step (the program's 40-bit numbers hold nothing of its sine's argument, 2 pi "
+              "f "
+              "t + phase, or the value is below their smallest)"};
+    }
+    return Words{"La bobina " + number + " non dà campo nel programma: " + why.Italian +
+                     ". L'analisi la lascia fuori.",
+                 "Coil " + number + " adds no field in the program: " + why.English +
+                     ". The analysis leaves the coil out."};
+  }
+  Words note;
+  if (computed.Axis) {
+    const analysis::Vector2 axis = *computed.Axis;
+    const std::string degrees = Six(Turn(std::atan2(axis.Y, axis.X) * (180 / std::numbers::pi)));
+    const double length = std::hypot(axis.X, axis.Y);
+    const std::string values = Six(axis.X) + " e " + Six(axis.Y),
+                      values_en = Six(axis.X) + " and " + Six(axis.Y);
+    const bool longer = std::abs(length - 1) > 1e-6;
+    const std::string typed = Six(Turn(c.OrientationDeg));
+    note.Italian = "L'orientamento di " + orientation + "° della bobina " + number +
+                   " è oltre la precisione del programma: il suo coseno e il suo seno valgono " + values +
+                   ", un asse a " + degrees + "°" + (longer ? " di lunghezza " + Six(length) : "") +
+                   " dove l'angolo scritto è " + typed + "°. L'analisi prende quell'asse, come lo schermo.";
+    note.English = "Coil " + number + "'s orientation " + orientation +
+                   " deg is beyond the program's precision: its cosine and sine of it are " + values_en +
+                   ", an axis at " + degrees + " deg" + (longer ? " of length " + Six(length) : "") +
+                   " where the typed angle is " + typed +
+                   " deg. The analysis takes that axis, as the screen does.";
+  }
+  if (computed.PhaseDeparture) {
+    const std::string share = analysis::Significant(100 * *computed.PhaseDeparture, 3);
+    if (!note.English.empty()) {
+      note.Italian += " ";
+      note.English += " ";
+    }
+    note.Italian +=
+        "L'argomento iniziale di " + phase + "° della bobina " + number +
+        " è oltre la precisione del programma: il suo seno di 2 pi f t + argomento si scosta da un "
+        "seno pulito fino al " +
+        share + " % del campo massimo, a gradini, e così la curva " + curve +
+        " sullo schermo. L'analisi prende l'argomento come è scritto.";
+    note.English +=
+        "Coil " + number + "'s initial phase " + phase +
+        " deg is beyond the program's precision: its sine of 2 pi f t + phase departs from a clean "
+        "sine by up to " +
+        share + " % of the field maximum, in steps, and so does the curve " + curve +
+        " on the screen. The analysis takes the phase as typed.";
+  }
+  if (note.English.empty()) return std::nullopt;
+  return note;
+}
+
 }  // namespace
+
+std::vector<Words> ProgramNotes(const analysis::FieldAnalysis& a) {
+  std::vector<Words> notes;
+  if (a.Stop) notes.push_back(StopNote(*a.Stop));
+  for (size_t k = 0; k < a.Coils.size() && k < a.AsComputed.size(); ++k)
+    if (std::optional<Words> note = CoilNote(a, k)) notes.push_back(std::move(*note));
+  return notes;
+}
 
 Words KindWords(FieldKind kind) {
   switch (kind) {
@@ -191,7 +328,7 @@ std::vector<Readout> Readouts(const Pass& pass, const MachineSettings& machine) 
 
 std::vector<Words> Notes(const Pass& pass) {
   const analysis::FieldAnalysis& a = pass.Analysis;
-  std::vector<Words> notes;
+  std::vector<Words> notes = ProgramNotes(a);
   for (const std::optional<Words>& note : {AliasingNote(a), MachineNote(a), SequencesNote(a)})
     if (note) notes.push_back(*note);
   if (!a.RepeatPeriod) {

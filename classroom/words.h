@@ -22,6 +22,10 @@ Words KindWords(analysis::FieldKind kind);
 // "antiorario" / "counter-clockwise", "orario" / "clockwise"; none for no rotation.
 std::optional<Words> RotationWords(analysis::Rotation rotation);
 
+// Where the program departs from the typed coils: a runtime error that will stop it, a coil's angle beyond
+// its precision (AnalyseField's Stop and AsComputed). A sentence or a few each; none when the program
+// computes the typed field.
+std::vector<Words> ProgramNotes(const analysis::FieldAnalysis& analysis);
 // Coils that change 50 or more times as fast as the slowest: what the animation shows instead.
 std::optional<Words> AliasingNote(const analysis::FieldAnalysis& analysis);
 // Why a field that does not rotate at one frequency has no synchronous speed; none for a rotating field.
@@ -41,7 +45,7 @@ struct Readout {
   Words Value;
 };
 std::vector<Readout> Readouts(const Pass& pass, const MachineSettings& machine);
-// The notes that go with the readouts, in the order a panel shows them.
+// The notes that go with the readouts, in the order a panel shows them: the program's first.
 std::vector<Words> Notes(const Pass& pass);
 
 }  // namespace vorti::classroom

@@ -7,6 +7,10 @@
 #include "core/fatal_error.h"
 
 namespace vorti {
+
+// True when a CatchRealFaults keeps this fault.
+bool CaughtRealFault(int code);
+
 namespace {
 
 __extension__ typedef unsigned __int128 u128;
@@ -49,6 +53,14 @@ enum Site : uint16_t {
   kRound = 0x0050
 };
 
+thread_local CatchRealFaults* t_catcher = nullptr;
+
+// A fault: caught (true, and the caller returns its stand-in) or the end of the program.
+bool Fault(int code, uint16_t site) {
+  if (CaughtRealFault(code)) return true;
+  RuntimeError(code, kRealSegment, site);
+}
+
 int BitLength(u128 v) {
   int n = 0;
   if (v >> 64) {
@@ -80,7 +92,7 @@ Real Pack(bool negative, u128 magnitude, int exponent, uint16_t site) {
     exponent -= kSignificandBits - length;
   }
   if (exponent < kMinExponent) return Real();
-  if (exponent > kMaxExponent) RuntimeError(205, kRealSegment, site);
+  if (exponent > kMaxExponent && Fault(205, site)) return negative ? -Real::Largest() : Real::Largest();
   // The double's fields written directly: the significand's 39 bits below the hidden one, and the exponent
   // biased for the double's 53-bit significand.
   const uint64_t bits = (negative ? kDoubleSign : 0) | static_cast<uint64_t>(exponent + kDoubleBias) << 52 |
@@ -90,6 +102,20 @@ Real Pack(bool negative, u128 magnitude, int exponent, uint16_t site) {
 
 }  // namespace
 
+CatchRealFaults::CatchRealFaults() : outer_(t_catcher) {
+  t_catcher = this;
+}
+
+CatchRealFaults::~CatchRealFaults() {
+  t_catcher = outer_;
+}
+
+bool CaughtRealFault(int code) {
+  if (t_catcher == nullptr) return false;
+  if (t_catcher->code_ == 0) t_catcher->code_ = code;
+  return true;
+}
+
 Real Real::FromExactDouble(double x) {
   Real r;
   r.value_ = x == 0.0 ? 0.0 : x;  // no negative zero
@@ -98,7 +124,7 @@ Real Real::FromExactDouble(double x) {
 
 Real Real::Nearest(long double x) {
   if (x == 0.0L) return Real();
-  if (!std::isfinite(x)) RuntimeError(205, kRealSegment, kConvert);
+  if (!std::isfinite(x) && Fault(205, kConvert)) return x < 0 ? -Largest() : Largest();
   int e;
   long double f = std::frexp(std::fabs(x), &e);       // f in [0.5, 1)
   auto m = static_cast<uint64_t>(std::ldexp(f, 64));  // exact: a long double has 64 significand bits
@@ -148,7 +174,7 @@ Real operator*(Real a, Real b) {
 }
 
 Real operator/(Real a, Real b) {
-  if (b.IsZero()) RuntimeError(200, kRealSegment, kDivide);
+  if (b.IsZero() && Fault(200, kDivide)) return Real();
   if (a.IsZero()) return Real();
   // A quotient of 50 or more bits, with a sticky bit below it for whatever the remainder holds: enough to
   // round once, exactly, ties included.
@@ -171,7 +197,7 @@ Real Real::Largest() {
 int32_t Round(Real x) {
   double v = x.ToDouble();
   double r = std::round(v);  // halves away from zero, exact for a double
-  if (r < -2147483648.0 || r > 2147483647.0) RuntimeError(207, kRealSegment, kRound);
+  if ((r < -2147483648.0 || r > 2147483647.0) && Fault(207, kRound)) return 0;
   return static_cast<int32_t>(r);
 }
 
@@ -228,7 +254,7 @@ Real ArcTan(Real x) {
 Real Sqrt(Real x) {
   // The argument is a sum of squares wherever the program takes a root; a negative one is an invalid
   // operation all the same.
-  if (x.IsNegative()) RuntimeError(207, kRealSegment, kConvert);
+  if (x.IsNegative() && Fault(207, kConvert)) return Real();
   return Real::Nearest(std::sqrt(static_cast<long double>(x.ToDouble())));
 }
 

@@ -8,6 +8,9 @@
 //
 // Every Real is exactly representable as a double, so the value is kept as one; all arithmetic is done on the
 // integer significands so that the rounding is a single one.
+//
+// Code beside the program that runs the program's arithmetic to learn where it would stop (and must not stop
+// itself) does so within a CatchRealFaults.
 #pragma once
 
 #include <compare>
@@ -71,6 +74,25 @@ Real Sin(Real x);
 Real Cos(Real x);
 Real ArcTan(Real x);
 Real Sqrt(Real x);
+
+// While one lives, a fault of the functions above on this thread does not end the process: the innermost
+// catcher keeps the code of its first fault (200, 205 or 207), and the operation goes on with a stand-in (the
+// largest magnitude, with the result's sign, for an overflow; 0 for the others). Whatever is computed after a
+// fault means nothing; the caller looks at Code() where the program would have stopped.
+class CatchRealFaults {
+ public:
+  CatchRealFaults();
+  ~CatchRealFaults();
+  CatchRealFaults(const CatchRealFaults&) = delete;
+  CatchRealFaults& operator=(const CatchRealFaults&) = delete;
+
+  int Code() const { return code_; }  // 0 while there is none
+
+ private:
+  friend bool CaughtRealFault(int code);
+  CatchRealFaults* outer_;
+  int code_ = 0;
+};
 
 // The Reals nearest to these constants.
 Real Pi();

@@ -9,6 +9,17 @@ int CoilsInUse() {
   return State.ThreeCoils ? 3 : 2;
 }
 
+// H * sin(omega t + a), with the grouping (omega t) + a.
+Real SineField(Real a, Real omega, Real field_max, Real t) {
+  Real b = omega * t;
+  Real s = Sin(b + a);
+  return s * field_max;
+}
+
+CoilXY AlongAxis(Real cos_theta, Real sin_theta, Real v) {
+  return CoilXY{cos_theta * v, sin_theta * v};
+}
+
 }  // namespace
 
 void ComputeScales() {
@@ -34,14 +45,26 @@ Real TimeOfStep(int16_t n) {
 Real CoilFieldAt(int k, Real t) {
   Real a = DegToRad(State.CoilPhaseDeg[k]);
   Real omega = TwoPi() * State.CoilFrequency[k];
-  Real b = omega * t;
-  Real s = Sin(b + a);
-  return s * State.CoilFieldMax[k];
+  return SineField(a, omega, State.CoilFieldMax[k], t);
 }
 
 CoilXY CoilComponents(int k, Real v) {
   Real theta = DegToRad(State.CoilOrientationDeg[k]);
-  return CoilXY{Cos(theta) * v, Sin(theta) * v};
+  return AlongAxis(Cos(theta), Sin(theta), v);
+}
+
+CoilTerms TermsOfCoil(int k) {
+  const Real theta = DegToRad(State.CoilOrientationDeg[k]);
+  return CoilTerms{State.CoilFieldMax[k], TwoPi() * State.CoilFrequency[k], DegToRad(State.CoilPhaseDeg[k]),
+                   Cos(theta), Sin(theta)};
+}
+
+Real CoilFieldAt(const CoilTerms& coil, Real t) {
+  return SineField(coil.Phase, coil.Omega, coil.FieldMax, t);
+}
+
+CoilXY CoilComponents(const CoilTerms& coil, Real v) {
+  return AlongAxis(coil.Cos, coil.Sin, v);
 }
 
 bool ResultantOutOfBox(Real sum_x, Real sum_y) {

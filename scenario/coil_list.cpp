@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/quoted.h"
 #include "core/real.h"
 #include "core/state.h"
 #include "textui/answer_syntax.h"
@@ -15,9 +16,6 @@ namespace {
 
 // The console's ReadLine takes no more characters than this; the rest of a longer answer would be lost.
 constexpr size_t kLineLimit = 126;
-// What a message shows of a long value.
-constexpr size_t kShownLimit = 40;
-
 constexpr const char* kValueNames[4] = {"orientation", "field", "frequency", "phase"};
 
 std::vector<std::string_view> Split(std::string_view s, char separator) {
@@ -28,27 +26,6 @@ std::vector<std::string_view> Split(std::string_view s, char separator) {
     if (at == std::string_view::npos) return parts;
     s.remove_prefix(at + 1);
   }
-}
-
-// A value quoted for a one-line message: control and non-ASCII bytes as \xNN, a long one cut short.
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  const std::string_view shown = text.substr(0, kShownLimit);
-  for (const char c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 32 || byte >= 127) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  if (shown.size() < text.size()) out += "...";
-  return out + "\"";
 }
 
 std::string Count(size_t n, const char* one, const char* many) {

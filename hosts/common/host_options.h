@@ -18,8 +18,9 @@ struct HostOptions {
   std::string Host;  // "sdl", "terminal", "headless", or empty to choose by what is there
   // Animation steps per second for the hosts that pace; 0 runs as fast as the machine can.
   int StepsPerSecond = 60;
-  // headless: the key script, from --keys or read from --keys-file
+  // headless: the key script of --keys, or the file of --keys-file that the host reads it from instead
   std::string KeyScript;
+  std::string KeyScriptFile;
   std::string KeyScriptName;  // where the script came from, for messages
   // terminal: how the graphics screen is drawn: "auto", "symbols", "symbols16", "sixels", "kitty"
   std::string TerminalGraphics = "auto";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/quoted.h"
 #include "hosts/terminal/text_renderer.h"
 #include "platform/cp437.h"
 
@@ -95,8 +96,7 @@ bool ChooseGraphicsMode(std::string_view option, char** envp, GraphicsChoice& ch
   } else if (option == "kitty") {
     choice.Mode = GraphicsMode::Kitty;
   } else {
-    error = "unknown terminal graphics \"" + std::string(option) +
-            "\" (auto, symbols, symbols16, sixels or kitty)";
+    error = "unknown terminal graphics " + Quoted(option) + " (auto, symbols, symbols16, sixels or kitty)";
     return false;
   }
   return true;

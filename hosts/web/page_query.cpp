@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/quoted.h"
 #include "hosts/common/exit_codes.h"
 
 namespace vorti {
@@ -25,7 +26,7 @@ std::optional<std::string> StoreRate(std::string_view value, HostOptions& option
   const std::optional<int> rate = ParseStepsPerSecond(value);
   if (!rate) {
     std::string why = "?rate needs a whole number of steps per second from 0, as in ?rate=30";
-    if (!value.empty()) why += ", not \"" + std::string(value) + "\"";
+    if (!value.empty()) why += ", not " + Quoted(value);
     return why;
   }
   options.StepsPerSecond = *rate;
@@ -49,7 +50,7 @@ std::optional<std::string> StorePolePairs(std::string_view value, HostOptions& o
   const std::optional<int> pairs = ParsePolePairs(value);
   if (!pairs) {
     return "?pole-pairs needs a whole number of pole pairs from 1 to " + std::to_string(kMaxPolePairs) +
-           ", as in ?pole-pairs=2" + (value.empty() ? "" : ", not \"" + std::string(value) + "\"");
+           ", as in ?pole-pairs=2" + (value.empty() ? "" : ", not " + Quoted(value));
   }
   options.PolePairs = *pairs;
   return std::nullopt;
@@ -60,7 +61,7 @@ std::optional<std::string> StoreSlip(std::string_view value, HostOptions& option
   if (!slip) {
     return "?slip needs a fraction from 0 (the rotor turns with the field) to 1 (the rotor at rest), as in "
            "?slip=0.03" +
-           (value.empty() ? std::string() : ", not \"" + std::string(value) + "\"");
+           (value.empty() ? std::string() : ", not " + Quoted(value));
   }
   options.Slip = *slip;
   return std::nullopt;
@@ -116,7 +117,8 @@ CommandLine Refuse(std::string message) {
 CommandLine ParsePageQuery(std::span<const char* const> args) {
   CommandLine query;
   if (args.size() % 2 != 0)
-    return Refuse("the page passed the program its query without the value of ?" + std::string(args.back()));
+    return Refuse("the page passed the program its query without the value of " +
+                  Quoted("?" + std::string(args.back())));
   std::vector<std::pair<std::string, std::string>> pairs;
   for (size_t i = 0; i < args.size(); i += 2) {
     std::optional<std::string> name = PercentDecoded(args[i]), value = PercentDecoded(args[i + 1]);
@@ -132,9 +134,9 @@ CommandLine ParsePageQuery(std::span<const char* const> args) {
   std::vector<const PageOption*> given;
   for (const auto& [name, value] : pairs) {
     if (name.find('\0') != std::string::npos) return Refuse("the query has a NUL (%00) in a name");
-    if (name.empty()) return Refuse("the query has a value without a name, \"=" + value + "\"");
+    if (name.empty()) return Refuse("the query has a value without a name, " + Quoted("=" + value));
     const PageOption* option = FindOption(name);
-    if (!option) return Refuse("?" + name + " is not an option of the page");
+    if (!option) return Refuse(Quoted("?" + name) + " is not an option of the page");
     if (std::find(given.begin(), given.end(), option) != given.end())
       return Refuse("?" + name + " is given more than once");
     given.push_back(option);
@@ -172,16 +174,7 @@ std::string PageUsageText(std::span<const std::string_view> presets) {
       "\nType the answers, each followed by Enter. While the field turns, any key stops it; ESC ends the\n"
       "program, Ctrl+C or Ctrl+Pause breaks it off.\n\n"
       "The exit code, shown when the program has ended:\n";
-  auto code = [&text](int exit_code, std::string_view meaning) {
-    std::string number = std::to_string(exit_code);
-    number.resize(5, ' ');
-    text += "  " + number + std::string(meaning) + "\n";
-  };
-  code(0, "ended with ESC");
-  code(kExitCommandLine, "a query that the page does not take");
-  code(kExitNoHost, "the page could not take the keys");
-  code(255, "Ctrl-Break");
-  text += "  200, 203, 205, 207  a fatal runtime error, its message above\n";
+  text += ExitCodeLines(ExitCodeReader::Page);
   return text;
 }
 

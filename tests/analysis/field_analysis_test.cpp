@@ -27,6 +27,9 @@ double Cos(double degrees) {
 double Sin(double degrees) {
   return std::sin(degrees * kPi / 180);
 }
+Vector2 UnitOf(double degrees) {
+  return {Cos(degrees), Sin(degrees)};
+}
 double Length(Vector2 v) {
   return std::hypot(v.X, v.Y);
 }
@@ -145,6 +148,22 @@ const std::vector<ClosedForm> kClosedForms = {
      FieldKind::Elliptical,
      Rotation::CounterClockwise,
      90},
+    // Exactly on the bounds, in double as well: H- = 1 is 0.1 % of H+ = 1000, no longer circular; H+ - H- = 1
+    // is 0.1 % of H+, still pulsating.
+    {"circular bound: H- exactly 0.1 % of H+",
+     {{0, 1001, 50, 0}, {90, 999, 50, -90}},
+     1000,
+     1,
+     FieldKind::Elliptical,
+     Rotation::CounterClockwise,
+     0},
+    {"pulsating bound: H+ - H- exactly 0.1 % of H+",
+     {{0, 1999, 50, 0}, {90, 1, 50, -90}},
+     1000,
+     999,
+     FieldKind::Pulsating,
+     Rotation::None,
+     0},
     // H+ / H- = cos(44.975) / cos(45.025) differs from 1 by 0.087 %; with 0.1 degree, 0.17 %.
     {"just pulsating",
      {{0, 10, 50, 0}, {90, 10, 50, -0.05}},
@@ -487,6 +506,67 @@ TEST(FieldAnalysisTest, CoilsOfFiftyTimesTheSlowestFrequencyAreAliased) {
       coils.push_back({45.0 * static_cast<double>(k), 10, c.frequencies[k], 0});
     EXPECT_EQ(AnalyseField(coils).AliasedCoils, c.aliased) << testing::PrintToString(c.frequencies);
   }
+}
+
+// The coils as the program's arithmetic has them: an axis of its own, a coil that adds nothing.
+TEST(FieldAnalysisTest, TakesTheCoilsAsTheProgramComputesThem) {
+  const CoilAsComputed typed, no_field{std::nullopt, true, std::nullopt};
+  const struct {
+    std::string name;
+    std::vector<Coil> coils;
+    std::vector<CoilAsComputed> computed;
+    std::vector<Coil> same_field;  // typed coils with the field that the program computes
+    FieldKind kind;
+  } cases[] = {
+      {"an axis turned to 90 degrees and twice as long",
+       {{0, 10, 50, 0}, {1e17, 5, 50, -90}},
+       {typed, {Vector2{0, 2}, false, std::nullopt}},
+       {{0, 10, 50, 0}, {90, 10, 50, -90}},
+       FieldKind::Circular},
+      {"an axis at 30 degrees, turned by the phase",
+       {{0, 10, 50, 0}, {1e12, 5, 50, 90}},
+       {typed, {UnitOf(30), false, std::nullopt}},
+       {{0, 10, 50, 0}, {30, 5, 50, 90}},
+       FieldKind::Elliptical},
+      {"a coil that adds nothing, of another frequency",
+       {{0, 10, 50, 0}, {90, 10, 60, 1e17}},
+       {typed, no_field},
+       {{0, 10, 50, 0}, {0, 1e-300, 50, 0}},
+       FieldKind::Pulsating},
+      {"no coil adds a field",
+       {{0, 10, 50, 1e17}, {90, 10, 50, 1e17}},
+       {no_field, no_field},
+       {},
+       FieldKind::None},
+      {"none, of mixed frequencies",
+       {{0, 10, 50, 1e17}, {90, 10, 60, 1e17}},
+       {no_field, no_field},
+       {},
+       FieldKind::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FieldAnalysis a = AnalyseField(c.coils, {c.computed, std::nullopt});
+    EXPECT_EQ(a.Kind, c.kind);
+    for (double t : {0.0, 0.0013, 0.007, 0.0191}) {
+      const Vector2 v = ResultantAt(a, t);
+      const Vector2 expected = c.same_field.empty() ? Vector2{} : ResultantAt(c.same_field, t);
+      EXPECT_NEAR(v.X, expected.X, 1e-12) << t;
+      EXPECT_NEAR(v.Y, expected.Y, 1e-12) << t;
+    }
+    if (c.same_field.empty()) {
+      EXPECT_EQ(a.Frequency.has_value(), c.coils[0].Frequency == c.coils[1].Frequency);
+      continue;
+    }
+    const FieldAnalysis b = AnalyseField(c.same_field);
+    EXPECT_NEAR(*a.PositiveField, *b.PositiveField, 1e-12);
+    EXPECT_NEAR(*a.NegativeField, *b.NegativeField, 1e-12);
+    EXPECT_NEAR(*a.Smallest, *b.Smallest, 1e-12);
+    EXPECT_EQ(a.Sense, b.Sense);
+    EXPECT_EQ(a.Frequency, b.Frequency);
+  }
+  EXPECT_THROW(AnalyseField(std::vector<Coil>{{0, 10, 50, 0}, {90, 10, 50, 0}}, {{typed}, std::nullopt}),
+               std::invalid_argument);
 }
 
 TEST(FieldAnalysisTest, RefusesWhatNoDialogAccepts) {

@@ -13,10 +13,10 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 keys='format coils one_frequency kind rotation frequency_hz h_plus_a_m h_minus_a_m largest_a_m smallest_a_m
-axial_ratio major_axis_deg revolutions_per_second rpm_one_pole_pair repeat_period_s pole_pairs slip
-synchronous_rpm rotor_rpm rotor_frequency_hz angular_speed_rpm_min angular_speed_rpm_max positive_sequence_a_m
-negative_sequence_a_m zero_sequence_a_m unbalance aliased_coils'
-coil_keys='orientation_deg field_max_a_m frequency_hz phase_deg'
+axial_ratio major_axis_deg revolutions_per_second rpm_one_pole_pair repeat_period_s runtime_error
+runtime_error_step pole_pairs slip synchronous_rpm rotor_rpm rotor_frequency_hz angular_speed_rpm_min
+angular_speed_rpm_max positive_sequence_a_m negative_sequence_a_m zero_sequence_a_m unbalance aliased_coils'
+coil_keys='orientation_deg field_max_a_m frequency_hz phase_deg axis_as_computed adds_no_field phase_departure'
 # Prints the top-level keys, then each coil's, one line each; fails when the text is not one JSON object.
 json_keys='import json, sys
 report = json.load(sys.stdin)
@@ -53,6 +53,15 @@ python3 -c 'import json, sys; r = json.load(sys.stdin); assert (r["pole_pairs"],
   <machine.json || fail "machine: $(cat machine.json)"
 "$program" --analyse=json --coils='0,10,50,0;90,10,2500,0' | python3 -c 'import json, sys; r = json.load(sys.stdin); assert r["aliased_coils"] == [2] and r["synchronous_rpm"] is None, r' ||
   fail "aliased: not [2]"
+
+# Coils on which the program ends with runtime error 205: reported, with exit code 0.
+"$program" --analyse=json --coils '0,1e19,50,0;90,1e19,50,0' >overflow.json 2>overflow.err ||
+  fail "overflow: exit code $? ($(cat overflow.err))"
+python3 -c 'import json, sys; r = json.load(sys.stdin); assert r["runtime_error"] == 205 and r["runtime_error_step"] == 19, r' \
+  <overflow.json || fail "overflow: $(cat overflow.json)"
+"$program" --analyse --coils '0,1e19,50,0;90,1e19,50,0' >overflow.txt 2>overflow.err || fail "overflow: text: exit code $?"
+grep -qx 'The program will stop with runtime error 205 (floating-point overflow) in its step 19: it shows 19 steps first.' \
+  overflow.txt || fail "overflow: $(cat overflow.txt)"
 
 # Refused in one line, exit code 2, nothing on standard output.
 refused() {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -111,6 +113,41 @@ TEST_F(RunningPassTest, EachStepsGeometryIsTheProgramsResultant) {
     Run(scenario::DialogKeys(scenario::ParseCoilList(preset.Coils).Coils), 250);
     EXPECT_EQ(compared, 250);
   }
+}
+
+// The pass describes the field that the program computes, and where it will stop.
+TEST_F(RunningPassTest, ThePassIsTheFieldThatTheProgramComputes) {
+  const auto keys = [](const char* list) {
+    return scenario::DialogKeys(scenario::ParseCoilList(list).Coils);
+  };
+  // Coil 2's phase is beyond the program's Reals: its field is 0, and the tip follows coil 1 alone.
+  double worst = 0;
+  look = [&](int, const classroom::Pass& pass) {
+    const classroom::StepGeometry step = classroom::GeometryAtStep(pass, State.StepIndex - 1, {});
+    worst = std::max({worst, std::abs(step.Resultant.X - State.SumX.ToDouble()),
+                      std::abs(step.Resultant.Y - State.SumY.ToDouble())});
+  };
+  std::optional<classroom::Pass> pass = Run(keys("0,10,50,0;90,10,50,1e17"), 150);
+  ASSERT_TRUE(pass);
+  EXPECT_LT(worst, 1e-9);
+  EXPECT_EQ(pass->Analysis.Kind, analysis::FieldKind::Pulsating);
+  std::string json = classroom::PassJson(*pass, {});
+  for (const char* part :
+       {"\"notes\": [[\"La bobina 2 non dà campo nel programma: il suo argomento iniziale di 1e+17°",
+        "\"Coil 2 adds no field in the program: its initial phase 1e+17 deg"})
+    EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json.substr(0, 3000);
+
+  // The program will stop in step 19; the pass is read at its first poll and ESC ends it before.
+  look = nullptr;
+  pass = Run(keys("0,1e19,50,0;90,1e19,50,0"), 2);
+  ASSERT_TRUE(pass && pass->Analysis.Stop);
+  EXPECT_EQ(pass->Analysis.Stop->Step, 19);
+  json = classroom::PassJson(*pass, {});
+  for (const char* part :
+       {"\"runtime_error\": 205, \"runtime_error_step\": 19, ",
+        "\"The program will stop with runtime error 205 (floating-point overflow) in its step 19: "
+        "it shows 19 steps first.\"]"})
+    EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json.substr(0, 3000);
 }
 
 }  // namespace

@@ -5,11 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "classroom/words.h"
+
 namespace vorti::classroom {
 namespace {
 
 using analysis::AnalyseField;
 using analysis::Coil;
+using analysis::CoilAsComputed;
+using analysis::FieldAnalysis;
+using analysis::ProgramArithmetic;
+using analysis::RuntimeStop;
+using analysis::Vector2;
 
 // {orientation, field, frequency, phase}
 const std::vector<Coil> kElliptical = {{0, 10, 50, 0}, {90, 5, 50, 90}};
@@ -135,8 +142,10 @@ TEST(FieldReportTest, JsonHasEveryKeyInItsOrderAndNullWhereItDoesNotApply) {
             "{\n"
             "  \"format\": 1,\n"
             "  \"coils\": [\n"
-            "    {\"orientation_deg\": 0, \"field_max_a_m\": 10, \"frequency_hz\": 50, \"phase_deg\": 0},\n"
-            "    {\"orientation_deg\": 90, \"field_max_a_m\": 10, \"frequency_hz\": 50, \"phase_deg\": 0}\n"
+            "    {\"orientation_deg\": 0, \"field_max_a_m\": 10, \"frequency_hz\": 50, \"phase_deg\": 0, "
+            "\"axis_as_computed\": null, \"adds_no_field\": false, \"phase_departure\": null},\n"
+            "    {\"orientation_deg\": 90, \"field_max_a_m\": 10, \"frequency_hz\": 50, \"phase_deg\": 0, "
+            "\"axis_as_computed\": null, \"adds_no_field\": false, \"phase_departure\": null}\n"
             "  ],\n"
             "  \"one_frequency\": true,\n"
             "  \"kind\": \"pulsating\",\n"
@@ -151,6 +160,8 @@ TEST(FieldReportTest, JsonHasEveryKeyInItsOrderAndNullWhereItDoesNotApply) {
             "  \"revolutions_per_second\": null,\n"
             "  \"rpm_one_pole_pair\": null,\n"
             "  \"repeat_period_s\": 0.02,\n"
+            "  \"runtime_error\": null,\n"
+            "  \"runtime_error_step\": null,\n"
             "  \"pole_pairs\": 1,\n"
             "  \"slip\": 0,\n"
             "  \"synchronous_rpm\": null,\n"
@@ -164,41 +175,46 @@ TEST(FieldReportTest, JsonHasEveryKeyInItsOrderAndNullWhereItDoesNotApply) {
             "  \"unbalance\": null,\n"
             "  \"aliased_coils\": []\n"
             "}\n");
-  EXPECT_EQ(
-      JsonReport(AnalyseField(kNoCommonPeriod)),
-      "{\n"
-      "  \"format\": 1,\n"
-      "  \"coils\": [\n"
-      "    {\"orientation_deg\": 0, \"field_max_a_m\": 10, \"frequency_hz\": 50, \"phase_deg\": 0},\n"
-      "    {\"orientation_deg\": 90, \"field_max_a_m\": 10, \"frequency_hz\": 50.01, \"phase_deg\": 0},\n"
-      "    {\"orientation_deg\": 200, \"field_max_a_m\": 2.5, \"frequency_hz\": 20.3, \"phase_deg\": -7.25}\n"
-      "  ],\n"
-      "  \"one_frequency\": false,\n"
-      "  \"kind\": \"mixed-frequencies\",\n"
-      "  \"rotation\": null,\n"
-      "  \"frequency_hz\": null,\n"
-      "  \"h_plus_a_m\": null,\n"
-      "  \"h_minus_a_m\": null,\n"
-      "  \"largest_a_m\": null,\n"
-      "  \"smallest_a_m\": null,\n"
-      "  \"axial_ratio\": null,\n"
-      "  \"major_axis_deg\": null,\n"
-      "  \"revolutions_per_second\": null,\n"
-      "  \"rpm_one_pole_pair\": null,\n"
-      "  \"repeat_period_s\": null,\n"
-      "  \"pole_pairs\": 1,\n"
-      "  \"slip\": 0,\n"
-      "  \"synchronous_rpm\": null,\n"
-      "  \"rotor_rpm\": null,\n"
-      "  \"rotor_frequency_hz\": null,\n"
-      "  \"angular_speed_rpm_min\": null,\n"
-      "  \"angular_speed_rpm_max\": null,\n"
-      "  \"positive_sequence_a_m\": null,\n"
-      "  \"negative_sequence_a_m\": null,\n"
-      "  \"zero_sequence_a_m\": null,\n"
-      "  \"unbalance\": null,\n"
-      "  \"aliased_coils\": []\n"
-      "}\n");
+  EXPECT_EQ(JsonReport(AnalyseField(kNoCommonPeriod)),
+            "{\n"
+            "  \"format\": 1,\n"
+            "  \"coils\": [\n"
+            "    {\"orientation_deg\": 0, \"field_max_a_m\": 10, \"frequency_hz\": 50, \"phase_deg\": 0, "
+            "\"axis_as_computed\": null, \"adds_no_field\": false, \"phase_departure\": null},\n"
+            "    {\"orientation_deg\": 90, \"field_max_a_m\": 10, \"frequency_hz\": 50.01, \"phase_deg\": 0, "
+            "\"axis_as_computed\": null, \"adds_no_field\": false, \"phase_departure\": null},\n"
+            "    {\"orientation_deg\": 200, \"field_max_a_m\": 2.5, \"frequency_hz\": 20.3, \"phase_deg\": "
+            "-7.25, \"axis_as_computed\": null, "
+            "\"adds_no_field\": false, \"phase_departure\": null}\n"
+            "  ],\n"
+            "  \"one_frequency\": false,\n"
+            "  \"kind\": \"mixed-frequencies\",\n"
+            "  \"rotation\": null,\n"
+            "  \"frequency_hz\": null,\n"
+            "  \"h_plus_a_m\": null,\n"
+            "  \"h_minus_a_m\": null,\n"
+            "  \"largest_a_m\": null,\n"
+            "  \"smallest_a_m\": null,\n"
+            "  \"axial_ratio\": null,\n"
+            "  \"major_axis_deg\": null,\n"
+            "  \"revolutions_per_second\": null,\n"
+            "  \"rpm_one_pole_pair\": null,\n"
+            "  \"repeat_period_s\": null,\n"
+            "  \"runtime_error\": null,\n"
+            "  \"runtime_error_step\": null,\n"
+            "  \"pole_pairs\": 1,\n"
+            "  \"slip\": 0,\n"
+            "  \"synchronous_rpm\": null,\n"
+            "  \"rotor_rpm\": null,\n"
+            "  \"rotor_frequency_hz\": null,\n"
+            "  \"angular_speed_rpm_min\": null,\n"
+            "  \"angular_speed_rpm_max\": null,\n"
+            "  \"positive_sequence_a_m\": null,\n"
+            "  \"negative_sequence_a_m\": null,\n"
+            "  \"zero_sequence_a_m\": null,\n"
+            "  \"unbalance\": null,\n"
+            "  \"aliased_coils\": []\n"
+            "}\n");
   const struct {
     const std::vector<Coil>& coils;
     MachineSettings machine;
@@ -230,17 +246,99 @@ TEST(FieldReportTest, JsonHasEveryKeyInItsOrderAndNullWhereItDoesNotApply) {
   }
 }
 
+// Where the program computes another field than the typed coils give, or stops: the notes, after the coils.
+TEST(FieldReportTest, SaysWhereTheProgramDepartsFromTheTypedCoils) {
+  const std::vector<Coil> two = {{0, 10, 50, 0}, {90, 10, 50, -90}};
+  const CoilAsComputed typed;
+  const struct {
+    const char* name;
+    ProgramArithmetic program;
+    std::vector<std::string> notes;
+    std::vector<std::string> json;
+  } cases[] = {
+      {"as typed",
+       {{typed, typed}, std::nullopt},
+       {},
+       {"\"runtime_error\": null,\n  \"runtime_error_step\": null,\n"}},
+      {"stops in the scene",
+       {{}, RuntimeStop{205, std::nullopt}},
+       {"The program will stop with runtime error 205 (floating-point overflow) while it draws the graphics "
+        "screen, before its first step."},
+       {"\"runtime_error\": 205,\n  \"runtime_error_step\": null,\n"}},
+      {"stops in step 0",
+       {{}, RuntimeStop{205, 0}},
+       {"The program will stop with runtime error 205 (floating-point overflow) in its first step (step 0): "
+        "it shows none."},
+       {"\"runtime_error\": 205,\n  \"runtime_error_step\": 0,\n"}},
+      {"stops in step 1",
+       {{}, RuntimeStop{200, 1}},
+       {"The program will stop with runtime error 200 (division by zero) in its step 1: it shows 1 step "
+        "first."},
+       {"\"runtime_error\": 200,\n  \"runtime_error_step\": 1,\n"}},
+      {"stops in step 19",
+       {{}, RuntimeStop{205, 19}},
+       {"The program will stop with runtime error 205 (floating-point overflow) in its step 19: it shows 19 "
+        "steps first."},
+       {"\"runtime_error_step\": 19,\n"}},
+      {"no axis",
+       {{typed, {Vector2{0, 0}, true, std::nullopt}}, std::nullopt},
+       {"Coil 2 adds no field in the program: its orientation 90 deg is beyond the program's precision, "
+        "whose cosine and sine of it are both 0 (the screen shows no vector for the coil). The analysis "
+        "leaves the coil out."},
+       {"\"axis_as_computed\": [0, 0], \"adds_no_field\": true, \"phase_departure\": null}"}},
+      {"a sine 0 at every step",
+       {{{std::nullopt, true, 1.0}, typed}, std::nullopt},
+       {"Coil 1 adds no field in the program: its initial phase 0 deg is beyond the program's precision, "
+        "whose sine of 2 pi f t + phase is 0 at every step (the screen shows h1 = 0). The analysis leaves "
+        "the coil out."},
+       {"\"axis_as_computed\": null, \"adds_no_field\": true, \"phase_departure\": 1}"}},
+      {"a value 0 at every step",
+       {{typed, {std::nullopt, true, std::nullopt}}, std::nullopt},
+       {"Coil 2 adds no field in the program: its value, h2, is 0 at every step (the program's 40-bit "
+        "numbers hold nothing of its sine's argument, 2 pi f t + phase, or the value is below their "
+        "smallest). The analysis leaves the coil out."},
+       {}},
+      {"an axis of its own and a phase off by 2 %",
+       {{typed, {Vector2{0.19509032201613, -0.98527764238894}, false, 0.0211753}}, std::nullopt},
+       {"Coil 2's orientation 90 deg is beyond the program's precision: its cosine and sine of it are "
+        "0.19509 and -0.985278, an axis at 281.2 deg of length 1.00441 where the typed angle is 90 deg. The "
+        "analysis takes that axis, as the screen does. Coil 2's initial phase -90 deg is beyond the "
+        "program's precision: its sine of 2 pi f t + phase departs from a clean sine by up to 2.12 % of the "
+        "field maximum, in steps, and so does the curve h2 on the screen. The analysis takes the phase as "
+        "typed."},
+       {"\"axis_as_computed\": [0.195090322016, -0.985277642389], \"adds_no_field\": false, "
+        "\"phase_departure\": 0.0211753}"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FieldAnalysis a = AnalyseField(two, c.program);
+    std::vector<std::string> english;
+    for (const Words& note : ProgramNotes(a)) {
+      english.push_back(note.English);
+      EXPECT_FALSE(note.Italian.empty());
+    }
+    EXPECT_EQ(english, c.notes);
+    std::string after_coils = "initial phase -90 deg\n";
+    for (const std::string& note : c.notes) after_coils += note + "\n";
+    const std::string text = TextReport(a);
+    EXPECT_NE(text.find(after_coils + "One frequency"), std::string::npos) << text;
+    const std::string json = JsonReport(a);
+    for (const std::string& part : c.json)
+      EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+  }
+}
+
 // Given values are written so that they read back exactly; huge and tiny ones in exponent form.
 TEST(FieldReportTest, GivenValuesReadBackExactly) {
   const std::vector<Coil> coils = {{-0.1, 1e-30, 123456.789012, 1e20}, {1e15, 0.3, 123456.789012, 1e-7}};
   const std::string json = JsonReport(AnalyseField(coils));
   EXPECT_NE(
       json.find("{\"orientation_deg\": -0.1, \"field_max_a_m\": 1e-30, \"frequency_hz\": 123456.789012, "
-                "\"phase_deg\": 1e+20}"),
+                "\"phase_deg\": 1e+20, "),
       std::string::npos)
       << json;
   EXPECT_NE(json.find("{\"orientation_deg\": 1e+15, \"field_max_a_m\": 0.3, \"frequency_hz\": 123456.789012, "
-                      "\"phase_deg\": 1e-07}"),
+                      "\"phase_deg\": 1e-07, "),
             std::string::npos)
       << json;
 }

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -190,6 +191,50 @@ TEST(RealDeathTest, FaultsEndTheProcessWithTheirRuntimeError) {
   EXPECT_EXIT(Round(Real(2147483647) + Real(1)), testing::ExitedWithCode(207), "");
   EXPECT_EXIT(Round(Real::Nearest(-2147483648.5L)), testing::ExitedWithCode(207), "");
   EXPECT_EXIT(Real::Nearest(1e39L), testing::ExitedWithCode(205), "");
+}
+
+// Within a catcher the same faults leave their code and a stand-in, and the program runs on.
+TEST(RealTest, ACatcherKeepsTheFirstFaultAndItsStandIn) {
+  const struct {
+    const char* name;
+    std::function<double()> fault;
+    int code;
+    double stand_in;
+  } cases[] = {
+      {"overflow of a product", [] { return (Real::Largest() * Real(-2)).ToDouble(); }, 205,
+       -Real::Largest().ToDouble()},
+      {"overflow of a sum", [] { return (Real::Largest() + Real::Largest()).ToDouble(); }, 205,
+       Real::Largest().ToDouble()},
+      {"overflow of a conversion", [] { return Real::Nearest(1e39L).ToDouble(); }, 205,
+       Real::Largest().ToDouble()},
+      {"division by zero", [] { return (Real(1) / Real()).ToDouble(); }, 200, 0},
+      {"rounding beyond 32 bits", [] { return static_cast<double>(Round(Real(2147483647) + Real(1))); }, 207,
+       0},
+      {"root of a negative number", [] { return Sqrt(Real(-1)).ToDouble(); }, 207, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CatchRealFaults caught;
+    EXPECT_EQ(c.fault(), c.stand_in);
+    EXPECT_EQ((Real(1) / Real()).ToDouble(), 0);  // a later fault changes nothing
+    EXPECT_EQ(caught.Code(), c.code);
+  }
+
+  // The innermost catcher takes the fault; the outer one sees only its own.
+  CatchRealFaults outer;
+  {
+    CatchRealFaults inner;
+    Real(1) / Real();
+    EXPECT_EQ(inner.Code(), 200);
+  }
+  EXPECT_EQ(outer.Code(), 0);
+  EXPECT_EQ(Real(3) * Real(4), Real(12));
+  EXPECT_EQ(outer.Code(), 0);
+}
+
+TEST(RealDeathTest, FaultsEndTheProcessAgainOnceTheCatcherIsGone) {
+  { CatchRealFaults caught; }
+  EXPECT_EXIT(Real::Largest() * Real(2), testing::ExitedWithCode(205), "");
 }
 
 }  // namespace

@@ -253,6 +253,29 @@ TEST_F(FieldModelTest, AnyNonZeroSumXLeavesStraightDown) {
   }
 }
 
+// Worked out once, the coil's terms give the Reals of CoilFieldAt and CoilComponents at every step.
+TEST_F(FieldModelTest, TermsOfACoilGiveTheSameReals) {
+  const long double coils[][4] = {
+      // field, frequency, phase, orientation
+      {10, 50, 0, 0},       {3.3L, 47.5L, -73, 100},       {1e-30L, 1e-3L, 1e12L, 233.5L},
+      {7, 1e6L, 1e17L, 30}, {12.25L, 0.1L, 720.5L, 1e15L},
+  };
+  for (const auto& c : coils) {
+    State.CoilFieldMax[1] = Real::Nearest(c[0]);
+    State.CoilFrequency[1] = Real::Nearest(c[1]);
+    State.CoilPhaseDeg[1] = Real::Nearest(c[2]);
+    State.CoilOrientationDeg[1] = Real::Nearest(c[3]);
+    const CoilTerms terms = TermsOfCoil(1);
+    for (int n : {0, 1, 37, 400, 32767, -32768}) {
+      const Real t = Real(n) / (Real(100) * State.CoilFrequency[1]);
+      const Real v = CoilFieldAt(1, t);
+      EXPECT_EQ(CoilFieldAt(terms, t), v) << static_cast<double>(c[2]) << " at " << n;
+      EXPECT_EQ(CoilComponents(terms, v).X, CoilComponents(1, v).X);
+      EXPECT_EQ(CoilComponents(terms, v).Y, CoilComponents(1, v).Y);
+    }
+  }
+}
+
 TEST_F(FieldModelTest, StepIndexWrapsToNegativeTimes) {
   SetCoils(false, {10, 50, 0, 0}, {10, 50, -90, 90}, {});
   State.StepIndex = 32767;

@@ -5,15 +5,21 @@
 set -euo pipefail
 cd "$1"
 
-# The shared types of core/ that the platform and the hosts may use: the number, the text, the one exit path.
-shared='core/(real|short_string|fatal_error)\.h'
+# The shared types of core/ that the platform and the hosts may use: the number, the text, a value quoted for a
+# message, the one exit path.
+shared='core/(real|short_string|quoted|fatal_error)\.h'
 program='(core|textui|field|graphics)/[a-z0-9_]+\.h'
 
 # What a file in each folder may include with "...". Folders not named here (tests, fuzz, bench) may include
 # anything of the project.
 allowed_for() {
   case "$1" in
-    core/* | textui/* | field/* | graphics/*) echo "^($program|platform/[a-z0-9_]+\.h)$" ;;
+    # The program's spine runs the dialog and the graphics; the rest of core/ is below them all.
+    core/program.cpp) echo "^($program|platform/[a-z0-9_]+\.h)$" ;;
+    core/*) echo "^core/[a-z0-9_]+\.h$" ;;
+    field/*) echo "^(field|core)/[a-z0-9_]+\.h$" ;;
+    textui/*) echo "^(textui|core|platform)/[a-z0-9_]+\.h$" ;;
+    graphics/*) echo "^(graphics|field|core|platform)/[a-z0-9_]+\.h$" ;;
     platform/fontgen/*) echo "^platform/[a-z0-9_]+\.h$" ;;
     platform/*) echo "^(platform/[a-z0-9_]+\.h|$shared)$" ;;
     hosts/common/*) echo "^(hosts/common/[a-z0-9_]+\.h|platform/[a-z0-9_]+\.h|$shared)$" ;;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What an installation and the Debian package hold, checked with Debian's own validators.
 #   packaging_test.sh CHECK BUILD_DIR SOURCE_DIR VORTIMAGNETIC
-# CHECK: install, manual, desktop, metainfo, deb, lintian, version. Exit code 77 (a skip) only where the tool
-# that a check needs is not installed, said in one line.
+# CHECK: install, installable, manual, desktop, metainfo, deb, lintian, version. Exit code 77 (a skip) only
+# where the tool that a check needs is not installed (or, for installable, the build is not Ninja's), said in one
+# line.
 set -u
 check=$1
 build_dir=$2
@@ -85,6 +86,24 @@ case "$check" in
       fail "the PNG icons were not made: rsvg-convert (Debian librsvg2-bin) was missing when the build was configured"
     check_files "$work/prefix" ""
     check_runs "$work/prefix/bin/vortimagnetic"
+    ;;
+
+  installable)
+    # What the build makes for an installation is made with the program, so that an installation after a build
+    # of the program alone (scripts/run's) has it all. Ninja's graph says what building the program makes.
+    [ -f "$build_dir/build.ninja" ] || { echo "SKIPPED: not a Ninja build (the check reads Ninja's graph)"; exit 77; }
+    ninja -C "$build_dir" -t targets all | sed 's/: [^:]*$//' | sort -u >"$work/outputs"
+    # The files of the program's graph (its nodes that are not build steps).
+    ninja -C "$build_dir" -t graph vortimagnetic | sed -n 's/^"0x[0-9a-f]*" \[label="\(.*\)"\]$/\1/p' |
+      sort -u >"$work/inputs"
+    # The build folder's files that the install scripts name (as paths in that folder), of them those that a
+    # build step makes.
+    find "$build_dir" -name cmake_install.cmake -exec grep -ho "\"$build_dir/[^\"]*\"" {} + | tr -d '"' |
+      sed "s|^$build_dir/||" | sort -u | comm -12 - "$work/outputs" >"$work/installed"
+    grep -qx app/vortimagnetic "$work/installed" || fail "the install scripts were not read: no app/vortimagnetic"
+    for file in $(comm -23 "$work/installed" "$work/inputs"); do
+      [ "$file" = app/vortimagnetic ] || fail "building the program does not make $file, which is installed"
+    done
     ;;
 
   manual)

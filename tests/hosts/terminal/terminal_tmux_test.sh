@@ -10,7 +10,7 @@ set -euo pipefail
 
 program=$(realpath "$1")
 command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
-"$program" --help | grep -q "this build has:.*terminal" || { echo "no terminal host in this build: skipped"; exit 77; }
+grep -q "this build has:.*terminal" <<<"$("$program" --help)" || { echo "no terminal host in this build: skipped"; exit 77; }
 
 work=$(mktemp -d)
 server="vorti-test-$$"  # a tmux server of its own, so that no session of the person running this is touched

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/common/exit_codes.h"
+
 namespace vorti {
 namespace {
 
@@ -61,15 +63,15 @@ TEST(PageQueryTest, EverythingElseIsRefusedInThePagesTerms) {
     std::string Message;
   } cases[] = {
       // A file name would be read from the page's emulated file system: /dev/urandom never ends.
-      {{"keys-file", "/dev/urandom"}, "?keys-file is not an option of the page"},
-      {{"keys-file", "/dev/tty"}, "?keys-file is not an option of the page"},
-      {{"keys", "2"}, "?keys is not an option of the page"},
-      {{"host", "headless"}, "?host is not an option of the page"},
-      {{"host", "web"}, "?host is not an option of the page"},
-      {{"full-screen", ""}, "?full-screen is not an option of the page"},
-      {{"terminal-graphics", "kitty"}, "?terminal-graphics is not an option of the page"},
-      {{"--rate", "30"}, "?--rate is not an option of the page"},
-      {{"rate", "30", "bogus", ""}, "?bogus is not an option of the page"},
+      {{"keys-file", "/dev/urandom"}, "\"?keys-file\" is not an option of the page"},
+      {{"keys-file", "/dev/tty"}, "\"?keys-file\" is not an option of the page"},
+      {{"keys", "2"}, "\"?keys\" is not an option of the page"},
+      {{"host", "headless"}, "\"?host\" is not an option of the page"},
+      {{"host", "web"}, "\"?host\" is not an option of the page"},
+      {{"full-screen", ""}, "\"?full-screen\" is not an option of the page"},
+      {{"terminal-graphics", "kitty"}, "\"?terminal-graphics\" is not an option of the page"},
+      {{"--rate", "30"}, "\"?--rate\" is not an option of the page"},
+      {{"rate", "30", "bogus", ""}, "\"?bogus\" is not an option of the page"},
       {{"rate", ""}, "?rate needs a whole number of steps per second from 0, as in ?rate=30"},
       {{"rate", "fast"},
        "?rate needs a whole number of steps per second from 0, as in ?rate=30, not \"fast\""},
@@ -80,7 +82,6 @@ TEST(PageQueryTest, EverythingElseIsRefusedInThePagesTerms) {
       {{"preset", ""}, "?preset needs the name of a preset, as in ?preset=three-phase"},
       {{"coils", ""}, "?coils needs a list of coils, as in ?coils=0,10,50,0;90,10,50,90"},
       {{"", "5"}, "the query has a value without a name, \"=5\""},
-      {{"rate", "30", "help"}, "without the value of ?help"},
       // Read as the first by the panel and as the last by the program, a repeat would set them apart.
       {{"rate", "5", "rate", "600"}, "?rate is given more than once"},
       {{"preset", "two-phase", "preset", "elliptical"}, "?preset is given more than once"},
@@ -93,6 +94,13 @@ TEST(PageQueryTest, EverythingElseIsRefusedInThePagesTerms) {
       // Only the page's own encoding is decoded: anything else is a page that did not encode.
       {{"rate", "%"}, "the page passed the program its query not percent-encoded"},
       {{"rate", "3%g0"}, "the page passed the program its query not percent-encoded"},
+      {{"rate", "30", "help"}, "without the value of \"?help\""},
+      // What the address holds comes back quoted safely: no byte for a terminal or the console, and short.
+      {{"rate", "a\x1b[31mRED\a\rZ"}, "not \"a\\x1B[31mRED\\x07\\x0DZ\""},
+      {{"bog\x1bus", ""}, "\"?bog\\x1Bus\" is not an option of the page"},
+      {{std::string(100000, 'q'), ""}, "\"?" + std::string(39, 'q') + "...\" is not an option of the page"},
+      {{"", "\r"}, "the query has a value without a name, \"=\\x0D\""},
+      {{"rate", "30", "\x1b"}, "without the value of \"?\\x1B\""},
       {{"pole-pairs", "0"},
        "?pole-pairs needs a whole number of pole pairs from 1 to 1000, as in ?pole-pairs=2, "
        "not \"0\""},
@@ -126,6 +134,7 @@ TEST(PageQueryTest, HelpListsThePagesOptionsOnly) {
         "2    a query that the page does not take", "7    the page could not take the keys",
         "255  Ctrl-Break", "Each option once at most", "no NUL (%00)"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
+  EXPECT_TRUE(text.ends_with("ended:\n" + ExitCodeLines(ExitCodeReader::Page))) << text;
   for (const char* part : {"--", "keys-file", "host", "headless", "terminal", "full-screen"})
     EXPECT_EQ(text.find(part), std::string::npos) << part;
 }

@@ -790,10 +790,10 @@ async function main() {
     // The query takes the page's options only; the others are refused in the page's terms, at once: no read
     // of a file, no prompt. A page that hangs counts as a failure, not as the end of the test.
     for (const [query, reason] of [
-      ["?keys-file=/dev/urandom", "?keys-file is not an option of the page"],
-      ["?keys-file=/dev/tty", "?keys-file is not an option of the page"],
-      ["?host=headless", "?host is not an option of the page"],
-      ["?full-screen", "?full-screen is not an option of the page"],
+      ["?keys-file=/dev/urandom", "\"?keys-file\" is not an option of the page"],
+      ["?keys-file=/dev/tty", "\"?keys-file\" is not an option of the page"],
+      ["?host=headless", "\"?host\" is not an option of the page"],
+      ["?full-screen", "\"?full-screen\" is not an option of the page"],
       ["?rate=", "?rate needs a whole number of steps per second from 0, as in ?rate=30"],
       ["?rate=fast", "?rate needs a whole number of steps per second from 0, as in ?rate=30, not \"fast\""],
       ["?help=yes", "?help takes no value"],
