@@ -115,6 +115,17 @@ StepGeometry GeometryAtStep(const Pass& pass, int64_t step, const MachineSetting
   return g;
 }
 
+std::optional<FieldPoles> PolesAtStep(const StepGeometry& step, const MachineSettings& machine) {
+  if (!step.FieldNorthDeg) return std::nullopt;
+  FieldPoles poles;
+  const double pitch = 360.0 / machine.PolePairs;
+  for (int k = 0; k < machine.PolePairs; ++k) {
+    poles.NorthDeg.push_back(Turned(*step.FieldNorthDeg + k * pitch));
+    poles.SouthDeg.push_back(Turned(*step.FieldNorthDeg + (k + 0.5) * pitch));
+  }
+  return poles;
+}
+
 std::span<const std::string_view> StepNumberNames() {
   return kStepNumberNames;
 }

@@ -63,6 +63,14 @@ struct StepGeometry {
 };
 StepGeometry GeometryAtStep(const Pass& pass, int64_t step, const MachineSettings& machine);
 
+// The machine's poles at a step, mechanical degrees from 0 up to 360: the p directions in which the field
+// points (FieldNorthDeg + k 360 / p) and the p halfway between, where it points back. None where
+// FieldNorthDeg is none.
+struct FieldPoles {
+  std::vector<double> NorthDeg, SouthDeg;
+};
+std::optional<FieldPoles> PolesAtStep(const StepGeometry& step, const MachineSettings& machine);
+
 // The step's numbers as the page takes them, in the order of StepNumberNames(), NaN for none.
 std::vector<double> StepNumbers(const StepGeometry& step);
 std::span<const std::string_view> StepNumberNames();

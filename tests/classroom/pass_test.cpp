@@ -155,6 +155,34 @@ TEST(PassTest, WhatIsNotDrawnForFieldsThatDoNotRotate) {
   EXPECT_FALSE(GeometryAtStep(pulsating, 0, {1, 0}).FieldNorthDeg);
 }
 
+// Two pole pairs: the three-phase field points at -90 degrees at t = 0, mechanically 135 and 315, its
+// south poles halfway between; a quarter period later it has turned by 90 electrical degrees, 45 mechanical.
+TEST(PassTest, ThePolesOfAMachineWithPPolePairs) {
+  const Pass pass = MakePass(std::vector<Coil>{{0, 10, 50, 0}, {120, 10, 50, -120}, {240, 10, 50, -240}});
+  const struct {
+    int64_t step;
+    int pole_pairs;
+    std::vector<double> north, south;
+  } cases[] = {
+      {0, 1, {270}, {90}},
+      {0, 2, {135, 315}, {225, 45}},
+      {25, 2, {0, 180}, {90, 270}},
+      {0, 3, {90, 210, 330}, {150, 270, 30}},
+  };
+  for (const auto& c : cases) {
+    const std::optional<FieldPoles> poles =
+        PolesAtStep(GeometryAtStep(pass, c.step, {c.pole_pairs, 0}), {c.pole_pairs, 0});
+    ASSERT_TRUE(poles);
+    ASSERT_EQ(poles->NorthDeg.size(), c.north.size());
+    for (size_t k = 0; k < c.north.size(); ++k) {
+      EXPECT_NEAR(AngleApart(poles->NorthDeg[k], c.north[k]), 0, 1e-9) << c.step << " " << c.pole_pairs;
+      EXPECT_NEAR(AngleApart(poles->SouthDeg[k], c.south[k]), 0, 1e-9) << c.step << " " << c.pole_pairs;
+    }
+  }
+  const Pass mixed = MakePass(std::vector<Coil>{{0, 10, 50, 0}, {90, 10, 100, 0}});
+  EXPECT_FALSE(PolesAtStep(GeometryAtStep(mixed, 10, {}), {}));
+}
+
 TEST(PassTest, TheStepsNumbersInTheirOrder) {
   const Pass pass = MakePass(std::vector<Coil>{{0, 10, 50, 0}, {120, 10, 50, -120}, {240, 10, 50, -240}});
   const StepGeometry g = GeometryAtStep(pass, 13, {2, 0});
