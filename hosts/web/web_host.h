@@ -40,9 +40,10 @@
 //   Module.onPicture(image)    a new picture, an ImageData of 640 x 480 or, for the text screen, 640 x 400;
 //                              its pixels are the module's memory, good only during the call
 //   Module.onPresets(json)     at the start: the presets, [{"name", "coils", "description"}, ...]
-//   Module.onAnimation(json)   an animation has begun: its pass, PassJson in app/web_panel.h
-//   Module.onStep(step, t, x, y)  the picture shows a new step: its index, its time in s and the resultant's
-//                              tip in A/m (NaN when the pass is not known)
+//   Module.onAnimation(json)   an animation has begun: its pass, PassJson in classroom/pass.h
+//   Module.onStep(step, t, x, y, numbers)  the picture shows a new step: its index, its time in s, the
+//                              resultant's tip in A/m, and a Float64Array of the step's numbers in the order
+//                              of the pass's "step_numbers" (t, x and y first; NaN where one does not apply)
 //   Module.onAnimationEnd()    a key has ended the animation
 //   Module.onRuntimeInitialized()  Emscripten's: the exported functions are there, before the program starts
 // The app's side (the presets, the pass) comes from app/web_main.cpp through an AnimationListener.

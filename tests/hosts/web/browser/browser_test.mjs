@@ -445,18 +445,48 @@ async function panelChecks(context, url) {
   await typed.close();
 
   // Answers that the dialog's rows do not hold whole (a refused one wrapped, its rest left at the start of
-  // the row): the panel says so and claims nothing.
-  const unread = await openPage(context, url, wideScreen, errors);
+  // the row; one that reaches the row's last column): the pass is read in the program's state, so the panel
+  // knows it all the same, and the machine's speeds of the query with it.
+  const unread = await openPage(context, url + "?pole-pairs=2&slip=0.04", wideScreen, errors);
   await screenWhen(unread, "unread-title", titleShown, 10_000);
-  await typeAnswers(unread, ["2", "0", "1".repeat(41) + "x", "10", "50", "0", "90", "10", "50", "90"]);
+  await typeAnswers(unread, ["2", "0", "1".repeat(41) + "x", "10", "50", "0", "90", "10", "50",
+                             "0".repeat(27) + "90"]);
   s = await screenWhen(unread, "unread", graphicsShown, 10_000);
   await unread.waitForTimeout(300);
   said = await analysisShown(unread);
-  const note = await unread.evaluate(() => document.getElementById("a-note").textContent);
-  check("answers that the dialog's rows may not hold whole: every value of the panel \"—\", and why",
-        graphicsShown(s) && Object.entries(said).every(([id, text]) => id === "a-step" || text === "—") &&
-        note.includes("the answers cannot be read back"), `${JSON.stringify(said)} ${note}`);
+  check("answers that no dialog row holds whole: the panel knows the pass, its machine from the query",
+        graphicsShown(s) && said["a-coils"] === "0,10,50,0;90,10,50,90" &&
+        said["a-kind"] === "circolare (circular)" && said["a-rotation"] === "orario (clockwise)" &&
+        said["a-speed"] === "1500 giri/min, p = 2" && said["a-rotor"] === "1440 giri/min, 2 Hz, s = 0.04",
+        JSON.stringify(said));
+  // A coil too fast for the animation: the panel says what the screen shows instead.
+  const step = await unread.evaluate(() => new Promise((resolve) => {
+    const before = Module.onStep;
+    Module.onStep = (...args) => {
+      before(...args);
+      Module.onStep = before;
+      resolve(Array.from(args[4]));
+    };
+  }));
+  check("each step brings its numbers: the time and the tip first, then the coils, H+ and H-, the machine",
+        step.length === 16 && Number.isNaN(step[7]) && Math.abs(Math.hypot(step[1], step[2]) - 10) < 1e-9 &&
+        Math.abs(step[13] + 1500) < 1e-6 && step[15] >= 0 && step[15] < 360, JSON.stringify(step));
   await unread.close();
+  const aliased = await openPage(context, url + "?coils=0,10,50,0;90,10,5000,0", wideScreen, errors);
+  s = await screenWhen(aliased, "aliased", graphicsShown, 15_000);
+  await aliased.waitForTimeout(300);
+  const notes = () => aliased.evaluate(() => document.getElementById("a-notes").textContent);
+  const italian = await notes();
+  said = await analysisShown(aliased);
+  check("a coil of 100 times the slowest frequency: the panel warns that the screen shows another field",
+        italian.includes("Attenzione: la bobina 2 oscilla 50 o più volte") && italian.includes("(aliasing)") &&
+        said["a-kind"] === "frequenze diverse (mixed frequencies)" && !("a-speed" in said),
+        `${italian} ${JSON.stringify(said)}`);
+  await aliased.click("#help-language");
+  const english = await notes();
+  check("the notes in English one click away, with the questions", english.includes("Coil 2 changes 50 or more") &&
+        !english.includes("Attenzione"), english);
+  await aliased.close();
 
   // Pause holds the picture and its readouts; Step draws exactly one step more.
   await wide.click("#pause");
@@ -774,7 +804,7 @@ async function main() {
       ["?help=%00junk", "?help has a NUL (%00) in its value"],
       ["?coils=0,10,50,0;90,0,50,0", "?coils: coil 2, field \"0\": must be greater than 0"],
       ["?preset=nonsense", "no preset \"nonsense\"; the presets are three-phase, three-phase-reversed, two-phase, " +
-                           "elliptical, pulsating, two-frequencies"],
+                           "elliptical, pulsating, two-frequencies, open-phase, unbalanced"],
       ["?preset=two-phase&coils=0,10,50,0;90,10,50,90", "give the coils with ?coils or ?preset, not both"],
     ]) {
       const r = await endedPage(context, url + query);
