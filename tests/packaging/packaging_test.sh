@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # What an installation and the Debian package hold, checked with Debian's own validators.
-#   packaging_test.sh CHECK BUILD_DIR SOURCE_DIR VORTIMAGNETIC
-# CHECK: install, installable, manual, desktop, metainfo, deb, lintian, version. Exit code 77 (a skip) only
-# where the tool that a check needs is not installed (or, for installable, the build is not Ninja's), said in one
-# line.
+#   packaging_test.sh CHECK BUILD_DIR SOURCE_DIR VORTIMAGNETIC FORTIFIED
+# CHECK: install, installable, manual, desktop, metainfo, deb, hardening, lintian, version. FORTIFIED: 1 where the
+# build fortifies its calls (_FORTIFY_SOURCE), else 0. Exit code 77 (a skip) only where the tool that a check needs
+# is not installed (or, for installable, the build is not Ninja's), said in one line.
 set -u
 check=$1
 build_dir=$2
 source_dir=$3
 program=$4
+fortified=$5
 app_id=io.github.vortimagnetic.Vortimagnetic
 deb_dir=$build_dir/tests/packaging/deb
 
@@ -158,6 +159,20 @@ case "$check" in
     check_runs "$installed"
     ;;
 
+  hardening)
+    # The executable has the hardening of Debian's own builds, as hardening-check (devscripts) reads it.
+    need readelf binutils
+    readelf -lW "$program" | grep -q GNU_RELRO || fail "no RELRO (-z relro)"
+    readelf -dW "$program" | grep -qE 'BIND_NOW|FLAGS_1.* NOW' || fail "no BIND_NOW (-z now)"
+    readelf -hW "$program" | grep -qE 'Type: +DYN' || fail "not a position-independent executable"
+    readelf --dyn-syms -W "$program" >"$work/symbols"
+    grep -q ' __stack_chk_fail' "$work/symbols" || fail "no stack protector (-fstack-protector-strong)"
+    if [ "$fortified" = 1 ]; then
+      grep -E ' __[a-z_]+_chk(@|$)' "$work/symbols" | grep -vq ' __stack_chk_fail' ||
+        fail "no fortified call (-D_FORTIFY_SOURCE=2)"
+    fi
+    ;;
+
   lintian)
     need lintian lintian
     deb=$(echo "$deb_dir"/vortimagnetic_*.deb)
@@ -167,6 +182,10 @@ case "$check" in
     status=$?
     grep -v '^running with root privileges' "$work/lintian.txt"
     [ "$status" -eq 0 ] || fail "lintian found errors (above)"
+    # Nor any hardening missing (but fortified calls where the build has none, under the sanitizers).
+    missing=$(grep -o 'hardening-no-[a-z-]*' "$work/lintian.txt" | sort -u)
+    [ "$fortified" = 1 ] || missing=$(grep -vx hardening-no-fortify-functions <<<"$missing")
+    [ -z "$missing" ] || fail "lintian finds hardening missing: "$missing
     ;;
 
   version)
