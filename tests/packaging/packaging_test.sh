@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What an installation and the Debian package hold, checked with Debian's own validators.
 #   packaging_test.sh CHECK BUILD_DIR SOURCE_DIR VORTIMAGNETIC FORTIFIED
-# CHECK: install, installable, manual, desktop, metainfo, deb, hardening, lintian, version. FORTIFIED: 1 where the
-# build fortifies its calls (_FORTIFY_SOURCE), else 0. Exit code 77 (a skip) only where the tool that a check needs
-# is not installed (or, for installable, the build is not Ninja's), said in one line.
+# CHECK: install, installable, manual, desktop, metainfo, release, deb, hardening, lintian, version. FORTIFIED: 1
+# where the build fortifies its calls (_FORTIFY_SOURCE), else 0. Exit code 77 (a skip) only where the tool that a
+# check needs is not installed (or, for installable, the build is not Ninja's), said in one line.
 set -u
 check=$1
 build_dir=$2
@@ -132,6 +132,48 @@ case "$check" in
   metainfo)
     need appstreamcli appstream
     appstreamcli validate --no-net "$build_dir/packaging/$app_id.metainfo.xml" || fail "appstreamcli validate (above)"
+    ;;
+
+  release)
+    # A release refuses the placeholders of the maintainer and of the home page; every build refuses a
+    # maintainer that is not Name <address> and a home page that is not an https URL. A case a line:
+    # RELEASE|MAINTAINER|HOMEPAGE|what the refusal says (nothing: accepted).
+    maintainer='Ada Lovelace <ada@example.org>' homepage=https://github.com/ada/vortimagnetic
+    placeholder_maintainer='Maintainer Not Set <maintainer@not-set.invalid>'
+    placeholder_homepage=https://not-set.invalid/vortimagnetic
+    while IFS='|' read -r release who where expected; do
+      cmake -DMAINTAINER="$who" -DHOMEPAGE="$where" -DRELEASE="$release" \
+        -P "$source_dir/packaging/release_settings.cmake" >"$work/out" 2>&1
+      status=$?
+      said=$(tr -s ' \n' ' ' <"$work/out")
+      if [ -z "$expected" ]; then
+        [ "$status" -eq 0 ] || fail "release $release, \"$who\", $where: refused: $said"
+      elif [ "$status" -eq 0 ] || [[ "$said" != *"$expected"* ]]; then
+        fail "release $release, \"$who\", $where: not refused with \"$expected\": $said"
+      fi
+    done <<CASES
+ON|$maintainer|$homepage|
+OFF|$placeholder_maintainer|$placeholder_homepage|
+ON|$placeholder_maintainer|$homepage|VORTI_MAINTAINER is its placeholder
+ON|$maintainer|$placeholder_homepage|VORTI_HOMEPAGE_URL is its placeholder
+OFF|ada@example.org|$homepage|not Name <address>
+OFF|Lovelace, Ada <ada@example.org>|$homepage|not Name <address>
+OFF|Ada Lovelace <ada@example.org|$homepage|not Name <address>
+OFF|$maintainer|http://github.com/ada/vortimagnetic|not an https URL
+OFF|$maintainer|github.com/ada/vortimagnetic|not an https URL
+CASES
+    # cpack refuses the placeholder, saying why, and makes nothing.
+    cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/deb" \
+      -D CPACK_DEBIAN_PACKAGE_MAINTAINER="$placeholder_maintainer" >"$work/cpack.log" 2>&1 &&
+      fail "cpack made a package with the placeholder maintainer"
+    grep -q 'VORTI_MAINTAINER is its placeholder' "$work/cpack.log" ||
+      fail "cpack did not say why it refused:"$'\n'"$(cat "$work/cpack.log")"
+    [ -n "$(find "$work/deb" -name '*.deb' 2>/dev/null)" ] && fail "cpack left a package behind"
+    # So does a Release configuration, before anything is built.
+    cmake -S "$source_dir" -B "$work/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORTI_TESTS=OFF \
+      >"$work/configure.log" 2>&1 && fail "a Release configuration took the placeholders"
+    grep -q 'VORTI_MAINTAINER is its placeholder' "$work/configure.log" ||
+      fail "a Release configuration did not say why it was refused:"$'\n'"$(tail -20 "$work/configure.log")"
     ;;
 
   deb)
