@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What an installation and the Debian package hold, checked with Debian's own validators.
 #   packaging_test.sh CHECK BUILD_DIR SOURCE_DIR VORTIMAGNETIC FORTIFIED
-# CHECK: install, installable, manual, desktop, metainfo, release, deb, hardening, lintian, version. FORTIFIED: 1
-# where the build fortifies its calls (_FORTIFY_SOURCE), else 0. Exit code 77 (a skip) only where the tool that a
-# check needs is not installed (or, for installable, the build is not Ninja's), said in one line.
+# CHECK: install, installable, manual, desktop, metainfo, screenshots, release, deb, hardening, lintian, version.
+# FORTIFIED: 1 where the build fortifies its calls (_FORTIFY_SOURCE), else 0. Exit code 77 (a skip) only where the
+# tool that a check needs is not installed (or, for installable, the build is not Ninja's), said in one line.
 set -u
 check=$1
 build_dir=$2
@@ -131,7 +131,42 @@ case "$check" in
 
   metainfo)
     need appstreamcli appstream
-    appstreamcli validate --no-net "$build_dir/packaging/$app_id.metainfo.xml" || fail "appstreamcli validate (above)"
+    metainfo=$build_dir/packaging/$app_id.metainfo.xml
+    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate (above)"
+    # Each screenshot is a file of the project's repository, under the home page that the build was given, of
+    # the size that the metainfo says.
+    homepage=$(sed -n 's|^VORTI_HOMEPAGE_URL:STRING=\(.*[^/]\)/*$|\1|p' "$build_dir/CMakeCache.txt")
+    [ -n "$homepage" ] || fail "no VORTI_HOMEPAGE_URL in $build_dir/CMakeCache.txt"
+    sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">\(.*\)</image>.*|\1x\2 \3|p' \
+      "$metainfo" >"$work/images"
+    [ -s "$work/images" ] || fail "the metainfo has no screenshot"
+    while read -r size url; do
+      file=${url#"$homepage/raw/HEAD/"}
+      if [ "$file" = "$url" ]; then
+        fail "the screenshot $url is not a file under the home page $homepage"
+      elif [ ! -f "$source_dir/$file" ]; then
+        fail "the screenshot $url is not in the repository: no $file"
+      elif [ "$(png_size "$source_dir/$file")" != "$size" ]; then
+        fail "$file is $(png_size "$source_dir/$file"), the metainfo says $size"
+      fi
+    done <"$work/images"
+    ;;
+
+  screenshots)
+    # The pictures in docs/ are what scripts/screenshots takes with this program: the same pixels.
+    VORTIMAGNETIC=$program "$source_dir/scripts/screenshots" "$work/shots" >"$work/out" 2>&1 ||
+      { cat "$work/out"; fail "scripts/screenshots failed"; finish; }
+    for shot in "$work"/shots/*; do
+      name=$(basename "$shot")
+      if [ ! -f "$source_dir/docs/$name" ]; then
+        fail "scripts/screenshots takes $name, which docs/ does not have"
+      elif ! cmp -s "$shot" "$source_dir/docs/$name"; then
+        # The same pixels may be compressed otherwise by another libpng or zlib.
+        need compare imagemagick
+        [ "$(compare -metric AE "$shot" "$source_dir/docs/$name" null: 2>&1)" = 0 ] ||
+          fail "docs/$name is not what the program draws now: run scripts/screenshots and commit it"
+      fi
+    done
     ;;
 
   release)
