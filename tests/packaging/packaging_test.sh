@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What an installation and the Debian package hold, checked with Debian's own validators.
 #   packaging_test.sh CHECK BUILD_DIR SOURCE_DIR VORTIMAGNETIC FORTIFIED
-# CHECK: install, installable, manual, desktop, metainfo, screenshots, release, deb, hardening, lintian, version.
-# FORTIFIED: 1 where the build fortifies its calls (_FORTIFY_SOURCE), else 0. Exit code 77 (a skip) only where the
-# tool that a check needs is not installed (or, for installable, the build is not Ninja's), said in one line.
+# CHECK: install, installable, manual, examples, desktop, metainfo, screenshots, release, deb, hardening, lintian,
+# version. FORTIFIED: 1 where the build fortifies its calls (_FORTIFY_SOURCE), else 0. Exit code 77 (a skip) only
+# where the tool that a check needs is not installed (or, for installable, the build is not Ninja's), said in one
+# line.
 set -u
 check=$1
 build_dir=$2
@@ -122,6 +123,34 @@ case "$check" in
     sed -n '/^EXIT STATUS/,/^[A-Z]/p' "$work/page.txt" | codes '       ' >"$work/page-codes"
     diff "$work/help-codes" "$work/page-codes" >"$work/codes.diff" ||
       fail "the exit codes of --help (<) and of the manual page (>) differ:"$'\n'"$(cat "$work/codes.diff")"
+    ;;
+
+  examples)
+    # Each command of the manual page's EXAMPLES runs as written, with the program first on PATH, from a folder
+    # of its own. One that shows the program to a person runs headless instead, up to its first key.
+    need mandoc mandoc
+    mandoc -T ascii "$build_dir/packaging/vortimagnetic.1" | sed 's/.\x08//g' | sed -n '/^EXAMPLES$/,/^[A-Z]/p' |
+      awk '/^           / { block = block substr($0, 12) "\n"; next }
+           block != "" { printf "%s%c", block, 0; block = "" }' >"$work/examples"
+    bin=$(cd "$(dirname "$program")" && pwd)
+    n=0
+    while IFS= read -r -d '' example; do
+      n=$((n + 1))
+      example=${example%$'\n'}
+      [[ "$example" == "vortimagnetic "* ]] || { fail "example $n is not a command of the program: $example"; continue; }
+      if [[ "$example" == *--host=headless* || "$example" == *--analyse* ]]; then
+        command=$example expected='^0$'
+      else
+        # ESC ends a pass whose coils the command line gave; the dialog's first question uses up the script.
+        command="$example --host=headless --keys={esc}" expected='^(0|3)$'
+      fi
+      mkdir "$work/example$n"
+      (cd "$work/example$n" && PATH="$bin:$PATH" bash -c "$command") >"$work/out" 2>&1
+      status=$?
+      [[ "$status" =~ $expected ]] ||
+        fail "example $n ended with exit code $status:"$'\n'"$command"$'\n'"$(head -c 2000 "$work/out")"
+    done <"$work/examples"
+    [ "$n" -gt 0 ] || fail "no example was found in the manual page's EXAMPLES"
     ;;
 
   desktop)
