@@ -1,89 +1,18 @@
 #include "app/command_line.h"
 
-#include <fcntl.h>
 #include <getopt.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "core/quoted.h"
 #include "hosts/common/exit_codes.h"
 #include "scenario/presets.h"
 
 namespace vorti {
 namespace {
-
-// How long a pipe, a FIFO or a device may keep the start waiting for the next bytes of a script.
-constexpr int kKeyScriptWaitMilliseconds = 1000;
-
-// Reads at most kKeyScriptFileLimit bytes: a device that never ends, a huge file or a FIFO that nobody writes
-// to is refused in a bounded time, with bounded memory.
-bool ReadKeyScriptFile(const std::string& path, std::string& contents, std::string& error) {
-  // Not blocking, so that opening a FIFO does not wait for a writer, nor a terminal line for its carrier.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot read the key script " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  int failure = fstat(fd, &info) == 0 ? 0 : errno;
-  if (failure == 0 && S_ISDIR(info.st_mode)) failure = EISDIR;
-  const bool regular = S_ISREG(info.st_mode);
-  bool too_large = regular && static_cast<uint64_t>(info.st_size) > kKeyScriptFileLimit;
-  bool stalled = false;
-  if (failure == 0 && !too_large) {
-    contents.reserve(regular ? static_cast<size_t>(info.st_size) + 1 : kKeyScriptFileLimit + 1);
-    char buffer[65536];
-    for (;;) {
-      // A FIFO opened before its writer reads as ended: wait for the writer's data or its close first.
-      if (!regular) {
-        pollfd ready{fd, POLLIN, 0};
-        const int count = poll(&ready, 1, kKeyScriptWaitMilliseconds);
-        if (count == 0) {
-          stalled = true;
-          break;
-        }
-        if (count < 0) {
-          if (errno == EINTR) continue;
-          failure = errno;
-          break;
-        }
-      }
-      const size_t room = kKeyScriptFileLimit + 1 - contents.size();
-      const ssize_t count = read(fd, buffer, std::min(sizeof buffer, room));
-      if (count > 0) {
-        contents.append(buffer, static_cast<size_t>(count));
-        if (contents.size() > kKeyScriptFileLimit) {
-          too_large = true;
-          break;
-        }
-      } else if (count == 0) {
-        break;
-      } else if (errno != EINTR && errno != EAGAIN) {
-        failure = errno;
-        break;
-      }
-    }
-  }
-  close(fd);
-  if (too_large) {
-    error = "the key script " + path + " is larger than " + std::to_string(kKeyScriptFileLimit >> 20) +
-            " MiB, the most a key script may be";
-  } else if (stalled) {
-    error = "cannot read the key script " + path + ": nothing came for a second and it did not end";
-  } else if (failure != 0) {
-    error = "cannot read the key script " + path + ": " + std::strerror(failure);
-  }
-  if (!error.empty()) contents.clear();
-  return error.empty();
-}
 
 struct Option {
   std::string_view Name;
@@ -95,6 +24,7 @@ constexpr Option kOptions[] = {{"--host", "NAME"},    {"--rate", "N"},
                                {"--full-screen", ""}, {"--terminal-graphics", "MODE"},
                                {"--scale", "MODE"},   {"--preset", "NAME"},
                                {"--coils", "LIST"},   {"--analyse", "FORMAT", true},
+                               {"--pole-pairs", "P"}, {"--slip", "S"},
                                {"--help", ""},        {"--version", ""}};
 constexpr std::string_view kTerminalGraphics[] = {"auto", "symbols", "symbols16", "sixels", "kitty"};
 
@@ -117,15 +47,13 @@ std::optional<std::string> StoreValue(std::string_view name, std::string_view va
     options.Host = std::string(value);
   } else if (name == "--rate") {
     const std::optional<int> rate = ParseStepsPerSecond(value);
-    if (!rate)
-      return "--rate needs a whole number of steps per second from 0, not \"" + std::string(value) + "\"";
+    if (!rate) return "--rate needs a whole number of steps per second from 0, not " + Quoted(value);
     options.StepsPerSecond = *rate;
   } else if (name == "--terminal-graphics") {
     bool known = false;
     for (std::string_view mode : kTerminalGraphics) known = known || mode == value;
     if (!known)
-      return "--terminal-graphics is one of auto, symbols, symbols16, sixels, kitty, not \"" +
-             std::string(value) + "\"";
+      return "--terminal-graphics is one of auto, symbols, symbols16, sixels, kitty, not " + Quoted(value);
     options.TerminalGraphics = std::string(value);
   } else if (name == "--scale") {
     if (value == "sharp") {
@@ -133,7 +61,7 @@ std::optional<std::string> StoreValue(std::string_view name, std::string_view va
     } else if (value == "integer") {
       options.Scale = WindowScale::Integer;
     } else {
-      return "--scale is sharp or integer, not \"" + std::string(value) + "\"";
+      return "--scale is sharp or integer, not " + Quoted(value);
     }
   } else if (name == "--keys") {
     options.KeyScript = std::string(value);
@@ -142,23 +70,31 @@ std::optional<std::string> StoreValue(std::string_view name, std::string_view va
     options.Preset = std::string(value);
   } else if (name == "--coils") {
     options.Coils = std::string(value);
+  } else if (name == "--pole-pairs") {
+    const std::optional<int> pairs = ParsePolePairs(value);
+    if (!pairs)
+      return "--pole-pairs needs a whole number of pole pairs from 1 to " + std::to_string(kMaxPolePairs) +
+             ", not " + Quoted(value);
+    options.PolePairs = *pairs;
+  } else if (name == "--slip") {
+    const std::optional<double> slip = ParseSlip(value);
+    if (!slip)
+      return "--slip needs a fraction from 0 (the rotor turns with the field) to 1 (the rotor at rest), "
+             "such as 0.03, not " +
+             Quoted(value);
+    options.Slip = *slip;
   } else if (name == "--analyse") {
     if (value == "text") {
       line.Analyse = CommandLine::Analysis::Text;
     } else if (value == "json") {
       line.Analyse = CommandLine::Analysis::Json;
     } else {
-      return "--analyse is written --analyse (a report to read) or --analyse=json, not \"" +
-             std::string(value) + "\"";
+      return "--analyse is written --analyse (a report to read) or --analyse=json, not " + Quoted(value);
     }
   } else {
     if (value.empty()) return "--keys-file needs a file name";
-    std::string contents;
-    std::string error;
-    const std::string path(value);
-    if (!ReadKeyScriptFile(path, contents, error)) return error;
-    options.KeyScript = std::move(contents);
-    options.KeyScriptName = path;
+    options.KeyScriptFile = std::string(value);
+    options.KeyScriptName = Quoted(value);
   }
   return std::nullopt;
 }
@@ -183,13 +119,15 @@ std::string DescribeRefusal(int c, int option_code, std::string_view word) {
              " " + std::string(option.Value);
     return "option " + name + " takes no value";
   }
-  if (option_code != 0) return "unknown option -" + std::string(1, static_cast<char>(option_code));
+  if (option_code != 0)
+    return "unknown option " + Quoted("-" + std::string(1, static_cast<char>(option_code)));
   const std::string_view name = word.substr(0, word.find('='));
-  if (name == "--") return "unknown option " + std::string(word);  // "--=x": no name, every option begins so
+  if (name == "--") return "unknown option " + Quoted(word);  // "--=x": no name, every option begins so
   const std::string candidates = Candidates(name.substr(2));
+  // The name begins two options' names, so it is theirs, not anything typed.
   if (candidates.find(',') != std::string::npos)
     return "option " + std::string(name) + " is ambiguous: " + candidates;
-  return "unknown option " + std::string(name);
+  return "unknown option " + Quoted(name);
 }
 
 // One line for each preset: its name and what its field does.
@@ -243,10 +181,10 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
     const Option* before = std::exchange(bare_optional, nullptr);
     if (c == kNotAnOption) {
       if (!refusal) {
-        refusal = "unexpected argument \"" + std::string(optarg) + "\"";
+        refusal = "unexpected argument " + Quoted(optarg);
         if (before)
           *refusal += "; " + std::string(before->Name) + " takes its value only as " +
-                      std::string(before->Name) + "=" + optarg;
+                      std::string(before->Name) + "=" + Quoted(optarg);
       }
     } else if (c == '?' || c == ':') {
       if (!refusal) refusal = DescribeRefusal(c, optopt, argv[optind - 1]);
@@ -266,7 +204,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
     }
   }
   // The words after "--".
-  if (!refusal && optind < argc) refusal = "unexpected argument \"" + words[optind] + "\"";
+  if (!refusal && optind < argc) refusal = "unexpected argument " + Quoted(words[optind]);
 
   CommandLine line;
   if (instead) {
@@ -274,20 +212,30 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
     return line;
   }
   if (refusal) return Refuse(std::move(*refusal));
-  bool keys_given = false;
-  bool keys_file_given = false;
+  // A second key script or a second set of coils would silently replace the first.
+  struct OneOf {
+    std::string_view First, Second;
+    std::string_view Plural, Singular;  // what they give: "the coils", "one set of coils"
+    std::string_view Given = {};        // the option that gave it
+  };
+  OneOf script{"--keys", "--keys-file", "the key script", "one key script"};
+  OneOf coils{"--coils", "--preset", "the coils", "one set of coils"};
   for (const Given& g : given) {
     if (g.Name == "--full-screen") {
       line.Options.FullScreen = true;
       continue;
     }
+    for (OneOf* one : {&script, &coils}) {
+      if (g.Name != one->First && g.Name != one->Second) continue;
+      if (one->Given == g.Name)
+        return Refuse(std::string(g.Name) + " is given twice: give " + std::string(one->Singular));
+      if (!one->Given.empty())
+        return Refuse("give " + std::string(one->Plural) + " with " + std::string(one->First) + " or " +
+                      std::string(one->Second) + ", not both");
+      one->Given = g.Name;
+    }
     if (std::optional<std::string> why = StoreValue(g.Name, g.Value, line)) return Refuse(std::move(*why));
-    keys_given = keys_given || g.Name == "--keys";
-    keys_file_given = keys_file_given || g.Name == "--keys-file";
   }
-  // Either would silently replace the other.
-  if (keys_given && keys_file_given)
-    return Refuse("give the key script with --keys or --keys-file, not both");
   return line;
 }
 
@@ -316,11 +264,17 @@ Shows how coils with sinusoidal currents make a rotating magnetic field, on an e
                     on you type them. LIST: 2 or 3 coils separated by ;, each orientation,field,frequency,
                     phase as the dialog takes them, e.g. --coils='0,10,50,0;90,10,50,-90'
   --preset=NAME     the same with a named set of coils (below)
-  --analyse[=json]  what the field of --coils or --preset does: a short report, or JSON; no host opens
+  --analyse[=json]  what the field of --coils or --preset does as the program computes it, and where the
+                    program would stop with a runtime error: a short report, or JSON; no host opens
+  --pole-pairs=P    with --analyse: the field as a machine with P pole pairs makes it (1 to 1000,
+                    default 1), its synchronous speed 60 f / P in rpm; the program's screens stay the same
+  --slip=S          with --analyse: the rotor's slip, from 0 (it turns with the field, the default) to 1
+                    (at rest), e.g. 0.03: its speed (1 - S) 60 f / P, its currents' frequency S f
   -h, --help        this text
   --version         the program's name and version
 
 An option's value also follows it as the next word: --rate 30 is --rate=30 (not so --analyse's).
+At most one key script (--keys or --keys-file) and one set of coils (--coils or --preset): a second is refused.
 
 Presets (--preset=NAME):
 )" + PresetListing() +
@@ -331,26 +285,11 @@ Key script: every character is its key (UTF-8, typed as code page 437), a line e
   {steps N}: the next N key polls of the animation find no key;
   {snap FILE.png} {text FILE.txt}: the display, saved when the program next asks for a key;
   {gif FILE.gif N} {csv FILE.csv N}: the next N steps of the animation as an animated GIF (its frame
-  delay from --rate) and as a table of their numbers.
+  delay from --rate) and as a table of their numbers, at most 64 at once, each into a file of its own.
+  A file replaced keeps its permissions; one that you may not write is refused (exit code 5).
 
 Exit codes:
-  0    ended with ESC
-  1    the graphics could not start
-)";
-  auto code = [&text](int exit_code, std::string_view meaning) {
-    std::string number = std::to_string(exit_code);
-    number.resize(5, ' ');
-    text += "  " + number + std::string(meaning) + "\n";
-  };
-  code(kExitCommandLine, "a bad command line or key script");
-  code(kExitScriptUsedUp, "headless: the key script was used up while the program asked for a key");
-  code(kExitKeyDuringSteps, "headless: the program waited for a key during {steps N} or at a {gif} or {csv}");
-  code(kExitSnapshotFailed, "headless: a snapshot or a recording could not be written");
-  code(kExitTerminalGone, "terminal: the terminal went away while the program waited for a key");
-  code(kExitNoHost, "the chosen host cannot start here (no display, not a terminal)");
-  code(kExitDisplayGone, "sdl: the display went away while the program ran");
-  code(255, "Ctrl-Break");
-  text += "  200, 203, 205, 207  a fatal runtime error, its message on standard output\n";
+)" + ExitCodeLines(ExitCodeReader::CommandLine);
   return text;
 }
 

@@ -1,15 +1,19 @@
 #include "app/run_app.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "analysis/field_analysis.h"
-#include "analysis/field_report.h"
 #include "app/command_line.h"
+#include "app/program_arithmetic.h"
 #include "app/version.h"
+#include "classroom/field_report.h"
 #include "core/fatal_error.h"
 #include "core/program.h"
+#include "core/quoted.h"
 #include "hosts/common/exit_codes.h"
 #include "platform/host.h"
 #include "scenario/coil_list.h"
@@ -49,7 +53,7 @@ std::string ReadCoils(const HostOptions& options, const EntryPoint& entry,
       std::string names;
       for (const scenario::Preset& p : scenario::Presets())
         names += (names.empty() ? "" : ", ") + std::string(p.Name);
-      return "no preset \"" + *options.Preset + "\"; the presets are " + names;
+      return "no preset " + Quoted(*options.Preset) + "; the presets are " + names;
     }
     list = preset->Coils;
     option = preset_option + "=" + *options.Preset;
@@ -64,12 +68,31 @@ std::string ReadCoils(const HostOptions& options, const EntryPoint& entry,
   return "";
 }
 
-std::string Analysis(const std::vector<scenario::CoilAnswers>& answers, CommandLine::Analysis format) {
+std::string Analysis(const std::vector<scenario::CoilAnswers>& answers, const CommandLine& line) {
   std::vector<analysis::Coil> coils;
   for (const scenario::CoilAnswers& c : answers)
     coils.push_back({c.Orientation.Value, c.FieldMax.Value, c.Frequency.Value, c.Phase.Value});
-  const analysis::FieldAnalysis result = analysis::AnalyseField(coils);
-  return format == CommandLine::Analysis::Json ? analysis::JsonReport(result) : analysis::TextReport(result);
+  const analysis::FieldAnalysis result = analysis::AnalyseField(coils, RunProgramArithmetic(answers));
+  const classroom::MachineSettings machine{line.Options.PolePairs, line.Options.Slip};
+  return line.Analyse == CommandLine::Analysis::Json ? classroom::JsonReport(result, machine)
+                                                     : classroom::TextReport(result, machine);
+}
+
+// Writes text and closes standard output, so that a failed write (a full disk, a closed descriptor, an error
+// that shows only when the last buffer goes out or the file closes) is said, not lost with a 0.
+int WriteStandardOutput(const std::string& text, int exit_code) {
+  errno = 0;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  int failure = errno;
+  if (std::fclose(stdout) != 0 && !failed) {
+    failed = true;
+    failure = errno;
+  }
+  if (!failed) return exit_code;
+  std::fprintf(stderr, "vortimagnetic: cannot write to standard output: %s\n",
+               std::strerror(failure != 0 ? failure : EIO));
+  return kExitOutputFailed;
 }
 
 }  // namespace
@@ -101,7 +124,7 @@ AppPlan PlanApp(std::span<const char* const> args, const EntryPoint& entry) {
                                           std::string(entry.OptionPrefix) + "coils=LIST or " +
                                           std::string(entry.OptionPrefix) + "preset=NAME" + help_hint);
     }
-    return Print(Analysis(coils, line.Analyse));
+    return Print(Analysis(coils, line));
   }
 
   AppPlan plan;
@@ -112,10 +135,7 @@ AppPlan PlanApp(std::span<const char* const> args, const EntryPoint& entry) {
 
 int RunApp(std::span<const char* const> args, const EntryPoint& entry) {
   const AppPlan plan = PlanApp(args, entry);
-  if (plan.Do == AppPlan::Action::Print) {
-    std::fputs(plan.Text.c_str(), stdout);
-    return plan.ExitCode;
-  }
+  if (plan.Do == AppPlan::Action::Print) return WriteStandardOutput(plan.Text, plan.ExitCode);
   if (plan.Do == AppPlan::Action::Refuse) {
     std::fprintf(stderr, "vortimagnetic: %s\n", plan.Text.c_str());
     return plan.ExitCode;
@@ -132,8 +152,8 @@ int RunApp(std::span<const char* const> args, const EntryPoint& entry) {
   } else {
     std::string list;
     for (const HostEntry& built : BuiltHosts()) list += (list.empty() ? "" : ", ") + std::string(built.Name);
-    std::fprintf(stderr, "vortimagnetic: no host \"%s\" in this build; it has: %s\n",
-                 plan.Options.Host.c_str(), list.c_str());
+    std::fprintf(stderr, "vortimagnetic: no host %s in this build; it has: %s\n",
+                 Quoted(plan.Options.Host).c_str(), list.c_str());
     return kExitCommandLine;
   }
   if (!host) {

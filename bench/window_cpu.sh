@@ -18,10 +18,14 @@ shift
 program=$1 width=$2 height=$3 seconds=$4
 shift 4
 
+# The window's state is kept in a folder of the run's own: the home's remembered size is neither read nor
+# replaced.
+state=$(mktemp -d)
+export XDG_STATE_HOME=$state
 "$program" --host=sdl --rate=60 --preset=three-phase "$@" >/dev/null 2>&1 &
 pid=$!
-# SIGTERM closes the window, which the program takes for a Ctrl-Break (exit code 255).
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true' EXIT
+# SIGTERM ends the program as a Ctrl-Break does (exit code 255).
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; rm -rf "$state"' EXIT
 window=$(timeout 20 xdotool search --sync --name '^vortimagnetic' 2>/dev/null | head -1)
 [ -n "$window" ] || { echo "bench/window_cpu.sh: no window appeared" >&2; exit 1; }
 xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"

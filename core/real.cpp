@@ -1,5 +1,6 @@
 #include "core/real.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -7,6 +8,10 @@
 #include "core/fatal_error.h"
 
 namespace vorti {
+
+// True when a CatchRealFaults keeps this fault.
+bool CaughtRealFault(int code);
+
 namespace {
 
 __extension__ typedef unsigned __int128 u128;
@@ -39,15 +44,16 @@ double DoubleOfBits(uint64_t bits) {
   return x;
 }
 
-// Where each operation reports its fault, as the offset of the fatal-error message.
+// The segment of every fault's place; Real::Site gives the offset.
 constexpr uint16_t kRealSegment = 0x0001;
-enum Site : uint16_t {
-  kAdd = 0x0010,
-  kMultiply = 0x0020,
-  kDivide = 0x0030,
-  kConvert = 0x0040,
-  kRound = 0x0050
-};
+
+thread_local CatchRealFaults* t_catcher = nullptr;
+
+// A fault: caught (true, and the caller returns its stand-in) or the end of the program.
+bool Fault(int code, uint16_t site) {
+  if (CaughtRealFault(code)) return true;
+  RuntimeError(code, kRealSegment, site);
+}
 
 int BitLength(u128 v) {
   int n = 0;
@@ -80,7 +86,7 @@ Real Pack(bool negative, u128 magnitude, int exponent, uint16_t site) {
     exponent -= kSignificandBits - length;
   }
   if (exponent < kMinExponent) return Real();
-  if (exponent > kMaxExponent) RuntimeError(205, kRealSegment, site);
+  if (exponent > kMaxExponent && Fault(205, site)) return negative ? -Real::Largest() : Real::Largest();
   // The double's fields written directly: the significand's 39 bits below the hidden one, and the exponent
   // biased for the double's 53-bit significand.
   const uint64_t bits = (negative ? kDoubleSign : 0) | static_cast<uint64_t>(exponent + kDoubleBias) << 52 |
@@ -88,7 +94,27 @@ Real Pack(bool negative, u128 magnitude, int exponent, uint16_t site) {
   return Real::FromExactDouble(DoubleOfBits(bits));
 }
 
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double, not to a wider format");
+
 }  // namespace
+
+CatchRealFaults::CatchRealFaults() : outer_(t_catcher) {
+  t_catcher = this;
+}
+
+CatchRealFaults::~CatchRealFaults() {
+  t_catcher = outer_;
+}
+
+bool CatchingRealFaults() {
+  return t_catcher != nullptr;
+}
+
+bool CaughtRealFault(int code) {
+  if (t_catcher == nullptr) return false;
+  if (t_catcher->code_ == 0) t_catcher->code_ = code;
+  return true;
+}
 
 Real Real::FromExactDouble(double x) {
   Real r;
@@ -98,7 +124,12 @@ Real Real::FromExactDouble(double x) {
 
 Real Real::Nearest(long double x) {
   if (x == 0.0L) return Real();
-  if (!std::isfinite(x)) RuntimeError(205, kRealSegment, kConvert);
+  if (!std::isfinite(x) && Fault(205, kConvert)) return x < 0 ? -Largest() : Largest();
+  // Far inside the double's range its nearest double is a normal one.
+  if (std::fabs(x) > 0x1p-256L && std::fabs(x) < 0x1p256L) {
+    const double d = static_cast<double>(x);
+    if (!IsHalfway(d)) return Rounded(d, kConvert);
+  }
   int e;
   long double f = std::frexp(std::fabs(x), &e);       // f in [0.5, 1)
   auto m = static_cast<uint64_t>(std::ldexp(f, 64));  // exact: a long double has 64 significand bits
@@ -106,6 +137,7 @@ Real Real::Nearest(long double x) {
 }
 
 uint64_t Real::Significand() const {
+  static_assert(kSpareMask == (uint64_t{1} << kDoubleSpareBits) - 1);
   if (IsZero()) return 0;
   return ((DoubleBits(value_) & kDoubleFraction) >> kDoubleSpareBits) | kHiddenBit;
 }
@@ -120,35 +152,43 @@ int Real::BinaryExponent() const {
   return Exponent() + kSignificandBits;
 }
 
-Real Real::operator-() const {
-  return FromExactDouble(-value_);
+Real Real::Overflow(uint16_t site, bool negative) {
+  Fault(205, site);
+  return negative ? -Largest() : Largest();
 }
 
-Real operator+(Real a, Real b) {
-  if (a.IsZero()) return b;
-  if (b.IsZero()) return a;
-  int ea = a.Exponent(), eb = b.Exponent();
-  if (ea < eb || (ea == eb && a.Significand() < b.Significand())) std::swap(a, b), std::swap(ea, eb);
-  // Now |a| >= |b|. Beyond 80 bits apart, b is far below a quarter of a's last place and leaves a unchanged.
-  if (ea - eb > 80) return a;
-  auto ma = static_cast<u128>(a.Significand()) << (ea - eb);
-  u128 mb = b.Significand();
-  bool same_sign = a.IsNegative() == b.IsNegative();
-  return Pack(a.IsNegative(), same_sign ? ma + mb : ma - mb, eb, kAdd);
+Real Real::DivisionByZero() {
+  Fault(200, kDivide);
+  return Real();
 }
 
-Real operator-(Real a, Real b) {
-  return a + (-b);
+int32_t Real::RoundingOutOfRange() {
+  Fault(207, kRound);
+  return 0;
 }
 
-Real operator*(Real a, Real b) {
+Real Real::ExactSum(Real a, Real b) {
+  // The sum and its rounding error, exactly a + b together (Knuth's two-sum); a halfway sum with an error
+  // towards zero is nearer the Real below it.
+  const double sum = a.value_ + b.value_;
+  const double b_part = sum - a.value_;
+  const double error = (a.value_ - (sum - b_part)) + (b.value_ - b_part);
+  if (error == 0 || (error < 0) == (sum < 0)) return Rounded(sum, kAdd);
+  Real r;
+  r.value_ = DoubleOfBits(DoubleBits(sum) & ~kSpareMask);
+  const double magnitude = std::fabs(r.value_);
+  if (magnitude < 0x1p-128) return Real();
+  if (magnitude >= 0x1p127) return Overflow(kAdd, sum < 0);
+  return r;
+}
+
+Real Real::ExactProduct(Real a, Real b) {
   if (a.IsZero() || b.IsZero()) return Real();
   u128 m = static_cast<u128>(a.Significand()) * b.Significand();
   return Pack(a.IsNegative() != b.IsNegative(), m, a.Exponent() + b.Exponent(), kMultiply);
 }
 
-Real operator/(Real a, Real b) {
-  if (b.IsZero()) RuntimeError(200, kRealSegment, kDivide);
+Real Real::ExactQuotient(Real a, Real b) {
   if (a.IsZero()) return Real();
   // A quotient of 50 or more bits, with a sticky bit below it for whatever the remainder holds: enough to
   // round once, exactly, ties included.
@@ -168,21 +208,11 @@ Real Real::Largest() {
   return FromExactDouble(std::ldexp(static_cast<double>((uint64_t{1} << 40) - 1), 87));
 }
 
-int32_t Round(Real x) {
-  double v = x.ToDouble();
-  double r = std::round(v);  // halves away from zero, exact for a double
-  if (r < -2147483648.0 || r > 2147483647.0) RuntimeError(207, kRealSegment, kRound);
-  return static_cast<int32_t>(r);
-}
-
 Real Trunc(Real x) {
   return Real::FromExactDouble(std::trunc(x.ToDouble()));
 }
 Real Frac(Real x) {
   return Real::FromExactDouble(x.ToDouble() - std::trunc(x.ToDouble()));
-}
-Real Abs(Real x) {
-  return x.IsNegative() ? -x : x;
 }
 
 Real Pi() {
@@ -202,6 +232,16 @@ Real ThreeHalvesPi() {
   return value;
 }
 
+// Both values are within a few of the double's last places of the exact one. Farther than kMargin of those
+// places from a halfway point, the long double value lies on the double's side of it. (The double's last
+// place is finest just below a power of two, but the halfway point under the power lies 2^11 of the power's
+// own last places below it.)
+bool Real::FarFromHalfway(double d) {
+  constexpr uint64_t kMargin = 64;
+  const uint64_t spare = DoubleBits(d) & kSpareMask;
+  return (spare > kSpareHalf ? spare - kSpareHalf : kSpareHalf - spare) > kMargin;
+}
+
 Real Sin(Real x) {
   // The foldings are done in Real arithmetic with the Real constants, so that arguments that are those
   // constants' multiples land exactly on 0 or on pi/2.
@@ -213,7 +253,11 @@ Real Sin(Real x) {
     negate = true;
   }
   if (x >= HalfPi()) x = Pi() - x;
-  Real s = Real::Nearest(std::sin(static_cast<long double>(x.ToDouble())));
+  // From 0 to pi/2 the double sine needs no reduction, where the long double one reduces above pi/4 at
+  // length.
+  const double d = std::sin(x.ToDouble());
+  Real s = Real::FarFromHalfway(d) ? Real::Rounded(d, Real::kConvert)
+                                   : Real::Nearest(std::sin(static_cast<long double>(x.ToDouble())));
   return negate ? -s : s;
 }
 
@@ -222,13 +266,19 @@ Real Cos(Real x) {
 }
 
 Real ArcTan(Real x) {
+  const double d = std::atan(x.ToDouble());
+  if (Real::FarFromHalfway(d)) return Real::Rounded(d, Real::kConvert);
   return Real::Nearest(std::atan(static_cast<long double>(x.ToDouble())));
 }
 
 Real Sqrt(Real x) {
   // The argument is a sum of squares wherever the program takes a root; a negative one is an invalid
   // operation all the same.
-  if (x.IsNegative()) RuntimeError(207, kRealSegment, kConvert);
+  if (x.IsNegative() && Fault(207, Real::kConvert)) return Real();
+  // Both roots are the nearest ones to the exact root, so a double root that is not halfway between two Reals
+  // tells the Real of the long double root.
+  const double d = std::sqrt(x.ToDouble());
+  if (!Real::IsHalfway(d)) return Real::Rounded(d, Real::kConvert);
   return Real::Nearest(std::sqrt(static_cast<long double>(x.ToDouble())));
 }
 

@@ -23,6 +23,18 @@ Real TimeOfStep(int16_t n);
 Real CoilFieldAt(int k, Real t);
 // The components of a field value v along coil k's axis.
 CoilXY CoilComponents(int k, Real v);
+
+// What those two work out anew at every call from coil k's entries, worked out once, for whoever computes
+// many steps of one table; the two below give the same Reals from them.
+struct CoilTerms {
+  Real FieldMax;  // A/m
+  Real Omega;     // 2 pi f, rad/s
+  Real Phase;     // rad
+  Real Cos, Sin;  // of the orientation
+};
+CoilTerms TermsOfCoil(int k);
+Real CoilFieldAt(const CoilTerms& coil, Real t);
+CoilXY CoilComponents(const CoilTerms& coil, Real v);
 // Of the resultant (sum_x, sum_y): outside the vector diagram's window (|x| or |y| above 2 * FieldScale),
 // its magnitude, and its argument in radians from just above -pi/2 up to 3pi/2.
 bool ResultantOutOfBox(Real sum_x, Real sum_y);

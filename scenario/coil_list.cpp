@@ -1,11 +1,12 @@
 #include "scenario/coil_list.h"
 
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
-#include <locale>
-#include <sstream>
+#include <cstdlib>
 #include <string>
 
+#include "core/quoted.h"
 #include "core/real.h"
 #include "core/state.h"
 #include "textui/answer_syntax.h"
@@ -15,9 +16,6 @@ namespace {
 
 // The console's ReadLine takes no more characters than this; the rest of a longer answer would be lost.
 constexpr size_t kLineLimit = 126;
-// What a message shows of a long value.
-constexpr size_t kShownLimit = 40;
-
 constexpr const char* kValueNames[4] = {"orientation", "field", "frequency", "phase"};
 
 std::vector<std::string_view> Split(std::string_view s, char separator) {
@@ -28,27 +26,6 @@ std::vector<std::string_view> Split(std::string_view s, char separator) {
     if (at == std::string_view::npos) return parts;
     s.remove_prefix(at + 1);
   }
-}
-
-// A value quoted for a one-line message: control and non-ASCII bytes as \xNN, a long one cut short.
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  const std::string_view shown = text.substr(0, kShownLimit);
-  for (const char c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 32 || byte >= 127) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  if (shown.size() < text.size()) out += "...";
-  return out + "\"";
 }
 
 std::string Count(size_t n, const char* one, const char* many) {
@@ -75,7 +52,9 @@ std::string SyntaxFailure(std::string_view text, int position) {
 double NearestDouble(std::string_view text) {
   size_t i = text.find_first_not_of(' ');
   std::string plain;
-  if (text[i] == '+' || text[i] == '-') plain += text[i++];
+  // from_chars takes no "+".
+  if (text[i] == '-') plain += text[i];
+  if (text[i] == '+' || text[i] == '-') ++i;
   long long after_point = 0;
   bool point = false, digits = false;
   for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
@@ -91,11 +70,15 @@ double NearestDouble(std::string_view text) {
   long long exponent = 0;
   if (i < text.size()) exponent = WholeNumberSyntax(text.substr(i + 1)).Value;
   plain += "e" + std::to_string(exponent - after_point);
-  std::istringstream in(plain);
-  in.imbue(std::locale::classic());
+  // No locale in the way either: from_chars where the library has it for doubles; where it has not (the web
+  // build's), the C library knows no locale but C's.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   double value = 0;
-  in >> value;
+  std::from_chars(plain.data(), plain.data() + plain.size(), value);
   return value;
+#else
+  return std::strtod(plain.c_str(), nullptr);
+#endif
 }
 
 }  // namespace

@@ -1,17 +1,36 @@
 #include "hosts/headless/file_replacement.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace vorti {
 namespace {
+
+// The names of the new files under way, for RemoveNewFiles: plain data in static storage, which a signal
+// handler reads without allocating. A name is complete before its slot is marked used. One thread writes
+// files.
+struct NewFile {
+  char Path[PATH_MAX];
+  volatile sig_atomic_t Used;
+};
+NewFile g_new_files[kMostNewFiles];
+
+int FreeSlot() {
+  for (int slot = 0; slot < kMostNewFiles; ++slot)
+    if (!g_new_files[slot].Used) return slot;
+  return -1;
+}
 
 // Why nothing is written where the name points, or empty when it can be: only a regular file is replaced.
 std::string RefusedTarget(const struct stat& target) {
@@ -27,15 +46,19 @@ std::string RefusedTarget(const struct stat& target) {
   return std::string("it is a ") + kind + ", not a regular file";
 }
 
-// Whether path names a regular file (true), nothing (false), or something refused (false, error set).
-bool ExistingFile(const std::string& path, std::string& error) {
+// What is at path: nothing (no value, error empty), a regular file that the user may write (its status), or
+// something refused (no value, error set).
+std::optional<struct stat> Target(const std::string& path, std::string& error) {
   struct stat target {};
-  if (lstat(path.c_str(), &target) == 0) {
-    error = RefusedTarget(target);
-    return error.empty();
+  if (lstat(path.c_str(), &target) != 0) {
+    if (errno != ENOENT) error = std::strerror(errno);
+    return std::nullopt;
   }
-  if (errno != ENOENT) error = std::strerror(errno);
-  return false;
+  error = RefusedTarget(target);
+  // As cp without -f: a read-only file is not replaced behind its owner's back (root may write any).
+  if (error.empty() && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) error = std::strerror(errno);
+  if (!error.empty()) return std::nullopt;
+  return target;
 }
 
 int CreateTemporary(const std::string& path, std::string& temporary) {
@@ -60,11 +83,29 @@ int CreateTemporary(const std::string& path, std::string& temporary) {
 bool FileReplacement::Open(const std::string& path, std::string& error) {
   Abandon();
   error.clear();
-  ExistingFile(path, error);
+  Target(path, error);
   if (!error.empty()) return false;
+  const int slot = FreeSlot();
+  if (slot < 0) {
+    error = "more than " + std::to_string(kMostNewFiles) + " files written at once";
+    return false;
+  }
+  // A signal between the file's creation and its entry in the table would leave the file behind.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
   fd_ = CreateTemporary(path, temporary_);
+  const int failure = errno;
+  // The kernel takes no longer name than PATH_MAX, its end included.
+  if (fd_ >= 0) {
+    std::memcpy(g_new_files[slot].Path, temporary_.c_str(), temporary_.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_new_files[slot].Used = 1;
+    slot_ = slot;
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (fd_ < 0) {
-    error = std::strerror(errno);
+    error = std::strerror(failure);
     return false;
   }
   path_ = path;
@@ -88,15 +129,28 @@ bool FileReplacement::Write(std::string_view bytes, std::string& error) {
 bool FileReplacement::Commit(std::string& error) {
   error.clear();
   // Looked at again: the name may have changed while the file was written.
-  const bool replacing = ExistingFile(path_, error);
+  const std::optional<struct stat> replaced = Target(path_, error);
   int failure = 0;
-  if (error.empty() && replacing && fsync(fd_) != 0) failure = errno;
+  if (replaced) {
+    // The set-user-ID and set-group-ID bits would make a program of a picture.
+    const mode_t mode = replaced->st_mode & 0777;
+    struct stat made {};
+    if (fstat(fd_, &made) != 0 || ((made.st_mode & 07777) != mode && fchmod(fd_, mode) != 0)) {
+      error = std::string("its permissions cannot be kept: ") + std::strerror(errno);
+    } else if (fsync(fd_) != 0) {
+      failure = errno;
+    }
+  }
   const int fd = fd_;
   fd_ = -1;
   if (close(fd) != 0 && failure == 0) failure = errno;
   if (error.empty() && failure == 0 && rename(temporary_.c_str(), path_.c_str()) != 0) failure = errno;
-  if (error.empty() && failure == 0) return true;
+  if (error.empty() && failure == 0) {
+    Forget();
+    return true;
+  }
   unlink(temporary_.c_str());
+  Forget();
   if (error.empty()) error = std::strerror(failure);
   return false;
 }
@@ -106,11 +160,23 @@ void FileReplacement::Abandon() noexcept {
   close(fd_);
   fd_ = -1;
   unlink(temporary_.c_str());
+  Forget();
+}
+
+// After the new file is renamed or removed: a signal in between only removes a name that is gone.
+void FileReplacement::Forget() noexcept {
+  if (slot_ >= 0) g_new_files[slot_].Used = 0;
+  slot_ = -1;
 }
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error) {
   FileReplacement file;
   return file.Open(path, error) && file.Write(bytes, error) && file.Commit(error);
+}
+
+void RemoveNewFiles() noexcept {
+  for (const NewFile& file : g_new_files)
+    if (file.Used) unlink(file.Path);
 }
 
 }  // namespace vorti

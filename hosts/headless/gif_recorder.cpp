@@ -43,6 +43,20 @@ Rectangle ChangedRectangle(const uint8_t* before, const uint8_t* after) {
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
+// The lowest palette index that no changed pixel of the rectangle has, or NO_TRANSPARENT_COLOR when each one
+// is there.
+int UnusedColour(const uint8_t* before, const uint8_t* after, const Rectangle& rectangle) {
+  unsigned used = 0;
+  for (int y = rectangle.Top; y < rectangle.Top + rectangle.Height; ++y) {
+    const size_t start = static_cast<size_t>(y) * Machine::kWidth + rectangle.Left;
+    for (int x = 0; x < rectangle.Width; ++x)
+      if (after[start + x] != before[start + x]) used |= 1u << after[start + x];
+  }
+  for (int index = 0; index < static_cast<int>(kPalette.size()); ++index)
+    if ((used & 1u << index) == 0) return index;
+  return NO_TRANSPARENT_COLOR;
+}
+
 std::string GifError(int code) {
   const char* text = GifErrorString(code);
   return text != nullptr ? text : "giflib error " + std::to_string(code);
@@ -109,13 +123,18 @@ bool GifRecorder::Start(const std::string& path, std::string& error) {
 }
 
 bool GifRecorder::Take(const Machine& machine, std::string& error) {
-  const Rectangle changed = frames_ == 0 ? Rectangle{0, 0, Machine::kWidth, Machine::kHeight}
-                                         : ChangedRectangle(shown_->data(), machine.Frame.data());
-  std::memcpy(shown_->data(), machine.Frame.data(), shown_->size());
+  const uint8_t* after = machine.Frame.data();
+  uint8_t* before = shown_->data();
+  const Rectangle changed =
+      frames_ == 0 ? Rectangle{0, 0, Machine::kWidth, Machine::kHeight} : ChangedRectangle(before, after);
+  // A pixel that the frame leaves as it was is drawn in an index that none of its changed pixels has: long
+  // runs of it are what LZW packs best. With all 16 colours among the changed pixels the rectangle is stored
+  // whole, which is exact too and keeps every frame at 4 bits a code.
+  const int transparent = frames_ == 0 ? NO_TRANSPARENT_COLOR : UnusedColour(before, after, changed);
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.DelayTime = GifFrameDelay(steps_per_second_, frames_);
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.TransparentColor = transparent;
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_ERROR ||
@@ -123,8 +142,16 @@ bool GifRecorder::Take(const Machine& machine, std::string& error) {
           GIF_ERROR)
     return Failed(error);
   for (int y = changed.Top; y < changed.Top + changed.Height; ++y) {
-    uint8_t* row = shown_->data() + static_cast<size_t>(y) * Machine::kWidth + changed.Left;
-    if (EGifPutLine(gif_, row, changed.Width) == GIF_ERROR) return Failed(error);
+    const size_t start = static_cast<size_t>(y) * Machine::kWidth + changed.Left;
+    for (int x = 0; x < changed.Width; ++x) {
+      const uint8_t pixel = after[start + x];
+      row_[x] = transparent != NO_TRANSPARENT_COLOR && pixel == before[start + x]
+                    ? static_cast<uint8_t>(transparent)
+                    : pixel;
+    }
+    std::memcpy(before + start, after + start, static_cast<size_t>(changed.Width));
+    // giflib masks the row in place: it gets the copy.
+    if (EGifPutLine(gif_, row_.data(), changed.Width) == GIF_ERROR) return Failed(error);
   }
   ++frames_;
   return pending_.size() < kFlushBytes || Flush(error);

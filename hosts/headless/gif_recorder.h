@@ -20,8 +20,10 @@ namespace vorti {
 int GifFrameDelay(int steps_per_second, uint64_t frame);
 
 // The 640 x 480 screen in the exact palette (a global colour table of 16 entries, 4 bits a pixel), played in
-// a loop. The first frame holds the whole screen; each further one only the rectangle that changed since the
-// frame before, drawn over it (disposal "do not dispose"), a single pixel when nothing changed.
+// a loop. The first frame holds the whole screen; each further one only the smallest rectangle that holds
+// what changed since the frame before, drawn over it (disposal "do not dispose"), a single pixel when nothing
+// changed. Inside it the pixels that stay as they were are transparent, in an index that none of the changed
+// ones has (a frame that changes pixels to each of the 16 colours has none).
 class GifRecorder : public StepRecorder {
  public:
   explicit GifRecorder(int steps_per_second) : steps_per_second_(steps_per_second) {}
@@ -44,8 +46,9 @@ class GifRecorder : public StepRecorder {
   std::string pending_;  // encoded, not yet written to the file
   std::string write_error_;
   uint64_t frames_ = 0;
-  // The picture as the frames so far leave it; giflib also masks the rows it is given, so they are ours.
+  // The picture as the frames so far leave it.
   std::unique_ptr<std::array<uint8_t, Machine::kWidth * Machine::kHeight>> shown_;
+  std::array<uint8_t, Machine::kWidth> row_{};  // one row of a frame as giflib is given it
 };
 
 }  // namespace vorti

@@ -3,18 +3,16 @@
 #include <cstdio>
 
 #include "core/fatal_error.h"
+#include "core/quoted.h"
+#include "hosts/headless/file_replacement.h"
 #include "hosts/headless/gif_recorder.h"
+#include "hosts/headless/key_script_file.h"
 #include "hosts/headless/snapshot.h"
 
 namespace vorti {
-namespace {
 
-std::string Spelled(const KeyScriptItem& item) {
-  return std::string(item.Action == KeyScriptAction::Gif ? "{gif " : "{csv ") + item.File + " " +
-         std::to_string(item.Steps) + "}";
-}
-
-}  // namespace
+// Every recording under way, and a snapshot beside them, has its place in the table of new files.
+static_assert(kMostRecordingsAtOnce + 1 <= kMostNewFiles);
 
 HeadlessHost::HeadlessHost(KeyScript script, std::string script_name, HeadlessSettings settings)
     : script_(std::move(script)),
@@ -27,6 +25,7 @@ HeadlessHost::~HeadlessHost() {
 }
 
 void HeadlessHost::Poll(Machine& machine) {
+  if (EndingSignals::Interrupted()) machine.CtrlBreak = true;
   if (!recordings_.empty()) RecordStep(machine);
   if (machine.KeyArrived()) return;
   if (pending_steps_ > 0) {
@@ -37,6 +36,7 @@ void HeadlessHost::Poll(Machine& machine) {
 }
 
 void HeadlessHost::WaitForKey(Machine& machine, std::optional<Clock::time_point>) {
+  if (EndingSignals::Interrupted()) machine.CtrlBreak = true;
   if (machine.KeyArrived()) return;
   if (pending_steps_ > 0) {
     End(kExitKeyDuringSteps, Where(steps_) + ": the program waits for a key while " +
@@ -59,7 +59,8 @@ void HeadlessHost::Advance(Machine& machine, bool waiting) {
         std::string error;
         const bool saved = item.Action == KeyScriptAction::Snap ? SavePngSnapshot(machine, item.File, error)
                                                                 : SaveTextSnapshot(machine, item.File, error);
-        if (!saved) End(kExitSnapshotFailed, Where(item) + ": cannot write " + item.File + ": " + error);
+        if (!saved)
+          End(kExitSnapshotFailed, Where(item) + ": cannot write " + Quoted(item.File) + ": " + error);
         break;
       }
       case KeyScriptAction::Gif:
@@ -100,7 +101,7 @@ void HeadlessHost::Advance(Machine& machine, bool waiting) {
 
 void HeadlessHost::StartRecording(const Machine& machine, const KeyScriptItem& item, bool waiting) {
   if (waiting || machine.Mode != DisplayMode::Graphics)
-    End(kExitKeyDuringSteps, Where(item) + ": " + Spelled(item) +
+    End(kExitKeyDuringSteps, Where(item) + ": " + DescribeRecording(item) +
                                  " records the animation, but none runs here: the program waits for a key");
   Recording recording{item, item.Steps, nullptr};
   std::string error;
@@ -112,12 +113,12 @@ void HeadlessHost::StartRecording(const Machine& machine, const KeyScriptItem& i
   } else {
     if (!settings_.StepValues)
       End(kExitSnapshotFailed,
-          Where(item) + ": " + Spelled(item) + ": this host is given no values to write");
+          Where(item) + ": " + DescribeRecording(item) + ": this host is given no values to write");
     auto csv = std::make_unique<CsvRecorder>(settings_.StepValues);
     started = csv->Start(item.File, error);
     recording.Recorder = std::move(csv);
   }
-  if (!started) End(kExitSnapshotFailed, Where(item) + ": cannot write " + item.File + ": " + error);
+  if (!started) End(kExitSnapshotFailed, Where(item) + ": cannot write " + Quoted(item.File) + ": " + error);
   recordings_.push_back(std::move(recording));
 }
 
@@ -130,7 +131,7 @@ void HeadlessHost::RecordStep(const Machine& machine) {
     if (!written) {
       const KeyScriptItem item = recording->Item;
       recordings_.erase(recording);
-      End(kExitSnapshotFailed, Where(item) + ": cannot write " + item.File + ": " + error);
+      End(kExitSnapshotFailed, Where(item) + ": cannot write " + Quoted(item.File) + ": " + error);
     }
     recording = last ? recordings_.erase(recording) : recording + 1;
   }
@@ -175,7 +176,13 @@ std::unique_ptr<Host> OpenHeadlessHost(const HostOptions& options, std::string& 
     error = "the headless host types a key script: give it with --keys=SCRIPT or --keys-file=FILE";
     return nullptr;
   }
-  ParsedKeyScript parsed = ParseKeyScript(options.KeyScript);
+  std::string from_file;
+  if (!options.KeyScriptFile.empty() && !ReadKeyScriptFile(options.KeyScriptFile, from_file, error))
+    return nullptr;
+  // The answers typed ahead of the script end the dialog: the script begins in the animation.
+  ParsedKeyScript parsed =
+      ParseKeyScript(options.KeyScriptFile.empty() ? options.KeyScript : from_file,
+                     options.Preset || options.Coils ? ScriptStart::Animation : ScriptStart::TitleScreen);
   if (parsed.Error) {
     error = DescribeKeyScriptError(options.KeyScriptName, *parsed.Error);
     return nullptr;

@@ -9,13 +9,14 @@
 //  [X] keyboard: the keys of the script, delivered in order each time the program asks for one; Enter,
 //      Backspace, Esc, Tab and Ctrl-letters by their names ({enter}, {ctrl-a})
 //  [X] keys without a character: 0 and the second code: {up}, {home}, {pgdn}, {del}, {f1} .. {f10}, ...
-//  [X] Ctrl-Break: {ctrl-break} in the script sets the machine's flag
+//  [X] Ctrl-Break: {ctrl-break} in the script sets the machine's flag; so does SIGINT (Ctrl-C), at the next
+//      key poll (EndingSignals)
 //  [ ] pacing: runs as fast as it can; the steps per second of the options are only the frame delay of a
 //      {gif}; time does not pass here, a WaitForKey deadline is not used
 //  [ ] hand-back: there is no screen to give back, only the output is flushed
 //  [X] no hang: a script used up, or a key awaited during {steps N} or where a recording needs the
 //      animation, ends the process with its code (hosts/common/exit_codes.h), and unfinished recordings are
-//      removed
+//      removed; so are they by a signal that ends the process (EndingSignals)
 //  [ ] mouse
 //  [ ] sound
 //  [ ] clipboard
@@ -41,6 +42,7 @@
 #include "hosts/common/exit_codes.h"
 #include "hosts/common/host_options.h"
 #include "hosts/headless/csv_recorder.h"
+#include "hosts/headless/ending_signals.h"
 #include "hosts/headless/key_script.h"
 #include "hosts/headless/step_recorder.h"
 #include "platform/host.h"
@@ -85,6 +87,7 @@ class HeadlessHost : public Host {
   std::string Where(const KeyScriptItem& item) const;
   [[noreturn]] void End(int exit_code, const std::string& message);
 
+  EndingSignals signals_;
   KeyScript script_;
   std::string script_name_;
   HeadlessSettings settings_;
@@ -95,8 +98,9 @@ class HeadlessHost : public Host {
   uint64_t keys_left_in_run_ = 0;  // of the run being queued, not yet in the queue
 };
 
-// Parses options.KeyScript. Refuses a malformed script, or none given (options.KeyScriptName empty), with a
-// message in error, and returns nullptr. step_values is what a {csv} of the script writes.
+// Parses options.KeyScript, or the script read from options.KeyScriptFile. Refuses a malformed or unreadable
+// script, or none given (options.KeyScriptName empty), with a message in error, and returns nullptr.
+// step_values is what a {csv} of the script writes.
 std::unique_ptr<Host> OpenHeadlessHost(const HostOptions& options, std::string& error,
                                        StepValuesSource step_values = nullptr);
 

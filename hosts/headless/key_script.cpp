@@ -4,8 +4,11 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
+#include "core/quoted.h"
 #include "hosts/common/utf8.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
@@ -99,6 +102,18 @@ std::optional<KeyScriptItem> NamedKeyItem(const std::string& name) {
   return std::nullopt;
 }
 
+// Where a recording's file lands: its folder as the system resolves it now, and its name, so that two
+// spellings of one place ("x", "./x", "/the/folder/x", or a link to the folder) are one.
+std::string Destination(const std::string& file) {
+  namespace fs = std::filesystem;
+  const fs::path path(file);
+  const fs::path written = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  std::error_code failed;
+  fs::path folder = fs::weakly_canonical(fs::absolute(written, failed), failed);
+  if (failed) folder = written.lexically_normal();
+  return (folder / path.filename()).string();
+}
+
 // A place in the script: the byte offset, and the line and column that a person sees there.
 struct Place {
   size_t Offset = 0;
@@ -108,7 +123,7 @@ struct Place {
 
 class Parser {
  public:
-  explicit Parser(std::string_view script) : script_(script) {
+  Parser(std::string_view script, ScriptStart start) : script_(script), start_(start) {
     if (script_.starts_with("\xEF\xBB\xBF")) script_.remove_prefix(3);
   }
 
@@ -206,7 +221,7 @@ class Parser {
       std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
       std::string shown;
       AppendUtf8(shown, code);
-      return Fail(c, "\"" + shown + "\" (" + number + ") has no key: it is not in code page 437");
+      return Fail(c, Quoted(shown) + " (" + number + ") has no key: it is not in code page 437");
     }
     AddKey(c, *byte);
     return true;
@@ -238,11 +253,11 @@ class Parser {
       uint64_t n = 0;
       auto [stop, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
       if (ec == std::errc::result_out_of_range) {
-        Fail(open, "too many steps in " + std::string(whole));
+        Fail(open, "too many steps in " + Quoted(whole));
         return std::nullopt;
       }
       if (ec != std::errc() || stop != number.data() + number.size() || n < least) {
-        Fail(open, "bad number of steps \"" + std::string(number) + "\" in " + std::string(whole) +
+        Fail(open, "bad number of steps " + Quoted(number) + " in " + Quoted(whole) +
                        " (a whole number from " + std::to_string(least) + ")");
         return std::nullopt;
       }
@@ -272,8 +287,7 @@ class Parser {
       item.File = std::string(argument);
     } else {
       std::optional<KeyScriptItem> key = NamedKeyItem(name);
-      if (!key)
-        return Fail(open, "unknown name " + std::string(whole) + " (a \"{\" itself is written \"{{\")");
+      if (!key) return Fail(open, "unknown name " + Quoted(whole) + " (a \"{\" itself is written \"{{\")");
       if (!argument.empty()) return Fail(open, "{" + name + "} takes no argument");
       item = *key;
     }
@@ -283,28 +297,31 @@ class Parser {
     return true;
   }
 
-  // Every {gif} and {csv} comes after a key and before the steps it records: the program starts with its
-  // title screen, and a key ends the animation.
+  // Every {gif} and {csv} comes after a key (or the answers typed ahead) and before the steps it records: the
+  // program starts with its title screen, and a key ends the animation. Those under way at once have files
+  // of their own, and are not too many.
   void CheckRecordings() {
     struct Recording {
       KeyScriptItem Item;
       uint64_t StepsToCome;
+      std::string Destination;
     };
     std::vector<Recording> recording;
-    bool typed = false;
+    bool typed = start_ == ScriptStart::Animation;
     auto too_few = [&](const std::string& before) {
       for (const Recording& r : recording) {
         if (r.StepsToCome == 0) continue;
         const KeyScriptItem& item = r.Item;
-        const std::string name = item.Action == KeyScriptAction::Gif ? "gif" : "csv";
         error_ = KeyScriptError{item.Line, item.Column,
-                                "{" + name + " " + item.File + " " + std::to_string(item.Steps) +
-                                    "} records the next " + std::to_string(item.Steps) + " steps, but only " +
-                                    std::to_string(item.Steps - r.StepsToCome) +
+                                DescribeRecording(item) + " records the next " + std::to_string(item.Steps) +
+                                    " steps, but only " + std::to_string(item.Steps - r.StepsToCome) +
                                     " follow it (with {steps N}) before " + before};
         return true;
       }
       return false;
+    };
+    auto fail = [&](const KeyScriptItem& item, std::string message) {
+      error_ = KeyScriptError{item.Line, item.Column, std::move(message)};
     };
     KeyScriptItem item;
     for (KeyScript::Reader reader(items_); reader.Next(item);) {
@@ -322,16 +339,30 @@ class Parser {
           std::erase_if(recording, [](const Recording& r) { return r.StepsToCome == 0; });
           break;
         case KeyScriptAction::Gif:
-        case KeyScriptAction::Csv:
+        case KeyScriptAction::Csv: {
           if (!typed) {
-            error_ = KeyScriptError{item.Line, item.Column,
-                                    std::string("{") + (item.Action == KeyScriptAction::Gif ? "gif" : "csv") +
-                                        "} records the animation, and none runs before the first key: the "
-                                        "program starts with its title screen"};
-            return;
+            return fail(item, std::string("{") + (item.Action == KeyScriptAction::Gif ? "gif" : "csv") +
+                                  "} records the animation, and none runs before the first key: the program "
+                                  "starts with its title screen");
           }
-          recording.push_back({item, item.Steps});
+          if (recording.size() == kMostRecordingsAtOnce) {
+            return fail(item, DescribeRecording(item) + " would make " +
+                                  std::to_string(kMostRecordingsAtOnce + 1) +
+                                  " recordings at once: at most " + std::to_string(kMostRecordingsAtOnce) +
+                                  " may run at once");
+          }
+          std::string destination = Destination(item.File);
+          for (const Recording& r : recording) {
+            if (r.Destination == destination) {
+              return fail(item, DescribeRecording(item) + " records into " + Quoted(item.File) +
+                                    " while the " + DescribeRecording(r.Item) + " at line " +
+                                    std::to_string(r.Item.Line) + ", column " +
+                                    std::to_string(r.Item.Column) + " does: the one would replace the other");
+            }
+          }
+          recording.push_back({item, item.Steps, std::move(destination)});
           break;
+        }
         case KeyScriptAction::Snap:
         case KeyScriptAction::Text:
           break;
@@ -341,6 +372,7 @@ class Parser {
   }
 
   std::string_view script_;
+  ScriptStart start_;
   Place at_;
   KeyScript items_;
   std::optional<KeyScriptError> error_;
@@ -472,8 +504,13 @@ bool KeyScript::Reader::Next(KeyScriptItem& item) {
   return true;
 }
 
-ParsedKeyScript ParseKeyScript(std::string_view script) {
-  return Parser(script).Run();
+ParsedKeyScript ParseKeyScript(std::string_view script, ScriptStart start) {
+  return Parser(script, start).Run();
+}
+
+std::string DescribeRecording(const KeyScriptItem& item) {
+  return std::string(item.Action == KeyScriptAction::Gif ? "{gif " : "{csv ") + Quoted(item.File) + " " +
+         std::to_string(item.Steps) + "}";
 }
 
 std::string DescribeKeyScriptError(std::string_view script_name, const KeyScriptError& error) {

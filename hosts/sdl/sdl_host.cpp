@@ -16,6 +16,8 @@
 #include "hosts/common/picture.h"
 #include "hosts/common/utf8.h"
 #include "hosts/sdl/display_connection.h"
+#include "hosts/sdl/window_icon.h"
+#include "hosts/sdl/window_size.h"
 #include "platform/cp437.h"
 #include "platform/text_render.h"
 
@@ -141,12 +143,21 @@ Uint32 PictureFormat(SDL_Window* window, SDL_Renderer* renderer) {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
-// The whole multiple of 640 x 480 that the first window gets: as large as fits well on the desktop, leaving
-// room for the window's frame and the desktop's panels.
-int FirstWindowFactor() {
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return std::max(1, std::min(usable.w * 9 / 10 / kWidth, usable.h * 9 / 10 / kHeight));
+// The width of the controls beside the picture: none yet.
+constexpr int kPanelWidth = 0;
+
+void SetIcon(SDL_Window* window) {
+  if (kWindowIcon.Width == 0) return;
+  // SDL copies the pixels into the window's property at once.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(kWindowIcon.Rgba),
+                                                         kWindowIcon.Width, kWindowIcon.Height, 32,
+                                                         kWindowIcon.Width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) {
+    std::fprintf(stderr, "vortimagnetic: the window has no icon: %s\n", SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 }  // namespace
@@ -191,13 +202,14 @@ bool SdlHost::Open(const HostOptions& options, std::string& error) {
   g_window_host = this;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && SDL_strcmp(driver, "x11") == 0) WatchXConnection(DisplayWentAway);
-  const int factor = FirstWindowFactor();
+  const WindowSize size = OpeningSize(options.Scale);
   // In the display's own pixels where it scales windows (Wayland, macOS): the whole factors stay sharp.
   const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (options.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  window_ = SDL_CreateWindow("vortimagnetic", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * factor,
-                             kHeight * factor, flags);
+  window_ = SDL_CreateWindow("vortimagnetic", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
+                             size.Height, flags);
   if (window_) {
+    SetIcon(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     // A renderer without vsync still works: the pacing below does not rely on it.
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -237,10 +249,54 @@ bool SdlHost::Open(const HostOptions& options, std::string& error) {
   pacing_ = StepPacing(options.StepsPerSecond);
   ReadDisplayRate();
   blink_ = CursorBlink(Clock::now());
+  state_.Size = size;
+  keep_state_ = true;
   return true;
 }
 
+WindowSize SdlHost::OpeningSize(WindowScale scale) {
+  state_folder_ = WindowStateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  std::string problem;
+  if (!state_folder_.empty()) read_state_ = ReadWindowState(state_folder_, problem);
+  if (!problem.empty()) std::fprintf(stderr, "vortimagnetic: %s\n", problem.c_str());
+  state_ = read_state_;
+  SDL_Rect usable{};
+  const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  if (read_state_.Size) return FitWindowSize(*read_state_.Size, known ? usable.w : 0, known ? usable.h : 0);
+  if (!known) return {kWidth + kPanelWidth, kHeight};
+  return FirstWindowSize(usable.w, usable.h, kPanelWidth, scale);
+}
+
+void SdlHost::NoteWindowedSize() {
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+    return;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width > 0 && height > 0) state_.Size = WindowSize{width, height};
+}
+
+void SdlHost::KeepState() noexcept {
+  try {
+    if (state_ == read_state_) return;
+    std::string problem;
+    if (state_folder_.empty()) {
+      problem = "the window's size is not kept: neither XDG_STATE_HOME nor HOME is an absolute path";
+    } else if (WriteWindowState(state_folder_, state_, problem)) {
+      read_state_ = state_;
+    }
+    if (!problem.empty()) std::fprintf(stderr, "vortimagnetic: %s\n", problem.c_str());
+  } catch (...) {
+    // Out of memory on the way out: the state stays as it was on the disk.
+  }
+}
+
 void SdlHost::HandBack() noexcept {
+  if (keep_state_ && window_) {
+    NoteWindowedSize();
+    KeepState();
+  }
+  keep_state_ = false;
   if (scaled_texture_) SDL_DestroyTexture(scaled_texture_);
   if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (texture_) SDL_DestroyTexture(texture_);
@@ -361,7 +417,8 @@ void SdlHost::WaitForEvent(Machine& machine, std::optional<Clock::time_point> un
 void SdlHost::HandleEvent(Machine& machine, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      // The window closed (or SIGINT, SIGTERM): the console ends the process at its next operation.
+      // SIGINT or SIGTERM, which SDL's handlers turn into this: the console ends the process at its next
+      // operation. A close request never gets here: its SDL_QUIT comes after its SDL_WINDOWEVENT_CLOSE.
       machine.CtrlBreak = true;
       break;
     case SDL_KEYDOWN:
@@ -392,9 +449,17 @@ void SdlHost::HandleEvent(Machine& machine, const SDL_Event& event) {
           redraw_ = true;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
           redraw_ = true;
           break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          NoteWindowedSize();
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          // The person closed the window: the program ends as ESC ends it, with 0 and through the one way
+          // out, which hands the window back. ESC itself would not do in the text phase, where it is an
+          // answer's key, nor behind another key that stops the animation first.
+          EndProcess(0);
         default:
           break;
       }
@@ -700,6 +765,9 @@ std::unique_ptr<Host> OpenSdlHost(const HostOptions& options, std::string& error
   // What SDL's look for a display makes the system libraries print is no news to the person: the reason of a
   // refusal below says what matters, in one line.
   HoldDisplayMessages();
+  // SDL 2 takes the window class from its environment alone, as its video starts; one that the person set
+  // stays. The process starts no other program that would inherit it.
+  setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
   std::optional<std::string> refusal;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     refusal = SDL_GetError();

@@ -2,21 +2,24 @@
 //
 //  [X] text screen: 8 x 16 glyphs, 640 x 400 (hosts/common/picture.h), shown at 4:3 as a monitor showed it
 //  [X] graphics screen: 640 x 480
-//  [X] size (WindowScale): sharp, as large as the window allows at 4:3, as if by whole factors and from there
-//      smoothly down (every pixel of the screens the same size, edges soft by at most a pixel); or integer,
-//      whole factors only without smoothing (text rows stretched by 6/5, nearest neighbour: some glyph rows
-//      one pixel taller, but not at 5x); letterboxed in black; resize and expose redraw. A renderer that
-//      draws on the CPU gets the picture at its place's size (ScaledPicture, only where it changed) to copy;
-//      a GPU scales it itself, by whole factors into a texture and from there down
+//  [X] size (WindowScale): the window opens as it was left (window_state.h), else at 85 % of the desktop's
+//      usable area (window_size.h); the picture sharp, as large as the window allows at 4:3, as if by whole
+//      factors and from there smoothly down (every pixel of the screens the same size, edges soft by at most
+//      a pixel); or integer, whole factors only without smoothing (text rows stretched by 6/5, nearest
+//      neighbour: some glyph rows one pixel taller, but not at 5x); letterboxed in black; resize and expose
+//      redraw. A renderer that draws on the CPU gets the picture at its place's size (ScaledPicture, only
+//      where it changed) to copy; a GPU scales it itself, by whole factors into a texture and from there down
 //  [X] cursor blink: the VGA's (hosts/common/cursor_blink.h), where the console's cursor is while a line is
 //      read
 //  [X] keyboard: text input as code page 437 (hosts/common/utf8.h, PrintableCp437); Enter, Backspace, Esc,
 //      Tab and Ctrl-letters
 //  [X] keys without a character: 0 and the second code: arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10
-//  [X] Ctrl-Break: Ctrl+Pause/Break and Ctrl+C; closing the window counts as one
+//  [X] Ctrl-Break: Ctrl+Pause/Break and Ctrl+C, and SIGINT or SIGTERM (SDL's SDL_QUIT without a close
+//      request)
 //  [X] pacing: one animation step per 1/StepsPerSecond s (StepPacing), sleeping in between; vsync where the
 //      driver has it
-//  [X] hand-back: the window closed and SDL's video ended; harmless twice
+//  [X] hand-back: the window's size kept (window_state.h), the window closed and SDL's video ended; harmless
+//      twice
 //  [X] no hang: the X server going away ends the process with one line and exit code kExitDisplayGone,
 //      instead of Xlib's lines and exit 1
 //  [X] mouse, while the graphics show: a left click pauses and resumes the animation (a key ends the pause,
@@ -24,6 +27,10 @@
 //  [ ] sound
 //  [ ] clipboard
 //  [X] full-screen toggle: F11 and Alt+Enter, which the program never sees
+//  [X] a close request (the frame's close button, Alt+F4: SDL_WINDOWEVENT_CLOSE) ends the program with 0 in
+//      either phase, as ESC does in the graphics: through EndProcess, the one way out
+//  [X] the desktop's: the program's icon (window_icon.h), and the window class (WM_CLASS, Wayland's app ID)
+//      of the desktop entry, kWindowClass
 //  [X] refuses SDL's offscreen and dummy video drivers unless SDL_VIDEODRIVER asks for them, with the reason
 //      in one line ("cannot open display :9"); what the system libraries print meanwhile is held back
 //  [ ] Shift, Ctrl and Alt with keys without a character (only their plain codes are sent)
@@ -40,6 +47,7 @@
 #include "hosts/common/host_options.h"
 #include "hosts/common/step_pacing.h"
 #include "hosts/sdl/scaled_picture.h"
+#include "hosts/sdl/window_state.h"
 #include "platform/host.h"
 
 struct SDL_Window;
@@ -66,6 +74,10 @@ struct PicturePlan {
   bool Linear = false;  // false: the picture goes to Area by nearest neighbour alone
 };
 PicturePlan PlanPicture(int width, int height, int rows, WindowScale scale);
+
+// The window class, as the desktop entry's StartupWMClass and its own name have it: a dock ties the window to
+// its launcher by it.
+inline constexpr char kWindowClass[] = "io.github.vortimagnetic.Vortimagnetic";
 
 class SdlHost : public Host {
  public:
@@ -109,6 +121,12 @@ class SdlHost : public Host {
   void ShowTitle(const Machine& machine);
   void ToggleFullScreen();
   void ReadDisplayRate();
+  // The size to open at: as it was left, where the state has it, else as large as fits well.
+  WindowSize OpeningSize(WindowScale scale);
+  // Notes the window's size while it is neither full screen nor maximized: that is the size to keep.
+  void NoteWindowedSize();
+  // Writes the state where it has changed; a failure is said in one line.
+  void KeepState() noexcept;
   // The X server went away: says so and ends the process with kExitDisplayGone.
   [[noreturn]] static void DisplayWentAway(const char* display_name);
 
@@ -169,6 +187,11 @@ class SdlHost : public Host {
   bool redraw_ = true;  // the window has lost its contents or changed its size
   bool minimized_ = false;
   bool paused_ = false;  // by a click; Poll holds the program until the next click or a key
+
+  std::string state_folder_;  // empty where there is none to keep the state in
+  WindowState read_state_;    // as read when the window opened
+  WindowState state_;         // as it is now
+  bool keep_state_ = false;   // the window opened: its state is kept when it closes
 };
 
 // Starts SDL's video and opens the window. Returns nullptr with a one-line reason in error when there is no

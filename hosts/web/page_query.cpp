@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "core/quoted.h"
 #include "hosts/common/exit_codes.h"
 
 namespace vorti {
@@ -23,7 +26,7 @@ std::optional<std::string> StoreRate(std::string_view value, HostOptions& option
   const std::optional<int> rate = ParseStepsPerSecond(value);
   if (!rate) {
     std::string why = "?rate needs a whole number of steps per second from 0, as in ?rate=30";
-    if (!value.empty()) why += ", not \"" + std::string(value) + "\"";
+    if (!value.empty()) why += ", not " + Quoted(value);
     return why;
   }
   options.StepsPerSecond = *rate;
@@ -43,10 +46,33 @@ std::optional<std::string> StoreCoils(std::string_view value, HostOptions& optio
   return std::nullopt;
 }
 
+std::optional<std::string> StorePolePairs(std::string_view value, HostOptions& options) {
+  const std::optional<int> pairs = ParsePolePairs(value);
+  if (!pairs) {
+    return "?pole-pairs needs a whole number of pole pairs from 1 to " + std::to_string(kMaxPolePairs) +
+           ", as in ?pole-pairs=2" + (value.empty() ? "" : ", not " + Quoted(value));
+  }
+  options.PolePairs = *pairs;
+  return std::nullopt;
+}
+
+std::optional<std::string> StoreSlip(std::string_view value, HostOptions& options) {
+  const std::optional<double> slip = ParseSlip(value);
+  if (!slip) {
+    return "?slip needs a fraction from 0 (the rotor turns with the field) to 1 (the rotor at rest), as in "
+           "?slip=0.03" +
+           (value.empty() ? std::string() : ", not " + Quoted(value));
+  }
+  options.Slip = *slip;
+  return std::nullopt;
+}
+
 constexpr PageOption kPageOptions[] = {
     {"rate", "N", "animation steps per second (default 60; 0: as fast as the browser lets it)", StoreRate},
     {"preset", "NAME", "the first pass's answers typed for you: the coils of a preset (below)", StorePreset},
     {"coils", "LIST", "the first pass's answers typed for you: these coils (below)", StoreCoils},
+    {"pole-pairs", "P", "the panel's machine: P pole pairs (1 to 1000, default 1)", StorePolePairs},
+    {"slip", "S", "the panel's machine: its rotor's slip, 0 to 1 (default 0)", StoreSlip},
     {"help", "", "this text", nullptr},
 };
 
@@ -54,6 +80,29 @@ const PageOption* FindOption(std::string_view name) {
   for (const PageOption& option : kPageOptions)
     if (option.Name == name) return &option;
   return nullptr;
+}
+
+// The bytes that encodeURIComponent encoded as text, or none when text is not of that form.
+std::optional<std::string> PercentDecoded(std::string_view text) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      bytes += text[i];
+      continue;
+    }
+    const int high = i + 2 < text.size() ? digit(text[i + 1]) : -1;
+    const int low = high >= 0 ? digit(text[i + 2]) : -1;
+    if (low < 0) return std::nullopt;
+    bytes += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return bytes;
 }
 
 CommandLine Refuse(std::string message) {
@@ -68,21 +117,32 @@ CommandLine Refuse(std::string message) {
 CommandLine ParsePageQuery(std::span<const char* const> args) {
   CommandLine query;
   if (args.size() % 2 != 0)
-    return Refuse("the page passed the program its query without the value of ?" + std::string(args.back()));
+    return Refuse("the page passed the program its query without the value of " +
+                  Quoted("?" + std::string(args.back())));
+  std::vector<std::pair<std::string, std::string>> pairs;
   for (size_t i = 0; i < args.size(); i += 2) {
-    if (std::string_view(args[i]) == "help" && *args[i + 1] == '\0') {
+    std::optional<std::string> name = PercentDecoded(args[i]), value = PercentDecoded(args[i + 1]);
+    if (!name || !value) return Refuse("the page passed the program its query not percent-encoded");
+    pairs.emplace_back(std::move(*name), std::move(*value));
+  }
+  for (const auto& [name, value] : pairs) {
+    if (name == "help" && value.empty()) {
       query.Result = CommandLine::Outcome::Help;
       return query;
     }
   }
-  for (size_t i = 0; i < args.size(); i += 2) {
-    const std::string_view name(args[i]);
-    const std::string_view value(args[i + 1]);
-    if (name.empty()) return Refuse("the query has a value without a name, \"=" + std::string(value) + "\"");
+  std::vector<const PageOption*> given;
+  for (const auto& [name, value] : pairs) {
+    if (name.find('\0') != std::string::npos) return Refuse("the query has a NUL (%00) in a name");
+    if (name.empty()) return Refuse("the query has a value without a name, " + Quoted("=" + value));
     const PageOption* option = FindOption(name);
-    if (!option) return Refuse("?" + std::string(name) + " is not an option of the page");
+    if (!option) return Refuse(Quoted("?" + name) + " is not an option of the page");
+    if (std::find(given.begin(), given.end(), option) != given.end())
+      return Refuse("?" + name + " is given more than once");
+    given.push_back(option);
+    if (value.find('\0') != std::string::npos) return Refuse("?" + name + " has a NUL (%00) in its value");
     if (option->Value.empty()) {
-      if (!value.empty()) return Refuse("?" + std::string(name) + " takes no value");
+      if (!value.empty()) return Refuse("?" + name + " takes no value");
       continue;
     }
     if (std::optional<std::string> why = option->Store(value, query.Options)) return Refuse(std::move(*why));
@@ -104,6 +164,7 @@ std::string PageUsageText(std::span<const std::string_view> presets) {
     written.resize(width + 3, ' ');
     text += "  " + written + std::string(option.Meaning) + "\n";
   }
+  text += "Each option once at most, and no NUL (%00) in a name or a value.\n";
   text += "\nThe presets:";
   for (size_t i = 0; i < presets.size(); ++i) text += (i == 0 ? " " : ", ") + std::string(presets[i]);
   text +=
@@ -113,16 +174,7 @@ std::string PageUsageText(std::span<const std::string_view> presets) {
       "\nType the answers, each followed by Enter. While the field turns, any key stops it; ESC ends the\n"
       "program, Ctrl+C or Ctrl+Pause breaks it off.\n\n"
       "The exit code, shown when the program has ended:\n";
-  auto code = [&text](int exit_code, std::string_view meaning) {
-    std::string number = std::to_string(exit_code);
-    number.resize(5, ' ');
-    text += "  " + number + std::string(meaning) + "\n";
-  };
-  code(0, "ended with ESC");
-  code(kExitCommandLine, "a query that the page does not take");
-  code(kExitNoHost, "the page could not take the keys");
-  code(255, "Ctrl-Break");
-  text += "  200, 203, 205, 207  a fatal runtime error, its message above\n";
+  text += ExitCodeLines(ExitCodeReader::Page);
   return text;
 }
 

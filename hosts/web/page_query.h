@@ -12,8 +12,10 @@
 
 namespace vorti {
 
-// args: the query's names and values in turn, as index.html passes them from URLSearchParams: "rate", "30",
-// "help", "" (a name given without a value has the empty one). The last of an option given twice counts.
+// args: the query's names and values in turn, as index.html passes them from URLSearchParams, each
+// percent-encoded (encodeURIComponent) so that a NUL reaches the program whole: "rate", "30", "help", "" (a
+// name given without a value has the empty one). An option given twice is refused, as is a NUL anywhere:
+// the panel reads the query too, and must read what the program runs.
 // ?preset and ?coils are stored as given: whether the name is a preset's, the list one that the dialog
 // takes, and not both given, is RunApp's to check, for every host alike.
 CommandLine ParsePageQuery(std::span<const char* const> args);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 
 #include "hosts/web/key_translation.h"
 
@@ -193,6 +194,12 @@ EMSCRIPTEN_KEEPALIVE void vorti_step() {
 
 EMSCRIPTEN_KEEPALIVE void vorti_set_rate(int steps_per_second) {
   if (vorti::g_open) vorti::g_open->SetRate(steps_per_second);
+}
+
+EMSCRIPTEN_KEEPALIVE int vorti_step_rate(int index) {
+  constexpr int kRates = static_cast<int>(std::size(vorti::kStepRates));
+  if (index < 0 || index > kRates) return -1;
+  return index < kRates ? vorti::kStepRates[index] : 0;
 }
 
 // A double: JavaScript's number holds a count of steps of any length.

@@ -33,6 +33,9 @@
 //                              the animation; the animation's end ends the hold.
 //   vorti_step()               while held: one step more (each call one step)
 //   vorti_set_rate(steps)      animation steps per second from now on, 0 as fast as it can (as ?rate)
+//   vorti_step_rate(index)     the panel's speeds, slowest first, the steps of the window's mouse wheel
+//                              (kStepRates): the index-th of them, 0 (as fast as it can) after the last, -1
+//                              past that
 //   vorti_step_shown()         the index of the animation step that the picture shows (0 for the first), or
 //                              -1 when no animation runs; a double
 // From the module, Module's hooks that the page sets (each optional):
@@ -41,10 +44,12 @@
 //                              a displayed frame, from the browser's requestAnimationFrame, with the machine
 //                              as it is then (and once more at the program's end)
 //   Module.onPresets(json)     at the start: the presets, [{"name", "coils", "description"}, ...]
-//   Module.onAnimation(json)   an animation has begun: its pass, PassJson in app/web_panel.h
-//   Module.onStep(step, t, x, y)  the picture shows a new step: its index, its time in s and the resultant's
-//                              tip in A/m (NaN when the pass is not known)
+//   Module.onAnimation(json)   an animation has begun: its pass, PassJson in classroom/pass.h
+//   Module.onStep(step, t, x, y, numbers)  the picture shows a new step: its index, its time in s, the
+//                              resultant's tip in A/m, and a Float64Array of the step's numbers in the order
+//                              of the pass's "step_numbers" (t, x and y first; NaN where one does not apply)
 //   Module.onAnimationEnd()    a key has ended the animation
+//   Module.onRuntimeInitialized()  Emscripten's: the exported functions are there, before the program starts
 // The app's side (the presets, the pass) comes from app/web_main.cpp through an AnimationListener.
 #pragma once
 

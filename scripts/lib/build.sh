@@ -30,12 +30,18 @@ vorti_build_failed() {
 }
 
 # vorti_has_work BUILD_DIR [TARGET...]: whether ninja would build anything, as its dry run explains each step.
-# A CMake target that runs at every build (the commit lookup for --version, cheap, and rewriting its header only
-# when the commit changed) and the steps that would follow from it are no reason: the dry run cannot tell that
-# they will find nothing to do.
+# What runs at every build is no reason, nor are the steps that would follow from it: the dry run cannot tell
+# that they will find nothing to do. Such are a CMake target that runs always (the commit lookup for --version,
+# cheap, and rewriting its header only when the commit changed), an external project's build step (the web
+# build's native font generator, whose own build then has nothing to do), and a folder's phony "all" that has
+# nothing in it.
+# The explanations are read whole: a reader that stops at the first would break the pipe behind it, and the
+# callers' pipefail would count that as the answer.
 vorti_has_work() {
-  local dir=$1
+  local dir=$1 explained
   shift
-  ninja -C "$dir" -n -d explain "$@" 2>&1 >/dev/null | grep '^ninja explain: ' |
-    grep -qv -e ' is dirty$' -e '/CMakeFiles/[^/.]* doesn.t exist$'
+  explained=$(ninja -C "$dir" -n -d explain "$@" 2>&1 >/dev/null) || true
+  awk '/^ninja explain: / && !/ is dirty$/ && !/\/CMakeFiles\/[^\/.]* doesn.t exist$/ &&
+       !/-stamp\/[^\/]*-build doesn.t exist$/ && !/ of phony edge with no inputs doesn.t exist$/ { work = 1 }
+       END { exit !work }' <<<"$explained"
 }

@@ -1,22 +1,16 @@
 #include "app/command_line.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/version.h"
+#include "core/quoted.h"
+#include "hosts/common/exit_codes.h"
 #include "scenario/presets.h"
 
 namespace vorti {
@@ -95,9 +89,9 @@ struct RefusedCase {
 
 TEST(CommandLineTest, BadCommandLinesAreRefused) {
   const RefusedCase cases[] = {
-      {{"--bogus"}, "unknown option --bogus"},
-      {{"--host=headless", "--hosts=x"}, "unknown option --hosts"},
-      {{"-x"}, "unknown option -x"},
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"--host=headless", "--hosts=x"}, "unknown option \"--hosts\""},
+      {{"-x"}, "unknown option \"-x\""},
       {{"headless"}, "unexpected argument \"headless\""},
       // Not moved behind the options, nor taken for the end of them.
       {{"--host=headless", "x", "--rate=5"}, "unexpected argument \"x\""},
@@ -110,10 +104,10 @@ TEST(CommandLineTest, BadCommandLinesAreRefused) {
       {{"--full=yes"}, "option --full-screen takes no value"},
       {{"--key=x"}, "option --key is ambiguous: --keys, --keys-file"},
       {{"--h"}, "option --h is ambiguous: --host, --help"},
-      {{"--=x"}, "unknown option --=x"},
+      {{"--=x"}, "unknown option \"--=x\""},
       {{"--analyse=xml"}, "--analyse is written --analyse (a report to read) or --analyse=json, not \"xml\""},
       {{"--analyse", "json"},
-       "unexpected argument \"json\"; --analyse takes its value only as --analyse=json"},
+       "unexpected argument \"json\"; --analyse takes its value only as --analyse=\"json\""},
       {{"--terminal-graphics=ascii"}, "one of auto, symbols, symbols16, sixels, kitty, not \"ascii\""},
       {{"--scale=smooth"}, "--scale is sharp or integer, not \"smooth\""},
       {{"--scale"}, "option --scale needs a value: --scale=MODE or --scale MODE"},
@@ -124,15 +118,82 @@ TEST(CommandLineTest, BadCommandLinesAreRefused) {
       {{"--rate=+5"}, "not \"+5\""},
       {{"--rate=99999999999"}, "not \"99999999999\""},
       {{"--keys-file="}, "--keys-file needs a file name"},
-      {{"--keys-file=/nonexistent/demo.keys"},
-       "cannot read the key script /nonexistent/demo.keys: No such file"},
-      {{"--keys-file=/"}, "cannot read the key script /: Is a directory"},
+      {{"--pole-pairs=0"}, "--pole-pairs needs a whole number of pole pairs from 1 to 1000, not \"0\""},
+      {{"--pole-pairs=1001"}, "not \"1001\""},
+      {{"--pole-pairs=2.5"}, "not \"2.5\""},
+      {{"--pole-pairs=-2"}, "not \"-2\""},
+      {{"--pole-pairs="}, "not \"\""},
+      {{"--pole-pairs"}, "option --pole-pairs needs a value: --pole-pairs=P or --pole-pairs P"},
+      {{"--slip=1.5"},
+       "--slip needs a fraction from 0 (the rotor turns with the field) to 1 (the rotor at rest), "
+       "such as 0.03, not \"1.5\""},
+      {{"--slip=-0.1"}, "not \"-0.1\""},
+      {{"--slip=3%"}, "not \"3%\""},
+      {{"--slip=0,03"}, "not \"0,03\""},
+      {{"--slip=1e-2"}, "not \"1e-2\""},
+      {{"--slip=."}, "not \".\""},
+      {{"--slip=0.0000000000000001"}, "not \"0.0000000000000001\""},
   };
   for (const RefusedCase& c : cases) {
     const CommandLine line = Parse(c.Args);
     ASSERT_EQ(line.Result, Outcome::Refused) << c.Args[0];
     EXPECT_NE(line.Message.find(c.Message), std::string::npos) << line.Message;
     EXPECT_NE(line.Message.find("--help"), std::string::npos) << line.Message;
+  }
+}
+
+// A second key script, or a second set of coils, would silently replace the first.
+TEST(CommandLineTest, ASecondScriptOrSetOfCoilsIsRefused) {
+  const RefusedCase cases[] = {
+      {{"--keys=a", "--keys=b"}, "--keys is given twice: give one key script"},
+      {{"--keys-file=a.keys", "--keys-file", "b.keys"}, "--keys-file is given twice: give one key script"},
+      {{"--keys-f=a.keys", "--keys-file=a.keys"}, "--keys-file is given twice: give one key script"},
+      {{"--keys=a", "--keys-file=b.keys"}, "give the key script with --keys or --keys-file, not both"},
+      {{"--keys-file=b.keys", "--host=headless", "--keys="},
+       "give the key script with --keys or --keys-file, not both"},
+      {{"--preset=two-phase", "--preset=three-phase"}, "--preset is given twice: give one set of coils"},
+      {{"--coils=0,1,1,0;90,1,1,0", "--coils", "0,1,1,0;90,1,1,0"},
+       "--coils is given twice: give one set of coils"},
+      {{"--preset=two-phase", "--coils=0,1,1,0;90,1,1,0"},
+       "give the coils with --coils or --preset, not both"},
+      {{"--coils=0,1,1,0;90,1,1,0", "--analyse", "--preset=two-phase"},
+       "give the coils with --coils or --preset, not both"},
+  };
+  for (const RefusedCase& c : cases) {
+    const CommandLine line = Parse(c.Args);
+    ASSERT_EQ(line.Result, Outcome::Refused) << c.Args[0] << " " << c.Args[1];
+    EXPECT_EQ(line.Message, c.Message + " (try --help)");
+  }
+}
+
+// What the person typed comes back in a message as Quoted shows it: no byte that a terminal would take for a
+// command, and a line, however long the value.
+TEST(CommandLineTest, RefusalsQuoteWhatWasTypedSafely) {
+  const std::string hostile = "a\x1b[31mRED\a\rZ";
+  const std::string shown = "\"a\\x1B[31mRED\\x07\\x0DZ\"";
+  const std::string huge(130 * 1024, '\x1b');
+  const RefusedCase cases[] = {
+      {{"--rate=" + hostile}, "not " + shown},
+      {{"--scale=" + hostile}, "not " + shown},
+      {{"--terminal-graphics=" + hostile}, "not " + shown},
+      {{"--analyse=" + hostile}, "not " + shown},
+      {{"--scale=" + huge}, "not " + Quoted(huge)},
+      {{hostile}, "unexpected argument " + shown},
+      {{"--", hostile}, "unexpected argument " + shown},
+      {{huge}, "unexpected argument " + Quoted(huge)},
+      {{"--analyse", hostile},
+       "unexpected argument " + shown + "; --analyse takes its value only as --analyse=" + shown},
+      {{"--bogus" + hostile}, "unknown option " + Quoted("--bogus" + hostile)},
+      {{"--" + huge}, "unknown option " + Quoted("--" + huge)},
+      {{"-\x1b"}, "unknown option \"-\\x1B\""},
+      {{"--=" + hostile}, "unknown option " + Quoted("--=" + hostile)},
+  };
+  for (const RefusedCase& c : cases) {
+    const CommandLine line = Parse(c.Args);
+    ASSERT_EQ(line.Result, Outcome::Refused) << Quoted(c.Args[0]);
+    EXPECT_NE(line.Message.find(c.Message), std::string::npos) << Quoted(line.Message);
+    EXPECT_LT(line.Message.size(), 300u) << Quoted(line.Message);
+    for (const char byte : line.Message) ASSERT_TRUE(byte >= ' ' && byte < 127) << Quoted(line.Message);
   }
 }
 
@@ -193,100 +254,67 @@ TEST(CommandLineTest, CoilsPresetAndAnalyseAreTakenAsGiven) {
   EXPECT_FALSE(Parse({}).Options.Coils);
 }
 
-TEST(CommandLineTest, KeysFileIsReadAsItStands) {
-  char folder[] = "/tmp/command_line_test.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string path = std::string(folder) + "/demo.keys";
-  const std::string script = "2\r\n°{steps 3}\n{esc}\n";
-  std::ofstream(path, std::ios::binary) << script;
+TEST(CommandLineTest, PolePairsAndSlipAreTheMachinesForTheAnalysis) {
+  const struct {
+    std::vector<std::string> Args;
+    int PolePairs;
+    double Slip;
+  } cases[] = {
+      {{}, 1, 0},
+      {{"--pole-pairs=2"}, 2, 0},
+      {{"--pole-pairs", "1000", "--slip", "1"}, 1000, 1},
+      {{"--slip=0.03", "--analyse", "--preset=unbalanced"}, 1, 0.03},
+      {{"--slip=.5"}, 1, 0.5},
+      {{"--slip=0"}, 1, 0},
+      {{"--slip=1.000"}, 1, 1},
+      {{"--slip=0.12345678901234"}, 1, 0.12345678901234},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = Parse(c.Args);
+    ASSERT_EQ(line.Result, Outcome::Run) << line.Message;
+    EXPECT_EQ(line.Options.PolePairs, c.PolePairs);
+    EXPECT_EQ(line.Options.Slip, c.Slip);
+  }
+}
 
-  const CommandLine line = Parse({"--host=headless", "--keys-file=" + path});
-  EXPECT_EQ(line.Result, Outcome::Run) << line.Message;
-  EXPECT_EQ(line.Options.KeyScript, script);
-  EXPECT_EQ(line.Options.KeyScriptName, path);
+// The file is the headless host's to read, as it opens.
+TEST(CommandLineTest, KeysFileIsTakenAsAName) {
+  const CommandLine line = Parse({"--host=headless", "--keys-file=/nonexistent/demo.keys"});
+  ASSERT_EQ(line.Result, Outcome::Run) << line.Message;
+  EXPECT_EQ(line.Options.KeyScriptFile, "/nonexistent/demo.keys");
+  EXPECT_EQ(line.Options.KeyScriptName, "\"/nonexistent/demo.keys\"");
+  EXPECT_EQ(line.Options.KeyScript, "");
 
-  const CommandLine both = Parse({"--keys-file=" + path, "--keys=x"});
+  const CommandLine both = Parse({"--keys-file=demo.keys", "--keys=x"});
   EXPECT_EQ(both.Result, Outcome::Refused);
   EXPECT_NE(both.Message.find("not both"), std::string::npos) << both.Message;
-  std::filesystem::remove_all(folder);
-}
-
-// A folder of its own for the files a test makes.
-class KeysFileTest : public testing::Test {
- protected:
-  void SetUp() override {
-    char folder[] = "/tmp/command_line_test.XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::string File(const std::string& name) const { return folder_ + "/" + name; }
-
-  std::string folder_;
-};
-
-TEST_F(KeysFileTest, AScriptOfMoreThanTheLimitIsRefused) {
-  constexpr size_t kMiB = 1024 * 1024;
-  ASSERT_EQ(kKeyScriptFileLimit, 16 * kMiB);
-  // Sparse: the size is what counts here, not the bytes.
-  for (size_t size : {kKeyScriptFileLimit, kKeyScriptFileLimit + 1, 100 * kMiB}) {
-    const std::string path = File(std::to_string(size));
-    std::ofstream(path).close();
-    std::filesystem::resize_file(path, size);
-    const CommandLine line = Parse({"--keys-file=" + path});
-    if (size <= kKeyScriptFileLimit) {
-      ASSERT_EQ(line.Result, Outcome::Run) << line.Message;
-      EXPECT_EQ(line.Options.KeyScript.size(), size);
-    } else {
-      ASSERT_EQ(line.Result, Outcome::Refused) << size;
-      EXPECT_EQ(line.Message, "the key script " + path +
-                                  " is larger than 16 MiB, the most a key script may be" + " (try --help)");
-    }
-  }
-  // A device that never ends is read only as far as the limit.
-  const CommandLine zero = Parse({"--keys-file=/dev/zero"});
-  ASSERT_EQ(zero.Result, Outcome::Refused);
-  EXPECT_NE(zero.Message.find("/dev/zero is larger than 16 MiB"), std::string::npos) << zero.Message;
-}
-
-TEST_F(KeysFileTest, AFifoIsReadUntilItsWriterCloses) {
-  const std::string fifo = File("keys");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // The writer comes a little later and sends the script in two pieces.
-  std::thread writer([&fifo] {
-    const int fd = open(fifo.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    for (const char* piece : {"2\n{st", "eps 3}{esc}"}) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      ASSERT_EQ(write(fd, piece, std::strlen(piece)), static_cast<ssize_t>(std::strlen(piece)));
-    }
-    close(fd);
-  });
-  const CommandLine line = Parse({"--keys-file=" + fifo});
-  writer.join();
-  ASSERT_EQ(line.Result, Outcome::Run) << line.Message;
-  EXPECT_EQ(line.Options.KeyScript, "2\n{steps 3}{esc}");
-}
-
-TEST_F(KeysFileTest, AFifoWithoutAWriterIsRefusedAfterAShortWait) {
-  const std::string fifo = File("keys");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const CommandLine line = Parse({"--keys-file=" + fifo});
-  ASSERT_EQ(line.Result, Outcome::Refused);
-  EXPECT_EQ(line.Message, "cannot read the key script " + fifo +
-                              ": nothing came for a second and it did not end (try --help)");
 }
 
 TEST(CommandLineTest, HelpListsTheHostsAndTheExitCodes) {
   const std::string_view hosts[] = {"headless", "terminal"};
   const std::string text = UsageText(hosts);
-  for (const char* part :
-       {"--host=NAME", "--rate=N", "--keys=SCRIPT", "--keys-file=FILE", "--help",
-        "this build has: headless, terminal", "2    a bad command line",
-        "3    headless: the key script was used up", "4    headless: the program waited",
-        "5    headless: a snapshot", "7    the chosen host cannot start", "8    sdl: the display went away",
-        "255  Ctrl-Break", "-h, --help", "--version", "--coils=LIST", "--preset=NAME", "--analyse[=json]"})
+  for (const char* part : {"--host=NAME",
+                           "--rate=N",
+                           "--keys=SCRIPT",
+                           "--keys-file=FILE",
+                           "--help",
+                           "this build has: headless, terminal",
+                           "2    a bad command line",
+                           "3    headless: the key script was used up",
+                           "4    headless: the program waited",
+                           "5    headless: a snapshot",
+                           "7    the chosen host cannot start",
+                           "8    sdl: the display went away",
+                           "255  Ctrl-Break",
+                           "-h, --help",
+                           "--version",
+                           "--coils=LIST",
+                           "--preset=NAME",
+                           "--analyse[=json]",
+                           "--pole-pairs=P",
+                           "--slip=S"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
+  EXPECT_TRUE(text.ends_with("\nExit codes:\n" + ExitCodeLines(ExitCodeReader::CommandLine))) << text;
   // Each preset on a line of its own, with what its field does.
   for (const scenario::Preset& preset : scenario::Presets()) {
     const std::string line = "\n  " + std::string(preset.Name) + " ";

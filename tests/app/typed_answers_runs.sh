@@ -48,6 +48,10 @@ grep -q 'bobina 1' preset/second.txt && fail "preset: the second pass shows a co
 
 # The script's first key comes after the answers: ESC at the first poll ends the first pass's animation.
 run esc-after-preset 0 --preset=two-phase --keys='{esc}'
+# The answers start the animation, which a recording at the script's start takes.
+run gif-after-preset 0 --preset=two-phase --keys='{gif preset.gif 10}{csv preset.csv 10}{steps 10}{esc}'
+[ "$(head -c 6 preset.gif 2>/dev/null)" = GIF89a ] || fail "gif-after-preset: no GIF"
+[ "$(wc -l <preset.csv)" -eq 11 ] || fail "gif-after-preset: the table has not the 10 steps"
 # Without the script, the headless host still refuses to start.
 run no-script 2 --preset=two-phase
 grep -q 'the headless host types a key script' no-script.err || fail "no-script: '$(cat no-script.err)'"

@@ -5,15 +5,21 @@
 set -euo pipefail
 cd "$1"
 
-# The shared types of core/ that the platform and the hosts may use: the number, the text, the one exit path.
-shared='core/(real|short_string|fatal_error)\.h'
+# The shared types of core/ that the platform and the hosts may use: the number, the text, a value quoted for a
+# message, the one exit path.
+shared='core/(real|short_string|quoted|fatal_error)\.h'
 program='(core|textui|field|graphics)/[a-z0-9_]+\.h'
 
 # What a file in each folder may include with "...". Folders not named here (tests, fuzz, bench) may include
 # anything of the project.
 allowed_for() {
   case "$1" in
-    core/* | textui/* | field/* | graphics/*) echo "^($program|platform/[a-z0-9_]+\.h)$" ;;
+    # The program's spine runs the dialog and the graphics; the rest of core/ is below them all.
+    core/program.cpp) echo "^($program|platform/[a-z0-9_]+\.h)$" ;;
+    core/*) echo "^core/[a-z0-9_]+\.h$" ;;
+    field/*) echo "^(field|core)/[a-z0-9_]+\.h$" ;;
+    textui/*) echo "^(textui|core|platform)/[a-z0-9_]+\.h$" ;;
+    graphics/*) echo "^(graphics|field|core|platform)/[a-z0-9_]+\.h$" ;;
     platform/fontgen/*) echo "^platform/[a-z0-9_]+\.h$" ;;
     platform/*) echo "^(platform/[a-z0-9_]+\.h|$shared)$" ;;
     hosts/common/*) echo "^(hosts/common/[a-z0-9_]+\.h|platform/[a-z0-9_]+\.h|$shared)$" ;;
@@ -22,8 +28,9 @@ allowed_for() {
       host=${host%%/*}
       echo "^(hosts/$host/[a-z0-9_]+\.h|hosts/common/[a-z0-9_]+\.h|platform/[a-z0-9_]+\.h|$shared)$" ;;
     analysis/*) echo "^(analysis/[a-z0-9_]+\.h)$" ;;
+    classroom/*) echo "^((classroom|analysis|scenario)/[a-z0-9_]+\.h)$" ;;
     scenario/*) echo "^((scenario|textui|core|platform)/[a-z0-9_]+\.h)$" ;;
-    app/*) echo "^(app|hosts/[a-z0-9_]+|analysis|scenario|$program|platform)/?.*\.h$|^($program)$" ;;
+    app/*) echo "^(app|hosts/[a-z0-9_]+|analysis|scenario|classroom|$program|platform)/?.*\.h$|^($program)$" ;;
     *) echo "" ;;
   esac
 }
@@ -33,7 +40,7 @@ allowed_for() {
 standard_only() {
   case "$1" in
     platform/fontgen/*) return 1 ;;
-    core/* | textui/* | field/* | graphics/* | platform/* | analysis/* | scenario/*) return 0 ;;
+    core/* | textui/* | field/* | graphics/* | platform/* | analysis/* | scenario/* | classroom/*) return 0 ;;
     *) return 1 ;;
   esac
 }
@@ -59,7 +66,7 @@ while IFS= read -r file; do
       fi
     done < <(grep -E '^#include <' "$file" || true)
   fi
-done < <(find core textui field graphics platform hosts app analysis scenario -name '*.h' -o -name '*.cpp' 2>/dev/null | sort)
+done < <(find core textui field graphics platform hosts app analysis scenario classroom -name '*.h' -o -name '*.cpp' 2>/dev/null | sort)
 
 if [ "$failures" -gt 0 ]; then
   echo "layers: $failures includes against the layers in $checked files (see ARCHITECTURE.md)"

@@ -38,6 +38,15 @@ class GraphicsTest : public testing::Test {
   }
   static int Count(uint8_t colour) { return static_cast<int>(PixelsOf(colour).size()); }
   static void Clear() { TheMachine().Frame.fill(0); }
+  // The machine's bytes before and after the framebuffer, which no drawing may change.
+  static std::vector<uint8_t> BesideTheFramebuffer() {
+    const Machine& m = TheMachine();
+    const auto* all = reinterpret_cast<const uint8_t*>(&m);
+    const auto* frame = m.Frame.data();
+    std::vector<uint8_t> bytes(all, frame);
+    bytes.insert(bytes.end(), frame + m.Frame.size(), all + sizeof(Machine));
+    return bytes;
+  }
   static std::set<Point> Shifted(const std::set<Point>& points, int dx, int dy) {
     std::set<Point> out;
     for (auto [x, y] : points)
@@ -217,6 +226,39 @@ TEST_F(GraphicsTest, LinesOnTheScreenAreTheClippedLinesMovedOntoIt) {
         EXPECT_EQ(clipped, Shifted(PixelsOf(15), -100, 0))
             << "to " << ex << "," << ey << " style " << style << " thickness " << thickness;
       }
+    }
+  }
+}
+
+// At the right and bottom edges (and the left and top ones) a line on the last column or row, or one past it,
+// must not take the walk without clipping: a side line there would wrap into the next row, or beyond the
+// framebuffer. Each draws what the line moved inwards draws, moved back and cut at the edge.
+TEST_F(GraphicsTest, LinesAtTheScreensEdgesAreClippedThere) {
+  struct Case {
+    LineCase line;
+    int dx, dy;  // moves it inwards, wholly onto the screen
+  };
+  const Case at_edges[] = {
+      {{639, 100, 639, 120}, -100, 0},    {{638, 100, 639, 140}, -100, 0},    {{630, 100, 640, 100}, -100, 0},
+      {{630, 100, 640, 104}, -100, 0},    {{0, 100, 0, 120}, 100, 0},         {{100, 479, 200, 479}, 0, -100},
+      {{100, 440, 104, 479}, 0, -100},    {{100, 470, 100, 480}, 0, -100},    {{100, 0, 200, 0}, 0, 100},
+      {{600, 470, 639, 479}, -100, -100}, {{630, 440, 639, 479}, -100, -100},
+  };
+  for (const Case& c : at_edges) {
+    const LineCase& l = c.line;
+    for (int thickness : {1, 3}) {
+      SetLineStyle(0, 0, static_cast<uint16_t>(thickness));
+      const std::vector<uint8_t> beside = BesideTheFramebuffer();
+      Clear();
+      Line(static_cast<int16_t>(l.x1 + c.dx), static_cast<int16_t>(l.y1 + c.dy),
+           static_cast<int16_t>(l.x2 + c.dx), static_cast<int16_t>(l.y2 + c.dy));
+      const std::set<Point> inwards = PixelsOf(15);
+      Clear();
+      Line(static_cast<int16_t>(l.x1), static_cast<int16_t>(l.y1), static_cast<int16_t>(l.x2),
+           static_cast<int16_t>(l.y2));
+      EXPECT_EQ(PixelsOf(15), Shifted(inwards, -c.dx, -c.dy))
+          << l.x1 << "," << l.y1 << " to " << l.x2 << "," << l.y2 << " thickness " << thickness;
+      EXPECT_TRUE(BesideTheFramebuffer() == beside) << "written beside the framebuffer";
     }
   }
 }

@@ -2,14 +2,20 @@
 // framebuffer hashed at one moment of each run and compared with tests/program/golden_screens.txt. A pixel or
 // a cell changed anywhere fails the case named after its script.
 //
+// A frame that differs is written as a PNG into the test's working directory (build/default/tests/program),
+// its path in the failure, to be looked at.
+//
 // After an intended change of what the program shows, write the table anew and review the diff:
 //   VORTI_GOLDEN_UPDATE=1 build/default/tests/program/golden_test
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,6 +25,10 @@
 #include "core/program.h"
 #include "platform/machine.h"
 #include "tests/support/test_host.h"
+#if VORTI_GOLDEN_PNG
+#include "hosts/headless/snapshot.h"
+#include "tests/support/png_reader.h"
+#endif
 
 namespace vorti {
 namespace {
@@ -138,6 +148,30 @@ class TableWriter : public ::testing::Environment {
 };
 const auto* const kWriter = ::testing::AddGlobalTestEnvironment(new TableWriter);
 
+using Frame = std::array<uint8_t, Machine::kWidth * Machine::kHeight>;
+
+// Where the frame that a case got is written when it differs: the working directory.
+std::filesystem::path FrameGotPath(std::string_view name) {
+  return std::filesystem::current_path() / ("golden_got_" + std::string(name) + ".png");
+}
+
+// Writes the frame that a case got; what the failure says of it.
+std::string WriteFrameGot(std::string_view name, const Frame& frame) {
+#if VORTI_GOLDEN_PNG
+  const std::string path = FrameGotPath(name).string();
+  auto machine = std::make_unique<Machine>();
+  machine->Mode = DisplayMode::Graphics;
+  machine->Frame = frame;
+  std::string error;
+  if (!SavePngSnapshot(*machine, path, error)) return "; its PNG could not be written: " + error;
+  return "; the frame it got is in " + path;
+#else
+  (void)name;
+  (void)frame;
+  return "; no PNG of it: the build has no libpng";
+#endif
+}
+
 // A case is shown by its name in a failure message, not as bytes.
 void PrintTo(const GoldenCase& golden, std::ostream* out) {
   *out << golden.Name;
@@ -149,6 +183,7 @@ TEST_P(GoldenTest, ScreenIsUnchanged) {
   const GoldenCase& golden = GetParam();
   std::optional<uint64_t> seen;
   std::string text_screen;
+  auto frame = std::make_unique<Frame>();
   {
     TestHost host;
     for (const Arrival& arrival : golden.Keys) host.TypeAfterPolls(arrival.Polls, arrival.Keys);
@@ -156,6 +191,7 @@ TEST_P(GoldenTest, ScreenIsUnchanged) {
       if (index != golden.Index || seen) return;
       seen = HashOf(TheMachine(), golden.What);
       if (golden.What == Screen::Text) text_screen = ScreenUtf8();
+      if (golden.What == Screen::Frame) *frame = TheMachine().Frame;
     };
     if (golden.LookAt == When::Wait) {
       host.OnWait(look);
@@ -174,8 +210,39 @@ TEST_P(GoldenTest, ScreenIsUnchanged) {
   const auto expected = table.find(golden.Name);
   ASSERT_NE(expected, table.end()) << golden.Name << " is not in " << kTablePath
                                    << " (write it with VORTI_GOLDEN_UPDATE=1)";
-  EXPECT_EQ(Hex(*seen), expected->second) << "the screen of " << golden.Name << " has changed"
-                                          << (text_screen.empty() ? "" : "; it shows:\n" + text_screen);
+  if (Hex(*seen) == expected->second) {
+    // A picture of an earlier failure would be taken for this run's.
+    std::error_code ignored;
+    std::filesystem::remove(FrameGotPath(golden.Name), ignored);
+    return;
+  }
+  ADD_FAILURE() << "the screen of " << golden.Name << " has changed: " << Hex(*seen) << ", not "
+                << expected->second
+                << (golden.What == Screen::Frame ? WriteFrameGot(golden.Name, *frame)
+                                                 : "; it shows:\n" + text_screen);
+}
+
+TEST(GoldenFailureTest, TheFrameGotIsWrittenAsAPng) {
+#if VORTI_GOLDEN_PNG
+  auto frame = std::make_unique<Frame>();
+  for (int y = 0; y < Machine::kHeight; ++y)
+    for (int x = 0; x < Machine::kWidth; ++x)
+      (*frame)[y * Machine::kWidth + x] = static_cast<uint8_t>((x / 7 + y) % 16);
+  const std::string path = FrameGotPath("planted").string();
+  std::filesystem::remove(path);
+  const std::string said = WriteFrameGot("planted", *frame);
+  EXPECT_EQ(said, "; the frame it got is in " + path);
+  const RgbImage png = ReadPng(path);
+  ASSERT_EQ(png.Width, Machine::kWidth);
+  ASSERT_EQ(png.Height, Machine::kHeight);
+  int unlike = 0;
+  for (int y = 0; y < Machine::kHeight; ++y)
+    for (int x = 0; x < Machine::kWidth; ++x) unlike += png.Colour(x, y) != (*frame)[y * Machine::kWidth + x];
+  EXPECT_EQ(unlike, 0);
+  std::filesystem::remove(path);
+#else
+  GTEST_SKIP() << "the build has no libpng";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, GoldenTest, ::testing::ValuesIn(kCases),

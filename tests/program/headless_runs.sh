@@ -66,7 +66,7 @@ grep -q 'larger than 16 MiB' too-large.err || fail "too-large: '$(cat too-large.
 # A snapshot does not follow a symbolic link, not even to a file that does not exist yet.
 ln -s nowhere.txt dangling.txt
 expect snapshot-through-link 5 "{text dangling.txt}"
-grep -q 'cannot write dangling.txt: it is a symbolic link' snapshot-through-link.err ||
+grep -q 'cannot write "dangling.txt": it is a symbolic link' snapshot-through-link.err ||
   fail "snapshot-through-link: '$(cat snapshot-through-link.err)'"
 [ -L dangling.txt ] && [ ! -e nowhere.txt ] || fail "snapshot-through-link: the link was followed or removed"
 
@@ -99,6 +99,18 @@ done
 awk -F, 'NR > 1 && ($1 != NR + 4 || $2 - $1 * 0.0002 > 1e-12 || $1 * 0.0002 - $2 > 1e-12 ||
                     $6 - 15 > 1e-9 || 15 - $6 > 1e-9 || $8 != 0 || NF != 8) { bad++ }
          END { exit (NR != 101 || bad) }' anim.csv || fail "csv: the rows are not the steps 6 to 105 ($(sed -n 2p anim.csv))"
+# A pass after others with other coils draws and counts as a fresh run of its coils alone: a three-coil pass,
+# then the same two coils of the third pass with other frequencies, against fresh runs of the later passes.
+odd=$'3\n33.3\n7.5\n47.3\n17.5\n-101.7\n12.25\n100\n-33.3\n200.9\n3.3e-2\n0.75\n1234.5\n'
+second=$'2\n-45\n1e5\n60\n-7\n44.5\n2e4\n59.9\n370\n'
+third=$'2\n-45\n1e5\n50\n-7\n44.5\n2e4\n60\n370\n'
+expect passes 0 "$odd{steps 40}x$second{csv passes2.csv 300}{steps 300}{snap passes2.png}x$third{csv passes3.csv 300}{steps 300}{snap passes3.png}{esc}"
+expect fresh2 0 "$second{csv fresh2.csv 300}{steps 300}{snap fresh2.png}{esc}"
+expect fresh3 0 "$third{csv fresh3.csv 300}{steps 300}{snap fresh3.png}{esc}"
+for pass in 2 3; do
+  cmp -s "passes$pass.csv" "fresh$pass.csv" || fail "pass $pass: its numbers differ from a fresh run's"
+  cmp -s "passes$pass.png" "fresh$pass.png" || fail "pass $pass: its picture differs from a fresh run's"
+done
 # --rate gives the delay: 30 steps a second are 3, 3 and 4 hundredths.
 "$program" --host=headless --rate=30 --keys="$three{gif slow.gif 6}{steps 6}{esc}" >slow.out 2>slow.err ||
   fail "gif at --rate=30: exit code $? ($(cat slow.err))"
@@ -109,9 +121,36 @@ grep -q 'line 1, column 1: {gif} records the animation, and none runs before the
 expect gif-without-steps 2 "$three{gif short.gif 10}{steps 9}{esc}"
 grep -q 'but only 9 follow it' gif-without-steps.err || fail "gif-without-steps: '$(cat gif-without-steps.err)'"
 expect gif-in-the-dialog 4 $'2\n{gif dialog.gif 1}{steps 1}'
-grep -q 'line 2, column 1: {gif dialog.gif 1} records the animation, but none runs here' gif-in-the-dialog.err ||
+grep -q 'line 2, column 1: {gif "dialog.gif" 1} records the animation, but none runs here' gif-in-the-dialog.err ||
   fail "gif-in-the-dialog: '$(cat gif-in-the-dialog.err)'"
+# Two recordings into one file at once: the one would replace the other.
+expect same-file 2 "$three{gif x.gif 3}{csv ./x.gif 3}{steps 3}{esc}"
+[ "$(cat same-file.err)" = 'vortimagnetic: key script --keys, line 14, column 14: {csv "./x.gif" 3} records into "./x.gif" while the {gif "x.gif" 3} at line 14, column 1 does: the one would replace the other' ] ||
+  fail "same-file: '$(cat same-file.err)'"
 ls -A | grep -q '^\.vortimagnetic-' && fail "a recording left its new file behind: $(ls -A | grep '^\.vortimagnetic-')"
-[ ! -e early.gif ] && [ ! -e short.gif ] && [ ! -e dialog.gif ] || fail "a refused recording wrote its file"
+[ ! -e early.gif ] && [ ! -e short.gif ] && [ ! -e dialog.gif ] && [ ! -e x.gif ] || fail "a refused recording wrote its file"
+
+# A signal removes the new file of a recording under way and ends the program as the signal does; Ctrl-C
+# (SIGINT) is the program's Ctrl-Break. The snapshot before the recording says that it had started.
+ulimit -c 0
+long="$dialog{steps 1}{text started.txt}{gif long.gif 1000000}{steps 1000000}{esc}"
+for signal in INT TERM; do
+  rm -f started.txt
+  timeout --preserve-status -s "$signal" 1 "$program" --host=headless --keys="$long" >signal.out 2>signal.err
+  got=$?
+  want=$((128 + $(kill -l "$signal")))
+  [ "$signal" != INT ] || want=255
+  [ "$got" -eq "$want" ] || fail "SIG$signal: exit code $got, expected $want ($(cat signal.err))"
+  [ -e started.txt ] || fail "SIG$signal: the recording had not started after a second"
+  ls -A | grep -q '^\.vortimagnetic-' && fail "SIG$signal: the recording left $(ls -A | grep '^\.vortimagnetic-')"
+  rm -f .vortimagnetic-*
+done
+# The file size limit of the shell: the kernel's SIGXFSZ once the new file reaches it.
+# (The shell that waits for it says "File size limit exceeded": an outer one takes that word.)
+got=$( ( (ulimit -f 1000 && exec "$program" --host=headless --keys="$long") >signal.out 2>signal.err
+         echo $?) 2>/dev/null)
+[ "$got" -eq $((128 + $(kill -l XFSZ))) ] || fail "file size limit: exit code $got ($(cat signal.err))"
+ls -A | grep -q '^\.vortimagnetic-' && fail "file size limit: the recording left $(ls -A | grep '^\.vortimagnetic-')"
+[ ! -e long.gif ] || fail "a recording cut short by a signal wrote its file"
 
 if [ "$failures" -eq 0 ]; then echo "headless runs: all passed"; else exit 1; fi

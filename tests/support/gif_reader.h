@@ -12,6 +12,9 @@ struct GifFrame {
   int Left = 0, Top = 0, Width = 0, Height = 0;  // the rectangle the frame stores
   int Delay = -1;  // hundredths of a second; -1 without a graphics control block
   int Disposal = -1;
+  int Transparent = -1;         // the index that leaves the pixel below it, -1 for none
+  int CodeSize = 0;             // LZW's minimum code size, as the file has it
+  int Drawn = 0;                // the pixels of the rectangle that are not transparent
   std::vector<uint8_t> Screen;  // palette indices of the whole screen after the frame, row by row
 };
 
@@ -23,7 +26,7 @@ struct GifMovie {
 };
 
 // A read failure, or a frame that the reader cannot draw (not "do not dispose", interlaced, a local colour
-// table), is a test failure.
+// table), is a test failure. A frame's transparent pixels leave the screen as the frames before it left it.
 GifMovie ReadGif(const std::string& path);
 
 }  // namespace vorti

@@ -73,21 +73,30 @@ TEST_F(GifRecorderTest, FramesAreTheScreensOneAfterTheOtherWithTheRectangleThatC
   struct Step {
     void (*Change)(Machine&);
     int Left, Top, Width, Height;  // the rectangle the frame must store
+    int Transparent;               // the index of the pixels that stay, -1 for none
+    int Drawn;                     // the pixels it must draw: those that changed
   };
   const Step steps[] = {
-      {[](Machine&) {}, 0, 0, 640, 480},                              // the first frame: the whole screen
-      {[](Machine& s) { s.Pixel(639, 479) ^= 15; }, 639, 479, 1, 1},  // the last pixel alone
-      {[](Machine&) {}, 0, 0, 1, 1},                                  // nothing: one pixel as it was
+      {[](Machine&) {}, 0, 0, 640, 480, -1, 640 * 480},  // the first frame: the whole screen
+      {[](Machine& s) { s.Pixel(639, 479) ^= 15; }, 639, 479, 1, 1, 0, 1},  // the last pixel alone, now 3
+      {[](Machine&) {}, 0, 0, 1, 1, 0, 0},                                  // nothing: one pixel that stays
       {[](Machine& s) {
          s.Pixel(10, 300) = 1;
          s.Pixel(200, 20) = 2;
-         s.Pixel(100, 400) ^= 3;
+         s.Pixel(100, 400) ^= 3;  // 15
        },
-       10, 20, 191, 381},
+       10, 20, 191, 381, 0, 3},
+      // Row 0 has colour 9 at x = 15, 31, ..., 239: those pixels take each other colour, so that 9 is the one
+      // index that the frame can leave them in. Any other would draw one of them as it was.
+      {[](Machine& s) {
+         for (int k = 0; k < 15; ++k) s.Pixel(15 + 16 * k, 0) = static_cast<uint8_t>(k < 9 ? k : k + 1);
+       },
+       15, 0, 225, 1, 9, 15},
+      // Every pixel changes, to each of the 16 colours: no index is free, the rectangle is stored whole.
       {[](Machine& s) {
          for (uint8_t& pixel : s.Frame) pixel = static_cast<uint8_t>(15 - pixel);
        },
-       0, 0, 640, 480},
+       0, 0, 640, 480, -1, 640 * 480},
   };
   GifRecorder recorder(30);
   std::string error;
@@ -109,7 +118,7 @@ TEST_F(GifRecorderTest, FramesAreTheScreensOneAfterTheOtherWithTheRectangleThatC
   EXPECT_EQ(movie.Palette, std::vector<uint32_t>(kPalette.begin(), kPalette.end()));
   EXPECT_TRUE(movie.LoopsForEver);
   ASSERT_EQ(movie.Frames.size(), std::size(steps));
-  const int delays[] = {3, 4, 3, 3, 4};
+  const int delays[] = {3, 4, 3, 3, 4, 3};
   for (size_t i = 0; i < movie.Frames.size(); ++i) {
     const GifFrame& frame = movie.Frames[i];
     EXPECT_EQ(frame.Left, steps[i].Left) << i;
@@ -117,6 +126,9 @@ TEST_F(GifRecorderTest, FramesAreTheScreensOneAfterTheOtherWithTheRectangleThatC
     EXPECT_EQ(frame.Width, steps[i].Width) << i;
     EXPECT_EQ(frame.Height, steps[i].Height) << i;
     EXPECT_EQ(frame.Delay, delays[i]) << i;
+    EXPECT_EQ(frame.Transparent, steps[i].Transparent) << i;
+    EXPECT_EQ(frame.Drawn, steps[i].Drawn) << i;
+    EXPECT_EQ(frame.CodeSize, 4) << i << ": 16 colours, 4 bits a code";
     EXPECT_TRUE(frame.Screen == screens[i]) << "frame " << i << " is not the screen of its step";
   }
 }

@@ -2,19 +2,24 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/step_values.h"
 #include "core/fatal_error.h"
+#include "core/quoted.h"
 #include "core/state.h"
 #include "field/field_model.h"
 #include "graphics/simulate.h"
@@ -77,19 +82,36 @@ using HeadlessHostDeathTest = HeadlessHostTest;
 TEST(OpenHeadlessHostTest, RefusesABadOrMissingScriptBeforeTheStart) {
   struct Case {
     std::string Script;
+    std::string File;  // read instead of Script
     std::string Name;
     std::string Error;  // empty: opens
+    std::optional<std::string> Preset = std::nullopt;
+    std::optional<std::string> Coils = std::nullopt;
   };
+  const std::string record = "{gif a.gif 10}{steps 10}{esc}";
   const Case cases[] = {
-      {"2\n{esc}", "--keys", ""},
-      {"", "--keys", ""},
-      {"2\n{foo}", "demo.keys", "key script demo.keys, line 2, column 1: unknown name {foo}"},
-      {"", "", "give it with --keys=SCRIPT or --keys-file=FILE"},
+      {"2\n{esc}", "", "--keys", ""},
+      {"", "", "--keys", ""},
+      {"2\n{foo}", "", "demo.keys", "key script demo.keys, line 2, column 1: unknown name \"{foo}\""},
+      {"", "", "", "give it with --keys=SCRIPT or --keys-file=FILE"},
+      {"", "/dev/null", "/dev/null", ""},
+      {"", "/", "\"/\"", "cannot read the key script \"/\": Is a directory"},
+      {"", "/nonexistent/demo.keys", "\"/nonexistent/demo.keys\"",
+       "cannot read the key script \"/nonexistent/demo.keys\": No such file"},
+      // The answers typed for the person start the animation before the script's first item.
+      {record, "", "--keys",
+       "line 1, column 1: {gif} records the animation, and none runs before the first key"},
+      {record, "", "--keys", "", "two-phase"},
+      {record, "", "--keys", "", std::nullopt, "0,10,50,0;90,10,50,90"},
+      {"{gif a.gif 10}{steps 9}{esc}", "", "--keys", "but only 9 follow it", "two-phase"},
   };
   for (const Case& c : cases) {
     HostOptions options;
     options.KeyScript = c.Script;
+    options.KeyScriptFile = c.File;
     options.KeyScriptName = c.Name;
+    options.Preset = c.Preset;
+    options.Coils = c.Coils;
     std::string error;
     const std::unique_ptr<Host> host = OpenHeadlessHost(options, error);
     EXPECT_EQ(host == nullptr, !c.Error.empty()) << c.Script;
@@ -273,6 +295,14 @@ TEST_F(HeadlessHostTest, RecordingsHoldTheStepsAfterThem) {
   for (size_t i = 0; i < movie.Frames.size(); ++i) {
     EXPECT_TRUE(movie.Frames[i].Screen == watching.Frames[i + 1]) << "frame " << i;
     EXPECT_EQ(movie.Frames[i].Delay, 4) << "25 steps a second";
+    EXPECT_EQ(movie.Frames[i].CodeSize, 4) << "frame " << i;
+    if (i == 0) continue;
+    // The animation changes a few colours a step: the frame draws those pixels and leaves the rest.
+    const std::vector<uint8_t>& before = watching.Frames[i];
+    const std::vector<uint8_t>& after = watching.Frames[i + 1];
+    int changed = 0;
+    for (size_t k = 0; k < after.size(); ++k) changed += before[k] != after[k];
+    EXPECT_EQ(movie.Frames[i].Drawn, changed) << "frame " << i;
   }
   EXPECT_EQ(movie.Frames[0].Width * movie.Frames[0].Height, 640 * 480);
   EXPECT_LT(movie.Frames[1].Width * movie.Frames[1].Height, 640 * 480 * 2 / 3) << "only what changed";
@@ -303,6 +333,53 @@ TEST_F(HeadlessHostDeathTest, ARecordingCutShortLeavesNothingBehind) {
   };
   EXPECT_EXIT(program(), testing::ExitedWithCode(205), "");
   EXPECT_EQ(Entries(), std::vector<std::string>{}) << "no GIF, no table, and nothing beside them";
+}
+
+// A signal that would end the process removes the new files of the recordings under way first, then ends
+// it as it would have; Ctrl-C (SIGINT) is the program's Ctrl-Break, however many come.
+TEST_F(HeadlessHostDeathTest, ASignalRemovesTheNewFilesOfTheRecordings) {
+  struct SignalCase {
+    int Signal;
+    int Times;
+    bool Animating;  // else in the dialog
+    std::function<bool(int)> Ends;
+  };
+  const SignalCase cases[] = {
+      {SIGTERM, 1, true, testing::KilledBySignal(SIGTERM)},
+      {SIGHUP, 1, true, testing::KilledBySignal(SIGHUP)},
+      {SIGQUIT, 1, true, testing::KilledBySignal(SIGQUIT)},
+      {SIGUSR1, 1, true, testing::KilledBySignal(SIGUSR1)},
+      {SIGALRM, 1, true, testing::KilledBySignal(SIGALRM)},
+      {SIGPIPE, 1, true, testing::KilledBySignal(SIGPIPE)},
+      {SIGXFSZ, 1, true, testing::KilledBySignal(SIGXFSZ)},
+      {SIGINT, 1, true, testing::ExitedWithCode(255)},
+      {SIGINT, 1, false, testing::ExitedWithCode(255)},
+      {SIGINT, 2, true, testing::ExitedWithCode(255)},
+  };
+  for (const SignalCase& c : cases) {
+    Start("x{gif " + File("a.gif") + " 50}{csv " + File("a.csv") + " 50}{steps 50}y\nz",
+          HeadlessSettings{60, [] { return StepValues{}; }});
+    auto program = [&c] {
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      if (c.Animating) {
+        NextKey();
+        int16_t driver = 0;
+        int16_t mode = 0;
+        InitGraph(driver, mode, "");
+        for (int step = 0; step < 3; ++step) KeyWaiting();
+      }
+      for (int i = 0; i < c.Times; ++i) raise(c.Signal);
+      // As the program goes on: the animation until a key, then a key.
+      while (c.Animating && !KeyWaiting()) {
+      }
+      ReadLine();
+      std::exit(0);
+    };
+    EXPECT_EXIT(program(), c.Ends, "") << strsignal(c.Signal) << " x" << c.Times;
+    EXPECT_EQ(Entries(), std::vector<std::string>{}) << strsignal(c.Signal) << " x" << c.Times;
+    for (const std::string& name : Entries()) std::filesystem::remove(File(name));
+  }
 }
 
 struct EndCase {
@@ -344,14 +421,16 @@ TEST_F(HeadlessHostDeathTest, ScriptFaultsEndTheProcessWithTheirCode) {
        kExitKeyDuringSteps,
        "key script test, line 2, column 1: the program waits for a key at the \\{steps 2\\}"},
       {"{snap " + missing + "}", [] { NextKey(); }, kExitSnapshotFailed,
-       "key script test, line 1, column 1: cannot write " + missing + ": No such file or directory"},
+       "key script test, line 1, column 1: cannot write " + Quoted(missing) + ": No such file or directory"},
+      {"{snap /nonexistent/\x1b[2J.png}", [] { NextKey(); }, kExitSnapshotFailed,
+       "line 1, column 1: cannot write \"/nonexistent/\\\\x1B\\[2J.png\": No such file or directory\n$"},
       {"x\n{text " + link + "}",
        [] {
          ReadLine();
          ReadLine();
        },
        kExitSnapshotFailed,
-       "^vortimagnetic: key script test, line 2, column 1: cannot write " + link +
+       "^vortimagnetic: key script test, line 2, column 1: cannot write " + Quoted(link) +
            ": it is a symbolic link, which a snapshot does not follow\n$"},
       // A recording needs the animation: here the program waits for a key.
       {"x{gif " + File("g.gif") + " 2}{steps 2}",
@@ -360,11 +439,12 @@ TEST_F(HeadlessHostDeathTest, ScriptFaultsEndTheProcessWithTheirCode) {
          NextKey();
        },
        kExitKeyDuringSteps,
-       "key script test, line 1, column 2: \\{gif .*g.gif 2\\} records the animation, but none runs here"},
+       "key script test, line 1, column 2: \\{gif \".*g.gif\" 2\\} records the animation, but none runs "
+       "here"},
       {"x{gif " + missing + " 1}{steps 1}", AnimateAfterTheKey, kExitSnapshotFailed,
-       "line 1, column 2: cannot write " + missing + ": No such file or directory"},
+       "line 1, column 2: cannot write " + Quoted(missing) + ": No such file or directory"},
       {"x{csv " + File("c.csv") + " 1}{steps 1}", AnimateAfterTheKey, kExitSnapshotFailed,
-       "\\{csv .*c.csv 1\\}: this host is given no values to write"},
+       "\\{csv \".*c.csv\" 1\\}: this host is given no values to write"},
       {"ab{ctrl-break}", [] { ReadLine(); }, 255, ""},
       // Pressed while the keys before it still wait: none of them is read.
       {std::string(1000, 'a') + "{ctrl-break}", [] { NextKey(); }, 255, ""},

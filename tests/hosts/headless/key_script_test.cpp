@@ -1,10 +1,13 @@
 #include "hosts/headless/key_script.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorti {
@@ -90,6 +93,8 @@ TEST(KeyScriptTest, ScriptsGiveTheirItems) {
        "{steps 18446744073709551615}",
        "x gif:a b.gif:3 csv:t.csv:2 steps:3 gif:7:2 csv:c.csv:18446744073709551615 steps:2 "
        "steps:18446744073709551615"},
+      // One file again once the recording before has all its steps.
+      {"x{gif x 1}{steps 1}{csv x 1}{steps 1}", "x gif:x:1 steps:1 csv:x:1 steps:1"},
       // Snapshots and further recordings between the steps that a recording takes; a key once it has them.
       {"x{gif a.gif 3}{steps 1}{snap s.png}{csv c.csv 2}{steps 2}{gif b.gif 1}{steps 5}y",
        "x gif:a.gif:3 steps:1 snap:s.png csv:c.csv:2 steps:2 gif:b.gif:1 steps:5 y"},
@@ -129,19 +134,19 @@ struct MalformedCase {
 
 TEST(KeyScriptTest, MalformedScriptsAreRefusedWithThePlace) {
   const MalformedCase cases[] = {
-      {"{foo}", 1, 1, "unknown name {foo}"},
-      {"ab{}", 1, 3, "unknown name {}"},
-      {"{ esc}", 1, 1, "unknown name { esc}"},
-      {"{f0}", 1, 1, "unknown name {f0}"},
-      {"{f11}", 1, 1, "unknown name {f11}"},
-      {"{f01}", 1, 1, "unknown name {f01}"},
-      {"{ctrl-1}", 1, 1, "unknown name {ctrl-1}"},
-      {"{ctrl-}", 1, 1, "unknown name {ctrl-}"},
+      {"{foo}", 1, 1, "unknown name \"{foo}\""},
+      {"ab{}", 1, 3, "unknown name \"{}\""},
+      {"{ esc}", 1, 1, "unknown name \"{ esc}\""},
+      {"{f0}", 1, 1, "unknown name \"{f0}\""},
+      {"{f11}", 1, 1, "unknown name \"{f11}\""},
+      {"{f01}", 1, 1, "unknown name \"{f01}\""},
+      {"{ctrl-1}", 1, 1, "unknown name \"{ctrl-1}\""},
+      {"{ctrl-}", 1, 1, "unknown name \"{ctrl-}\""},
       {"ab\n  {esc", 2, 3, "unclosed \"{\""},
       {"{esc\n}", 1, 1, "unclosed \"{\""},
       {"x{{{", 1, 4, "unclosed \"{\""},
       {"{steps}", 1, 1, "{steps} needs a number"},
-      {"\n{steps -1}", 2, 1, "bad number of steps \"-1\" in {steps -1}"},
+      {"\n{steps -1}", 2, 1, "bad number of steps \"-1\" in \"{steps -1}\""},
       {"{steps +1}", 1, 1, "bad number of steps"},
       {"{steps 1x}", 1, 1, "bad number of steps"},
       {"{steps 1 2}", 1, 1, "bad number of steps"},
@@ -150,7 +155,7 @@ TEST(KeyScriptTest, MalformedScriptsAreRefusedWithThePlace) {
       {"{text   }", 1, 1, "{text} needs a file name"},
       {"{esc 2}", 1, 1, "{esc} takes no argument"},
       {"{ctrl-break now}", 1, 1, "{ctrl-break} takes no argument"},
-      {"x€", 1, 2, "\"€\" (U+20AC) has no key"},
+      {"x€", 1, 2, "\"\\xE2\\x82\\xAC\" (U+20AC) has no key"},
       {"☺", 1, 1, "(U+263A) has no key"},
       {"°\xff", 1, 2, "invalid UTF-8 (byte 0xFF)"},
       {"ab\xc3", 1, 3, "invalid UTF-8 (byte 0xC3)"},
@@ -160,32 +165,44 @@ TEST(KeyScriptTest, MalformedScriptsAreRefusedWithThePlace) {
       {"\xf4\x90\x80\x80", 1, 1, "invalid UTF-8"},  // above U+10FFFF
       {"{snap \xff.png}", 1, 7, "invalid UTF-8"},
       {std::string("a\0b", 3), 1, 2, "a NUL character is not a key"},
-      {"\r\n\r°°{bad}", 3, 3, "unknown name {bad}"},
-      {"\xEF\xBB\xBF{bad}", 1, 1, "unknown name {bad}"},
+      {"\r\n\r°°{bad}", 3, 3, "unknown name \"{bad}\""},
+      {"\xEF\xBB\xBF{bad}", 1, 1, "unknown name \"{bad}\""},
       {"a\xEF\xBB\xBF", 1, 2, "(U+FEFF) has no key"},  // only the first character can be the mark
       {"\xEF\xBB", 1, 1, "invalid UTF-8 (byte 0xEF)"},
       {"x{gif}", 1, 2, "{gif} needs a file name and a number of steps: {gif FILE N}"},
       {"x{csv a.csv}", 1, 2, "{csv} needs a file name and a number of steps"},
       {"x{gif 100}", 1, 2, "{gif} needs a file name"},
-      {"x{gif a.gif 0}", 1, 2, "bad number of steps \"0\" in {gif a.gif 0} (a whole number from 1)"},
+      {"x{gif a.gif 0}", 1, 2, "bad number of steps \"0\" in \"{gif a.gif 0}\" (a whole number from 1)"},
       {"x{csv a.csv -3}", 1, 2, "bad number of steps \"-3\""},
       {"x{gif a.gif 2x}", 1, 2, "bad number of steps \"2x\""},
       {"x{gif a.gif 18446744073709551616}", 1, 2, "too many steps"},
+      // What the script holds comes back quoted safely: no byte for the terminal, and short.
+      {"{\x1b[2J\a}", 1, 1, "unknown name \"{\\x1B[2J\\x07}\""},
+      {"{steps 1\x1b}", 1, 1, "bad number of steps \"1\\x1B\" in \"{steps 1\\x1B}\""},
+      {"{" + std::string(100000, 'k') + "}", 1, 1, "unknown name \"{" + std::string(39, 'k') + "...\""},
       // What cannot run: before the first key the program shows its title screen, and a key (or a
       // Ctrl-Break) ends the animation before the steps are all there.
       {"{snap t.png}{gif a.gif 2}{steps 2}x", 1, 13,
        "{gif} records the animation, and none runs before the first key"},
       {"{ctrl-break}{csv a.csv 1}{steps 1}x", 1, 13, "{csv} records the animation, and none runs before"},
       {"x\n{gif a.gif 3}{steps 2}\ny", 2, 1,
-       "{gif a.gif 3} records the next 3 steps, but only 2 follow it (with {steps N}) before the next key, "
+       "{gif \"a.gif\" 3} records the next 3 steps, but only 2 follow it (with {steps N}) before the next "
+       "key, "
        "at "
        "line 2, column 23"},
       {"x{gif a.gif 3}{steps 2}{ctrl-break}{steps 1}", 1, 2, "but only 2 follow it"},
+      {"x{gif \x1b.gif 3}", 1, 2, "{gif \"\\x1B.gif\" 3} records the next 3 steps, but only 0"},
       {"x{csv c.csv 2}{steps 1}{snap s.png}", 1, 2,
-       "{csv c.csv 2} records the next 2 steps, but only 1 follow it (with {steps N}) before the script "
+       "{csv \"c.csv\" 2} records the next 2 steps, but only 1 follow it (with {steps N}) before the script "
        "ends"},
       {"x{gif a.gif 1}{steps 1}{gif b.gif 2}y{steps 2}", 1, 24,
-       "{gif b.gif 2} records the next 2 steps, but only 0"},
+       "{gif \"b.gif\" 2} records the next 2 steps, but only 0"},
+      // Two recordings at once into one file: the one would replace the other.
+      {"x{gif x 3}{csv x 3}{steps 3}", 1, 11,
+       "{csv \"x\" 3} records into \"x\" while the {gif \"x\" 3} at line 1, column 2 does: the one would "
+       "replace the other"},
+      {"x{gif out/x.gif 2}{steps 1}{csv ./out/../out//x.gif 1}{steps 1}", 1, 28,
+       "while the {gif \"out/x.gif\" 2} at line 1, column 2 does"},
   };
   for (const MalformedCase& c : cases) {
     const ParsedKeyScript parsed = ParseKeyScript(c.Script);
@@ -195,6 +212,51 @@ TEST(KeyScriptTest, MalformedScriptsAreRefusedWithThePlace) {
     EXPECT_NE(parsed.Error->Message.find(c.Message), std::string::npos)
         << c.Script << ": " << parsed.Error->Message;
     EXPECT_TRUE(parsed.Script.Empty()) << c.Script;
+  }
+}
+
+// A file is one by whatever name it is reached: relative or absolute, or through a link to its folder.
+TEST(KeyScriptTest, TwoRecordingsAtOnceIntoOneFileAreRefusedByAnyOfItsNames) {
+  char folder[] = "/tmp/key_script_test.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string root = folder;
+  std::filesystem::create_directory(root + "/real");
+  std::filesystem::create_directory_symlink("real", root + "/link");
+  const std::string here = std::filesystem::current_path().string();
+  const std::pair<std::string, std::string> same[] = {
+      {"x.csv", here + "/x.csv"},
+      {root + "/real/x.csv", root + "/link/x.csv"},
+      {root + "/real/x.csv", root + "/link/../real/./x.csv"},
+  };
+  for (const auto& [one, other] : same) {
+    const ParsedKeyScript parsed = ParseKeyScript("x{gif " + one + " 1}{csv " + other + " 1}{steps 1}");
+    ASSERT_TRUE(parsed.Error) << one << " " << other;
+    EXPECT_NE(parsed.Error->Message.find("the one would replace the other"), std::string::npos)
+        << parsed.Error->Message;
+  }
+  EXPECT_FALSE(ParseKeyScript("x{gif " + root + "/real/x.csv 1}{csv " + root + "/x.csv 1}{steps 1}").Error);
+  std::filesystem::remove_all(root);
+}
+
+// Each recording under way holds its frames or rows until they are written: so many and no more at once.
+TEST(KeyScriptTest, AtMost64RecordingsRunAtOnce) {
+  for (int count : {64, 65}) {
+    std::string script = "x";
+    int last_column = 0;
+    for (int i = 1; i <= count; ++i) {
+      last_column = static_cast<int>(script.size()) + 1;
+      script += "{gif " + std::to_string(i) + ".gif 2}";
+    }
+    script += "{steps 2}{gif again.gif 1}{steps 1}";
+    const ParsedKeyScript parsed = ParseKeyScript(script);
+    if (count == 64) {
+      EXPECT_FALSE(parsed.Error) << parsed.Error->Message;
+      continue;
+    }
+    ASSERT_TRUE(parsed.Error);
+    EXPECT_EQ(parsed.Error->Column, last_column);
+    EXPECT_EQ(parsed.Error->Message,
+              "{gif \"65.gif\" 2} would make 65 recordings at once: at most 64 may run at once");
   }
 }
 

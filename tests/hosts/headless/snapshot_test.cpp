@@ -233,11 +233,15 @@ TEST_F(SnapshotTest, AFailedWriteKeepsTheFileThatWasThere) {
   std::signal(SIGXFSZ, old_handler);
 }
 
-TEST_F(SnapshotTest, ASnapshotReplacesTheFileWithANewFileOfTheUmask) {
+// A snapshot that replaces a file keeps the file's mode; a new one gets the umask's.
+TEST_F(SnapshotTest, ASnapshotKeepsTheModeOfTheFileItReplaces) {
   const mode_t old_umask = umask(027);
-  for (const char* name : {"s.png", "s.txt"}) {
-    std::ofstream(File(name)) << "the snapshot before";
-    chmod(File(name).c_str(), 0600);
+  for (const char* name : {"s.png", "s.txt", "new.png", "new.txt"}) {
+    const bool replacing = std::string(name).starts_with("s.");
+    if (replacing) {
+      std::ofstream(File(name)) << "the snapshot before";
+      chmod(File(name).c_str(), 0604);
+    }
     std::string error;
     const bool png = std::string(name).ends_with(".png");
     EXPECT_TRUE(Save(png, *machine_, File(name), error)) << error;
@@ -248,10 +252,10 @@ TEST_F(SnapshotTest, ASnapshotReplacesTheFileWithANewFileOfTheUmask) {
     }
     struct stat written {};
     ASSERT_EQ(stat(File(name).c_str(), &written), 0);
-    EXPECT_EQ(written.st_mode & 0777, 0640u) << name;
+    EXPECT_EQ(written.st_mode & 0777, replacing ? 0604u : 0640u) << name;
   }
   umask(old_umask);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2) << Listing(folder_);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 4) << Listing(folder_);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The window host on SDL's dummy video driver, which needs no display: start-up, the two screens as the
-// window shows them at either scale, the keys from SDL's events, the pacing, the mouse's pause and speed, and
-// the hand-back. The last tests run without a
-// display and expect a refusal.
+// The window host on SDL's dummy video driver, which needs no display (its desktop is 1024 x 768): start-up,
+// the two screens as the window shows them at either scale, the keys from SDL's events, the pacing, the
+// mouse's pause and speed, a close request, the size kept between runs, and the hand-back. The state folder
+// is each test's own (XDG_STATE_HOME). The last tests run without a display and expect a refusal.
 #define SDL_MAIN_HANDLED
 #include "hosts/sdl/sdl_host.h"
 
@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -25,10 +27,18 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = Host::Clock;
 
+namespace fs = std::filesystem;
+
 class SdlHostTest : public ::testing::Test {
  protected:
   void Open(int steps_per_second = 0, WindowScale scale = WindowScale::Sharp) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (state_home_.empty()) {
+      std::string name = (fs::temp_directory_path() / "vorti-sdl-host-XXXXXX").string();
+      ASSERT_NE(mkdtemp(name.data()), nullptr);
+      state_home_ = name;
+      setenv("XDG_STATE_HOME", name.c_str(), 1);
+    }
     HostOptions options;
     options.StepsPerSecond = steps_per_second;
     options.Scale = scale;
@@ -39,6 +49,25 @@ class SdlHostTest : public ::testing::Test {
     ASSERT_NE(sdl_, nullptr);
   }
   void SetUp() override { Open(); }
+  void TearDown() override {
+    host_.reset();  // which keeps the state: before its folder goes
+    if (!state_home_.empty()) fs::remove_all(state_home_);
+  }
+
+  std::string StateFile() const { return (state_home_ / "vortimagnetic" / "window").string(); }
+  void PutState(const std::string& text) const {
+    fs::create_directories(state_home_ / "vortimagnetic");
+    std::ofstream(StateFile(), std::ios::binary) << text;
+  }
+  std::string State() const {
+    std::ifstream in(StateFile(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  WindowSize Size() const {
+    WindowSize size;
+    SDL_GetWindowSize(sdl_->Window(), &size.Width, &size.Height);
+    return size;
+  }
 
   std::vector<uint8_t> Keys() const { return {machine_->Keys.begin(), machine_->Keys.end()}; }
   std::string Title() const { return SDL_GetWindowTitle(sdl_->Window()); }
@@ -60,15 +89,16 @@ class SdlHostTest : public ::testing::Test {
     return screen;
   }
 
+  fs::path state_home_;
   std::unique_ptr<Host> host_;
   SdlHost* sdl_ = nullptr;
   std::unique_ptr<Machine> machine_ = std::make_unique<Machine>();
 };
 
-// One event as the test sends it: a key (with its modifiers), a text, the window's closing, a mouse button
-// pressed (Button) or the wheel turned (Button notches, Mod: flipped or not).
+// One event as the test sends it: a key (with its modifiers), a text, SDL's quit (of a signal), a close
+// request, a mouse button pressed (Button) or the wheel turned (Button notches, Mod: flipped or not).
 struct Input {
-  enum class Kind { Key, Text, Quit, Click, Wheel } What = Kind::Key;
+  enum class Kind { Key, Text, Quit, Close, Click, Wheel } What = Kind::Key;
   SDL_Keycode Sym = SDLK_UNKNOWN;
   Uint16 Mod = KMOD_NONE;
   const char* Utf8 = "";
@@ -82,6 +112,9 @@ Input Text(const char* utf8) {
 }
 Input Quit() {
   return {Input::Kind::Quit, SDLK_UNKNOWN, KMOD_NONE, ""};
+}
+Input Close() {
+  return {Input::Kind::Close, SDLK_UNKNOWN, KMOD_NONE, ""};
 }
 Input Click(int button = SDL_BUTTON_LEFT) {
   return {Input::Kind::Click, SDLK_UNKNOWN, KMOD_NONE, "", button};
@@ -107,6 +140,10 @@ void Push(const Input& input) {
       break;
     case Input::Kind::Quit:
       event.type = SDL_QUIT;
+      break;
+    case Input::Kind::Close:
+      event.type = SDL_WINDOWEVENT;
+      event.window.event = SDL_WINDOWEVENT_CLOSE;
       break;
     case Input::Kind::Click:
       event.type = SDL_MOUSEBUTTONDOWN;
@@ -174,7 +211,7 @@ const KeyCase kKeyCases[] = {
     {"LetterKeyAlone", {Key(SDLK_a), Text("a")}, {'a'}},
     {"CtrlC", {Key(SDLK_c, KMOD_LCTRL), Text("c")}, {}, true},
     {"CtrlBreak", {Key(SDLK_PAUSE, KMOD_RCTRL)}, {}, true},
-    {"WindowClosed", {Quit()}, {}, true},
+    {"QuitOfASignal", {Quit()}, {}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, SdlHostKeyTest, ::testing::ValuesIn(kKeyCases),
@@ -267,6 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, SdlHostPictureTest, ::testing::Values(Way::Here, 
 // The window shows what the machine's mode says, decoded through the palette and stretched to 4:3.
 TEST_P(SdlHostPictureTest, ShowsTheTextScreenAtFourToThree) {
   OpenThisWay(0, WindowScale::Integer);
+  SDL_SetWindowSize(sdl_->Window(), 640, 480);
   for (TextCell& cell : machine_->Text) cell = {' ', 0x1F};  // white on blue
   machine_->Cell(0, 0) = {219, 0x1E};                        // a yellow full block
   machine_->Cell(79, 24) = {' ', 0x4F};                      // on red
@@ -428,6 +466,7 @@ TEST_P(SdlHostPictureTest, SharpTextScreenAtFourToThreeLetterboxed) {
 }
 
 TEST_P(SdlHostPictureTest, CursorBlinksWhileALineIsRead) {
+  SDL_SetWindowSize(sdl_->Window(), 640, 480);
   for (TextCell& cell : machine_->Text) cell = {' ', 0x17};
   machine_->CursorColumn = 10;
   machine_->CursorRow = 5;
@@ -635,7 +674,7 @@ TEST_F(SdlHostTest, AKeyEndsThePauseAndReachesTheProgram) {
     EXPECT_FALSE(sdl_->Paused());
     EXPECT_EQ(Keys(), std::vector<uint8_t>{key.What == Input::Kind::Key ? uint8_t{27} : uint8_t{'x'}});
   }
-  // The window's closing too.
+  // A signal's quit too.
   machine_->Keys.clear();
   Push(Click());
   Push(Quit());
@@ -720,6 +759,87 @@ TEST_F(SdlHostTest, AFasterRateShortensTheStepWaitedFor) {
   const Clock::time_point next = Clock::now();
   for (int step = 0; step < 6; ++step) host_->Poll(*machine_);
   EXPECT_GE(Clock::now() - next, 80ms);
+}
+
+// A close request ends the program with 0 in either phase, whether the program polls or waits for a key, also
+// behind a key that would stop the animation first; SDL's quit, which follows it as on a desktop, changes
+// nothing. The way out keeps the window's size.
+TEST_F(SdlHostTest, ACloseRequestEndsTheProgramWithZero) {
+  struct Case {
+    const char* Name;
+    DisplayMode Mode;
+    bool Waits;
+    std::vector<Input> Events;
+  };
+  const Case cases[] = {
+      {"text phase, a line read", DisplayMode::Text, true, {Close(), Quit()}},
+      {"text phase, behind an answer's keys",
+       DisplayMode::Text,
+       true,
+       {Text("5"), Key(SDLK_ESCAPE), Close(), Quit()}},
+      {"graphics phase", DisplayMode::Graphics, false, {Close(), Quit()}},
+      {"graphics phase, behind a key", DisplayMode::Graphics, false, {Text("x"), Close(), Quit()}},
+      {"graphics phase, paused", DisplayMode::Graphics, false, {Click(), Close(), Quit()}},
+  };
+  for (const Case& c : cases) {
+    machine_->Mode = c.Mode;
+    fs::remove(StateFile());
+    EXPECT_EXIT(
+        {
+          AttachHost(*host_);  // as the program has it: the way out hands the window back
+          for (const Input& input : c.Events) Push(input);
+          if (c.Waits) {
+            host_->WaitForKey(*machine_, std::nullopt);
+          } else {
+            host_->Poll(*machine_);
+          }
+          std::exit(99);  // the process went on
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.Name;
+    EXPECT_EQ(State(), "# vortimagnetic's window as it was left\nwidth=869\nheight=652\n") << c.Name;
+  }
+}
+
+TEST_F(SdlHostTest, TheWindowOpensAsItWasLeft) {
+  // The first run: 85 % of the dummy's desktop at 4:3.
+  EXPECT_EQ(Size(), (WindowSize{869, 652}));
+  host_.reset();
+  EXPECT_EQ(State(), "# vortimagnetic's window as it was left\nwidth=869\nheight=652\n");
+  PutState("width=700\nheight=500\nlater=kept\n");
+  Open();
+  EXPECT_EQ(Size(), (WindowSize{700, 500}));
+  SDL_SetWindowSize(sdl_->Window(), 800, 600);
+  host_->Poll(*machine_);
+  host_.reset();
+  EXPECT_EQ(State(), "# vortimagnetic's window as it was left\nwidth=800\nheight=600\nlater=kept\n");
+  // Larger than the desktop of today: cut down to it.
+  PutState("width=2560\nheight=600\n");
+  Open();
+  EXPECT_EQ(Size(), (WindowSize{1024, 600}));
+}
+
+TEST_F(SdlHostTest, FullScreenKeepsTheWindowsSize) {
+  SDL_SetWindowSize(sdl_->Window(), 720, 540);
+  host_->Poll(*machine_);
+  Push(Key(SDLK_F11));
+  host_->Poll(*machine_);
+  ASSERT_TRUE(sdl_->FullScreen());
+  host_.reset();
+  EXPECT_EQ(State(), "# vortimagnetic's window as it was left\nwidth=720\nheight=540\n");
+}
+
+TEST_F(SdlHostTest, ABrokenStateIsPassedOverInOneLine) {
+  host_.reset();
+  PutState("width=800\n");
+  ::testing::internal::CaptureStderr();
+  Open();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "vortimagnetic: the window's state " + StateFile() +
+                " is ignored: line 1: width is given without height\n");
+  EXPECT_EQ(Size(), (WindowSize{869, 652}));
+  host_.reset();
+  EXPECT_EQ(State(), "# vortimagnetic's window as it was left\nwidth=869\nheight=652\n");
 }
 
 TEST_F(SdlHostTest, HandBackTwiceIsHarmless) {

@@ -12,8 +12,12 @@ require() {
       exit $kSkip
     fi
   done
+  # The help is read whole first: grep -q would stop reading at its match, and the program's write of the
+  # rest would fail (exit 9, or SIGPIPE), which pipefail takes for the pipeline's status.
+  local help
+  help=$("$program" --help 2>/dev/null)
   for host in $3; do
-    if ! "$program" --help 2>/dev/null | grep -Eq "this build has:.*\<$host\>"; then
+    if ! grep -Eq "this build has:.*\<$host\>" <<<"$help"; then
       echo "skipped: $program has no --host=$host in this build"
       exit $kSkip
     fi

@@ -70,8 +70,10 @@ struct Parent {
 
 // Runs child on a fresh 80 x 25 pseudo-terminal that is its controlling terminal and its standard input,
 // output and error, and calls watch each time output came (and every 20 ms) until the child has ended. The
-// parent keeps the terminal open, so its settings can be compared before and after. Without reading, the
-// terminal takes no more output once its buffer is full, as a stalled one would.
+// child's TERM names the terminal that VirtualTerminal reads, whatever the caller's was (cron and CI runners
+// often have none); a child that means another sets its own. The parent keeps the terminal open, so its
+// settings can be compared before and after. Without reading, the terminal takes no more output once its
+// buffer is full, as a stalled one would.
 PtyRun RunOnPty(const std::function<void()>& child, const std::function<void(const Parent&)>& watch,
                 bool reading = true) {
   PtyRun run;
@@ -91,6 +93,7 @@ PtyRun RunOnPty(const std::function<void()>& child, const std::function<void(con
   if (pid == 0) {
     close(master);
     if (login_tty(slave) != 0) _exit(98);
+    setenv("TERM", "xterm-256color", 1);
     child();
     _exit(97);
   }

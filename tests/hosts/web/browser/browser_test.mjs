@@ -136,6 +136,10 @@ async function serverChecks(site) {
     fs.writeFileSync(path.join(root, "sub", "index.html"), "sub");
     fs.writeFileSync(path.join(fixture, "secret.txt"), "secret");
     fs.symlinkSync(path.join(fixture, "secret.txt"), path.join(root, "link.txt"));
+    // A sibling whose name begins with the folder's: inside it by the name's letters, not by its path.
+    fs.mkdirSync(path.join(fixture, "site2"));
+    fs.writeFileSync(path.join(fixture, "site2", "secret.txt"), "secret beside");
+    fs.symlinkSync(path.join(fixture, "site2", "secret.txt"), path.join(root, "beside.txt"));
     fs.symlinkSync(path.join(fixture, "secret.txt"), path.join(root, "out", "index.html"));
     const fixtureServer = await serve(root);
     try {
@@ -147,6 +151,9 @@ async function serverChecks(site) {
         ["/..%2fsecret.txt", [403, 404]],
         ["/sub/..%2f..%2fsecret.txt", [403, 404]],
         ["/link.txt", [403, 404]],
+        ["/../site2/secret.txt", [403, 404]],
+        ["/%2e%2e/site2/secret.txt", [403, 404]],
+        ["/beside.txt", [403, 404]],
         ["/out/", [403, 404]],
         ["/%00", [400]],
         ["/%e0%a4%a", [400]],
@@ -407,7 +414,14 @@ async function panelChecks(context, url) {
   check("the tip moves on its path with the animation", (await tipAt()) !== tip0);
 
   // The same coils typed by hand: the same captions, and the panel reads the answers back from the dialog.
-  const typed = await openPage(context, url, wideScreen, errors);
+  // At ?rate=25, which the slider takes among its speeds, between 20 and 30.
+  const typed = await openPage(context, url + "?rate=25", wideScreen, errors);
+  const speed25 = await typed.evaluate(() => {
+    const speed = document.getElementById("speed");
+    return [document.getElementById("speed-value").textContent, speed.value, speed.max, speed.disabled];
+  });
+  check("?rate=25 is among the slider's speeds, between 20 and 30, and its label says 25",
+        speed25.join(" ") === "25 6 11 false", speed25.join(" "));
   await screenWhen(typed, "typed-title", titleShown, 10_000);
   await typeAnswers(typed, kThreePhase);
   s = await screenWhen(typed, "typed-three-phase", graphicsShown, 10_000);
@@ -431,18 +445,48 @@ async function panelChecks(context, url) {
   await typed.close();
 
   // Answers that the dialog's rows do not hold whole (a refused one wrapped, its rest left at the start of
-  // the row): the panel says so and claims nothing.
-  const unread = await openPage(context, url, wideScreen, errors);
+  // the row; one that reaches the row's last column): the pass is read in the program's state, so the panel
+  // knows it all the same, and the machine's speeds of the query with it.
+  const unread = await openPage(context, url + "?pole-pairs=2&slip=0.04", wideScreen, errors);
   await screenWhen(unread, "unread-title", titleShown, 10_000);
-  await typeAnswers(unread, ["2", "0", "1".repeat(41) + "x", "10", "50", "0", "90", "10", "50", "90"]);
+  await typeAnswers(unread, ["2", "0", "1".repeat(41) + "x", "10", "50", "0", "90", "10", "50",
+                             "0".repeat(27) + "90"]);
   s = await screenWhen(unread, "unread", graphicsShown, 10_000);
   await unread.waitForTimeout(300);
   said = await analysisShown(unread);
-  const note = await unread.evaluate(() => document.getElementById("a-note").textContent);
-  check("answers that the dialog's rows may not hold whole: every value of the panel \"—\", and why",
-        graphicsShown(s) && Object.entries(said).every(([id, text]) => id === "a-step" || text === "—") &&
-        note.includes("the answers cannot be read back"), `${JSON.stringify(said)} ${note}`);
+  check("answers that no dialog row holds whole: the panel knows the pass, its machine from the query",
+        graphicsShown(s) && said["a-coils"] === "0,10,50,0;90,10,50,90" &&
+        said["a-kind"] === "circolare (circular)" && said["a-rotation"] === "orario (clockwise)" &&
+        said["a-speed"] === "1500 giri/min, p = 2" && said["a-rotor"] === "1440 giri/min, 2 Hz, s = 0.04",
+        JSON.stringify(said));
+  // A coil too fast for the animation: the panel says what the screen shows instead.
+  const step = await unread.evaluate(() => new Promise((resolve) => {
+    const before = Module.onStep;
+    Module.onStep = (...args) => {
+      before(...args);
+      Module.onStep = before;
+      resolve(Array.from(args[4]));
+    };
+  }));
+  check("each step brings its numbers: the time and the tip first, then the coils, H+ and H-, the machine",
+        step.length === 16 && Number.isNaN(step[7]) && Math.abs(Math.hypot(step[1], step[2]) - 10) < 1e-9 &&
+        Math.abs(step[13] + 1500) < 1e-6 && step[15] >= 0 && step[15] < 360, JSON.stringify(step));
   await unread.close();
+  const aliased = await openPage(context, url + "?coils=0,10,50,0;90,10,5000,0", wideScreen, errors);
+  s = await screenWhen(aliased, "aliased", graphicsShown, 15_000);
+  await aliased.waitForTimeout(300);
+  const notes = () => aliased.evaluate(() => document.getElementById("a-notes").textContent);
+  const italian = await notes();
+  said = await analysisShown(aliased);
+  check("a coil of 100 times the slowest frequency: the panel warns that the screen shows another field",
+        italian.includes("Attenzione: la bobina 2 oscilla 50 o più volte") && italian.includes("(aliasing)") &&
+        said["a-kind"] === "frequenze diverse (mixed frequencies)" && !("a-speed" in said),
+        `${italian} ${JSON.stringify(said)}`);
+  await aliased.click("#help-language");
+  const english = await notes();
+  check("the notes in English one click away, with the questions", english.includes("Coil 2 changes 50 or more") &&
+        !english.includes("Attenzione"), english);
+  await aliased.close();
 
   // Pause holds the picture and its readouts; Step draws exactly one step more.
   await wide.click("#pause");
@@ -511,6 +555,30 @@ async function panelChecks(context, url) {
   await wide.waitForTimeout(300);
   const resumed = await stepShown(wide);
   check("Go on lets the animation run again", resumed > stepped, `step ${stepped}, then ${resumed}`);
+  // The slider's speeds are the module's, those of the window's mouse wheel (hosts/common/step_pacing.h):
+  // each labelled, each kept in the address.
+  const kSpeeds = ["1", "2", "5", "10", "15", "20", "30", "60", "120", "240", "max"];
+  const speeds = await wide.evaluate(() => {
+    const speed = document.getElementById("speed");
+    const label = () => document.getElementById("speed-value").textContent;
+    const at = [speed.value, label()];
+    const shown = [], kept = [], module = [];
+    for (let i = 0; i <= Number(speed.max); i++) {
+      speed.value = String(i);
+      speed.dispatchEvent(new Event("input"));
+      shown.push(label());
+      kept.push(new URL(window.location.href).searchParams.getAll("rate").join());
+    }
+    const rate = Module._vorti_step_rate;
+    for (let i = 0, s; typeof rate === "function" && (s = rate(i)) >= 0; i++)
+      module.push(s === 0 ? "max" : String(s));
+    return { at, shown, kept, module };
+  });
+  check("the speeds are the module's list, each with its label and in the address, from 60 at the start",
+        speeds.at.join() === "7,60" && speeds.shown.join() === kSpeeds.join() &&
+        speeds.module.join() === kSpeeds.join() &&
+        speeds.kept.join() === kSpeeds.map((label) => label === "max" ? "0" : label).join(),
+        JSON.stringify(speeds));
   await wide.evaluate(() => {
     const speed = document.getElementById("speed");
     speed.value = "0";
@@ -768,16 +836,21 @@ async function main() {
     // The query takes the page's options only; the others are refused in the page's terms, at once: no read
     // of a file, no prompt. A page that hangs counts as a failure, not as the end of the test.
     for (const [query, reason] of [
-      ["?keys-file=/dev/urandom", "?keys-file is not an option of the page"],
-      ["?keys-file=/dev/tty", "?keys-file is not an option of the page"],
-      ["?host=headless", "?host is not an option of the page"],
-      ["?full-screen", "?full-screen is not an option of the page"],
+      ["?keys-file=/dev/urandom", "\"?keys-file\" is not an option of the page"],
+      ["?keys-file=/dev/tty", "\"?keys-file\" is not an option of the page"],
+      ["?host=headless", "\"?host\" is not an option of the page"],
+      ["?full-screen", "\"?full-screen\" is not an option of the page"],
       ["?rate=", "?rate needs a whole number of steps per second from 0, as in ?rate=30"],
       ["?rate=fast", "?rate needs a whole number of steps per second from 0, as in ?rate=30, not \"fast\""],
       ["?help=yes", "?help takes no value"],
+      // The panel would read one of the two, the program the other.
+      ["?rate=5&rate=600", "?rate is given more than once"],
+      ["?preset=two-phase&preset=elliptical", "?preset is given more than once"],
+      // Not cut at the NUL into ?help.
+      ["?help=%00junk", "?help has a NUL (%00) in its value"],
       ["?coils=0,10,50,0;90,0,50,0", "?coils: coil 2, field \"0\": must be greater than 0"],
       ["?preset=nonsense", "no preset \"nonsense\"; the presets are three-phase, three-phase-reversed, two-phase, " +
-                           "elliptical, pulsating, two-frequencies"],
+                           "elliptical, pulsating, two-frequencies, open-phase, unbalanced"],
       ["?preset=two-phase&coils=0,10,50,0;90,10,50,90", "give the coils with ?coils or ?preset, not both"],
     ]) {
       const r = await endedPage(context, url + query);
