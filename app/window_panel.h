@@ -1,6 +1,7 @@
-// What the window's panel needs of the app (hosts/sdl/panel_model.h): the presets, the pass that the dialog's
-// rows show with its analysis and the numbers of each step, the keys that take a coil list, and the headless
-// host's picture and GIF writers for its files. Portable, so that it is tested without a window.
+// What the window's panel needs of the app (hosts/sdl/panel_model.h): the presets, the pass whose field
+// turns as the classroom model has it (its readouts and notes, the tip's path, the explorer's parts, the
+// numbers of each step for the machine's pole pairs and slip), the keys that take a coil list, and the
+// headless host's picture and GIF writers for its files. Portable, so that it is tested without a window.
 #pragma once
 
 #include <memory>
@@ -9,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/web_panel.h"
+#include "classroom/pass.h"
 #include "hosts/sdl/panel_model.h"
 
 namespace vorti {
@@ -17,9 +18,12 @@ namespace vorti {
 class WindowPanel : public panel::Model {
  public:
   std::vector<panel::Preset> Presets() override;
+  // The pass in the program's coil table (app/running_pass.h), analysed once for each new table.
   std::optional<panel::Pass> PassOfAnimation(const Machine& machine,
                                              const panel::MachineSettings& settings) override;
   panel::StepNumbers StepOf(int64_t step, const panel::MachineSettings& settings) override;
+  // In the graphics a key (Enter) stops the animation before the answers; in the text phase the dialog must
+  // ask its first question, whose line being typed ESC clears first.
   panel::Take TakeCoils(const Machine& machine, std::string_view coil_list) override;
   bool WritesFiles() const override;
   bool SavePicture(const Machine& machine, const std::string& path, std::string& error) override;
@@ -27,11 +31,11 @@ class WindowPanel : public panel::Model {
                                               std::string& error) override;
 
  private:
-  std::optional<PanelPass> pass_;  // of the animation that runs
+  std::optional<classroom::Pass> pass_;  // of the animation that runs
 };
 
 // Whether the dialog asks its first question, how many coils, with the cursor on its answer: the one place
-// where a coil list can be typed in the text phase, the line being typed cleared first.
+// where a coil list can be typed in the text phase.
 bool DialogAsksCoilCount(const Machine& machine);
 
 }  // namespace vorti

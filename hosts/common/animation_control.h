@@ -1,8 +1,8 @@
-// A host's hold on the animation (the page's panel, the window's): which step the picture shows, the pause and
-// single steps while paused. The program polls the keyboard once per animation step, after the step's last
-// pixel, and only there: the step shown is the count of polls since the animation began, less one. After a
-// poll that leaves a key (or a Ctrl-Break) for the program the animation ends, as the program stops at the key
-// it finds; the pause ends with it.
+// A host's hold on the animation (the page's panel, the window's): which step the picture shows, the pause
+// and single steps while paused. The program polls the keyboard once per animation step, after the step's
+// last pixel, and only there: the step shown is the count of polls since the animation began, less one. After
+// a poll that leaves a key (or a Ctrl-Break) for the program the animation ends, as the program stops at the
+// key it finds; the pause ends with it.
 #pragma once
 
 #include <cstdint>

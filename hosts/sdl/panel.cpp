@@ -154,7 +154,8 @@ PanelRequests Panel::Build(const PanelView& view, float width, float height) {
   constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                       ImGuiWindowFlags_NoSavedSettings |
                                       ImGuiWindowFlags_NoBringToFrontOnFocus;
-  ImGui::PushStyleColor(ImGuiCol_Border, view.Focused ? kFocusColour : ImGui::GetStyleColorVec4(ImGuiCol_Border));
+  ImGui::PushStyleColor(ImGuiCol_Border,
+                        view.Focused ? kFocusColour : ImGui::GetStyleColorVec4(ImGuiCol_Border));
   ImGui::Begin("panel", nullptr, kFlags | ImGuiWindowFlags_AlwaysVerticalScrollbar);
   ImGui::PopStyleColor();
   if (view.Pass && view.Pass->CoilList != editor_source_ && !editor_edited_) FillEditor(*view.Pass);
@@ -217,8 +218,8 @@ void Panel::Presets(const PanelView& view, PanelRequests& out) {
 void Panel::Animation(const PanelView& view, PanelRequests& out) {
   if (!Section("Animazione (animation)", true)) return;
   ImGui::BeginDisabled(!view.Animating);
-  const std::string pause = view.Paused ? ButtonLabel("Continua", "go on", "pause")
-                                        : ButtonLabel("Pausa", "pause", "pause");
+  const std::string pause =
+      view.Paused ? ButtonLabel("Continua", "go on", "pause") : ButtonLabel("Pausa", "pause", "pause");
   if (ImGui::Button(pause.c_str())) out.TogglePause = true;
   Name("pause");
   ImGui::EndDisabled();
@@ -261,11 +262,11 @@ void Panel::Animation(const PanelView& view, PanelRequests& out) {
   Words("passi", "steps");
   ImGui::EndDisabled();
   if (recording) {
-    Words("GIF: " + std::to_string(view.RecordedSteps) + " di " + std::to_string(view.RecordingSteps) + " passi",
+    Words("GIF: " + std::to_string(view.RecordedSteps) + " di " + std::to_string(view.RecordingSteps) +
+              " passi",
           std::to_string(view.RecordedSteps) + " of " + std::to_string(view.RecordingSteps) + " steps");
   }
-  if (!view.WritesFiles)
-    ImGui::TextDisabled("Questa versione non scrive file (this build writes no files)");
+  if (!view.WritesFiles) ImGui::TextDisabled("Questa versione non scrive file (this build writes no files)");
   Message(view);
 }
 
@@ -346,12 +347,14 @@ void Panel::Explorer(const PanelView& view, PanelRequests& out) {
   panel::MachineSettings machine = machine_;
   Words("Coppie polari", "pole pairs");
   ImGui::SetNextItemWidth(-1);
-  if (ImGui::InputInt("##pole-pairs", &machine.PolePairs, 1, 1)) machine.PolePairs = std::clamp(machine.PolePairs, 1, 12);
+  if (ImGui::InputInt("##pole-pairs", &machine.PolePairs, 1, 1))
+    machine.PolePairs = std::clamp(machine.PolePairs, 1, 12);
   Name("pole-pairs");
   Words("Scorrimento", "slip");
   float slip = static_cast<float>(machine.Slip);
   ImGui::SetNextItemWidth(-1);
-  if (ImGui::SliderFloat("##slip", &slip, 0.0f, 1.0f, "%.3f")) machine.Slip = std::clamp(double{slip}, 0.0, 1.0);
+  if (ImGui::SliderFloat("##slip", &slip, 0.0f, 1.0f, "%.3f"))
+    machine.Slip = std::clamp(double{slip}, 0.0, 1.0);
   Name("slip");
   if (!(machine == machine_)) {
     machine_ = machine;
@@ -373,7 +376,8 @@ void Panel::Explorer(const PanelView& view, PanelRequests& out) {
     for (size_t k = 0; k < pass->CoilAxes.size(); ++k) {
       const panel::Point axis = pass->CoilAxes[k];
       const panel::Point end{axis.X * largest * 1.2, axis.Y * largest * 1.2};
-      draw->AddLine(frame.At({-end.X, -end.Y}), frame.At(end), (kCoilColours[k % 3] & 0x00FFFFFF) | 0x50000000);
+      draw->AddLine(frame.At({-end.X, -end.Y}), frame.At(end),
+                    (kCoilColours[k % 3] & 0x00FFFFFF) | 0x50000000);
     }
     if (view.Numbers && view.Step >= 0) {
       const panel::StepNumbers& step = *view.Numbers;
@@ -389,16 +393,17 @@ void Panel::Explorer(const PanelView& view, PanelRequests& out) {
       if (pass->Rotor && step.RotorDeg) {
         const float radius = side * 0.12f;
         draw->AddCircle(centre, radius, kAxisColour, 0, thickness);
-        draw->AddLine(frame.Towards(*step.RotorDeg + 180, radius), frame.Towards(*step.RotorDeg, radius), kWhite,
-                      thickness);
+        draw->AddLine(frame.Towards(*step.RotorDeg + 180, radius), frame.Towards(*step.RotorDeg, radius),
+                      kWhite, thickness);
       }
       for (size_t k = 0; k < step.Coils.size(); ++k)
         Arrow(draw, centre, frame.At(step.Coils[k]), kCoilColours[k % 3], thickness);
       if (rotating_fields_ && pass->RotatingFields && step.Forward && step.Backward) {
         const ImVec2 forward = frame.At(*step.Forward);
         Arrow(draw, centre, forward, kForwardColour, thickness);
-        Arrow(draw, forward, ImVec2(forward.x + frame.At(*step.Backward).x - centre.x,
-                                    forward.y + frame.At(*step.Backward).y - centre.y),
+        Arrow(draw, forward,
+              ImVec2(forward.x + frame.At(*step.Backward).x - centre.x,
+                     forward.y + frame.At(*step.Backward).y - centre.y),
               kBackwardColour, thickness);
       }
       Arrow(draw, centre, frame.At(step.Tip), kWhite, thickness * 1.5f);
@@ -474,7 +479,8 @@ void Panel::CoilEditor(const PanelView& view, PanelRequests& out) {
   Name("take");
   ImGui::SameLine();
   ImGui::BeginDisabled(!view.Pass);
-  if (ImGui::Button(ButtonLabel("Dal campo", "from the field", "refill").c_str()) && view.Pass) FillEditor(*view.Pass);
+  if (ImGui::Button(ButtonLabel("Dal campo", "from the field", "refill").c_str()) && view.Pass)
+    FillEditor(*view.Pass);
   Name("refill");
   ImGui::EndDisabled();
 }
@@ -487,7 +493,8 @@ void Panel::Questions() {
       {"Numeri con il punto, non la virgola: 2.5", "Numbers with a point, not a comma: 2.5"},
       {"Senza unità di misura: 50, non 50 Hz", "No units: 50, not 50 Hz"},
       {"Campo e frequenza maggiori di 0", "Field and frequency above 0"},
-      {"Orientamento diverso da quello della bobina precedente", "An orientation different from the previous coil's"},
+      {"Orientamento diverso da quello della bobina precedente",
+       "An orientation different from the previous coil's"},
       {"ESC cancella la riga che si sta scrivendo", "ESC clears the line being typed"},
       {"Un tasto qualsiasi ferma il campo; per finire, ESC mentre il campo ruota",
        "Any key stops the field; to end, press ESC while the field turns"},

@@ -1,6 +1,6 @@
 // The window's panel as Dear ImGui widgets: the presets, the animation's controls (pause, one step, the pace,
-// full screen, the picture saved, a GIF of the next steps), the field's analysis with the tip on its path, the
-// explorer of the field and the machine, the coil editor, what the questions accept and the keys and the
+// full screen, the picture saved, a GIF of the next steps), the field's analysis with the tip on its path,
+// the explorer of the field and the machine, the coil editor, what the questions accept and the keys and the
 // mouse. It draws what the host and the app's panel::Model give it and asks the host for what is to be done;
 // it knows nothing of SDL, so that a test can run it on an ImGui context of its own.
 #pragma once
@@ -25,10 +25,10 @@ struct PanelView {
   bool FullScreen = false;
   bool WritesFiles = false;
   const std::vector<panel::Preset>* Presets = nullptr;
-  const panel::Pass* Pass = nullptr;  // of the animation that runs or ran last, or none
+  const panel::Pass* Pass = nullptr;            // of the animation that runs or ran last, or none
   const panel::StepNumbers* Numbers = nullptr;  // of Step
-  std::string TakenPreset;  // the preset that the panel took last, for its button
-  panel::Words Message;       // the outcome of the last action: a file written, a take refused
+  std::string TakenPreset;                      // the preset that the panel took last, for its button
+  panel::Words Message;  // the outcome of the last action: a file written, a take refused
   bool MessageIsError = false;
   int RecordedSteps = -1;  // of a GIF under way, -1 when none
   int RecordingSteps = 0;  // its length
@@ -43,7 +43,7 @@ struct PanelRequests {
   bool ToggleFullScreen = false;
   bool SavePicture = false;
   std::optional<int> Rate;
-  std::optional<std::string> Take;  // a coil list
+  std::optional<std::string> Take;        // a coil list
   std::optional<std::string> TakePreset;  // its preset's name, with Take
   std::optional<int> RecordSteps;
   std::optional<panel::MachineSettings> Settings;  // new settings for the explorer and the speeds

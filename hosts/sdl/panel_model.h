@@ -57,8 +57,8 @@ struct Pass {
   std::vector<std::array<std::string, 4>> Coils;
   std::vector<Readout> Readouts;
   std::vector<Words> Notes;
-  // The resultant's tip over the time that PathSpan covers, in A/m: the repeat period, closed, or a stretch of
-  // a path that never repeats. Empty where it cannot be drawn.
+  // The resultant's tip over the time that PathSpan covers, in A/m: the repeat period, closed, or a stretch
+  // of a path that never repeats. Empty where it cannot be drawn.
   std::vector<Point> Path;
   double PathSpan = 0;  // s
   // What the explorer draws that stays the same through the pass: each coil's axis (a unit vector), the
@@ -66,9 +66,9 @@ struct Pass {
   std::vector<Point> CoilAxes;
   double LargestCoil = 0;
   double Largest = 0;
-  bool RotatingFields = false;  // H+ and H- are drawn
-  bool FieldPoles = false;      // the machine's north and south poles
-  bool Rotor = false;           // the rotor's mark
+  bool RotatingFields = false;       // H+ and H- are drawn
+  bool FieldPoles = false;           // the machine's north and south poles
+  bool Rotor = false;                // the rotor's mark
   std::optional<Words> MachineNote;  // why a part of the machine is not drawn
 };
 
@@ -76,10 +76,10 @@ struct Pass {
 struct StepNumbers {
   double Time = 0;  // s
   Point Tip;
-  std::vector<Point> Coils;  // each coil's field along its axis
+  std::vector<Point> Coils;       // each coil's field along its axis
   std::optional<Point> Forward;   // H+
   std::optional<Point> Backward;  // H-
-  std::vector<double> NorthDeg;        // the machine's poles, mechanical degrees counter-clockwise
+  std::vector<double> NorthDeg;   // the machine's poles, mechanical degrees counter-clockwise
   std::vector<double> SouthDeg;
   std::optional<double> RotorDeg;  // the rotor's mark
 };
@@ -112,7 +112,8 @@ class Model {
   virtual std::vector<Preset> Presets() = 0;
   // At an animation's first key poll, and again when the machine's settings change: the pass whose field
   // turns, or none where it cannot be known.
-  virtual std::optional<Pass> PassOfAnimation(const vorti::Machine& machine, const MachineSettings& settings) = 0;
+  virtual std::optional<Pass> PassOfAnimation(const vorti::Machine& machine,
+                                              const MachineSettings& settings) = 0;
   // The numbers of step `step` (from 0) of that pass.
   virtual StepNumbers StepOf(int64_t step, const MachineSettings& settings) = 0;
   // The keys that take coil_list as the next pass's answers, the machine being as it is now: in the graphics
@@ -125,7 +126,7 @@ class Model {
   virtual bool SavePicture(const vorti::Machine& machine, const std::string& path, std::string& error) = 0;
   // A GIF of the next steps, as the headless host's {gif} writes it; nullptr with why when it cannot start.
   virtual std::unique_ptr<Recording> RecordGif(const std::string& path, int steps_per_second,
-                                                    std::string& error) = 0;
+                                               std::string& error) = 0;
 };
 
 }  // namespace vorti::panel

@@ -72,7 +72,8 @@ bool PanelWindow::Open(SDL_Window* window, SDL_Renderer* renderer, int font_pixe
     config.SizePixels = static_cast<float>(font_pixels);
     io.Fonts->AddFontDefault(&config);
   }
-  if (!ImGui_ImplSDL2_InitForSDLRenderer(window) || (backends_ = true, !ImGui_ImplSDLRenderer_Init(renderer))) {
+  if (!ImGui_ImplSDL2_InitForSDLRenderer(window) ||
+      (backends_ = true, !ImGui_ImplSDLRenderer_Init(renderer))) {
     error = "the panel cannot start on this renderer";
     Close();
     return false;
@@ -178,7 +179,8 @@ bool PanelWindow::TakeEvent(const SDL_Event& event, const WindowRect& place, flo
   }
 }
 
-bool PanelWindow::RunFrame(const PanelView& view, const WindowRect& place, float scale, PanelRequests& requests) {
+bool PanelWindow::RunFrame(const PanelView& view, const WindowRect& place, float scale,
+                           PanelRequests& requests) {
   if (!context_ || place.Width <= 0 || place.Height <= 0) return false;
   ImGui::SetCurrentContext(context_);
   ImGui_ImplSDLRenderer_NewFrame();
@@ -189,7 +191,8 @@ bool PanelWindow::RunFrame(const PanelView& view, const WindowRect& place, float
   io.DisplaySize = ImVec2(static_cast<float>(place.Width), static_cast<float>(place.Height));
   io.DisplayFramebufferScale = ImVec2(1, 1);
   if (mouse.x != -FLT_MAX && mouse.y != -FLT_MAX) {
-    io.MousePos = ImVec2(mouse.x * scale - static_cast<float>(place.X), mouse.y * scale - static_cast<float>(place.Y));
+    io.MousePos =
+        ImVec2(mouse.x * scale - static_cast<float>(place.X), mouse.y * scale - static_cast<float>(place.Y));
   }
   ImGui::NewFrame();
   if (focus_changed_) {
@@ -246,8 +249,9 @@ bool PanelWindow::Render(ImDrawData* data, const WindowRect& place) {
     direct_ = true;
     return true;
   }
-  SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(kBackground.x * 255), static_cast<Uint8>(kBackground.y * 255),
-                         static_cast<Uint8>(kBackground.z * 255), 255);
+  SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(kBackground.x * 255),
+                         static_cast<Uint8>(kBackground.y * 255), static_cast<Uint8>(kBackground.z * 255),
+                         255);
   SDL_RenderClear(renderer_);
   ImGui_ImplSDLRenderer_RenderDrawData(data);
   SDL_SetRenderTarget(renderer_, nullptr);

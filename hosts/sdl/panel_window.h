@@ -38,8 +38,8 @@ class PanelWindow {
   PanelWindow(const PanelWindow&) = delete;
   PanelWindow& operator=(const PanelWindow&) = delete;
 
-  // On the window's renderer; font_pixels as PanelFontPixels gives. Says in one line on standard error what it
-  // has to do without (its font).
+  // On the window's renderer; font_pixels as PanelFontPixels gives. Says in one line on standard error what
+  // it has to do without (its font).
   bool Open(SDL_Window* window, SDL_Renderer* renderer, int font_pixels, std::string& error);
   void Close() noexcept;
   // The display has gone: what the panel holds of it is let go of without a word to it.
@@ -48,7 +48,8 @@ class PanelWindow {
 
   // The room that the panel asks for, in the renderer's pixels: its width beside the picture, its height
   // below it.
-  int BesideWidth() const { return 22 * font_pixels_; }
+  int BesideWidth() const { return BesideWidthFor(font_pixels_); }
+  static int BesideWidthFor(int font_pixels) { return 22 * font_pixels; }
   int BelowHeight() const { return 15 * font_pixels_; }
 
   bool Focused() const { return focused_; }
@@ -64,8 +65,8 @@ class PanelWindow {
   void AskFrame() { frames_wanted_ = std::max(frames_wanted_, 1); }
   bool FrameWanted() const { return frames_wanted_ > 0; }
 
-  // Builds a frame of the panel at place (scale as for TakeEvent), drawing it into the panel's texture where it changed. Returns
-  // whether what the panel shows has changed; the person's requests go to requests.
+  // Builds a frame of the panel at place (scale as for TakeEvent), drawing it into the panel's texture where
+  // it changed. Returns whether what the panel shows has changed; the person's requests go to requests.
   bool RunFrame(const PanelView& view, const WindowRect& place, float scale, PanelRequests& requests);
   // Draws the panel as the last frame left it into the renderer's target at place.
   bool Draw(const WindowRect& place);

@@ -29,6 +29,9 @@ if [ "${1:-}" != "--inside" ]; then
     echo "FAILED: the headless host could not take the snapshots"
     exit 1
   fi
+  # The picture alone: the panel as hidden by F1 in an earlier run.
+  mkdir -p "$work/state/vortimagnetic"
+  printf 'panel=hidden\n' >"$work/state/vortimagnetic/window"
   xvfb-run -a -s "-screen 0 1366x768x24 -fbdir $work" bash "$0" --inside "$program" "$checker" "$work" "$keep"
   exit $?
 fi
@@ -38,6 +41,7 @@ checker=$3
 work=$4
 keep=$5
 screen=$work/Xvfb_screen0
+export XDG_STATE_HOME=$work/state
 
 trap stop_program EXIT
 
@@ -85,10 +89,10 @@ for answer in 2 0 10 50 0 90 10 50 90; do
   xdotool type --delay 20 "$answer"
   xdotool key Return
 done
-wait_for_title "vortimagnetic - 2 steps/s"
+wait_for_title "vortimagnetic - two-phase - 2 steps/s"
 
 xdotool mousemove --window "$window" 683 384 click 1
-wait_for_title "vortimagnetic - paused (2 steps/s)"
+wait_for_title "vortimagnetic - two-phase - paused"
 sleep 0.3
 cp "$screen" "$work/paused.xwd"
 ticks=$(getconf CLK_TCK)
@@ -107,9 +111,8 @@ echo "the screenshot: $shot"
 
 # The wheel while paused, then a click goes on at the new rate.
 xdotool click 4
-wait_for_title "vortimagnetic - paused (5 steps/s)"
 xdotool click 1
-wait_for_title "vortimagnetic - 5 steps/s"
+wait_for_title "vortimagnetic - two-phase - 5 steps/s"
 changed=0
 for _ in $(seq 20); do
   cmp -s "$screen" "$work/paused.xwd" || { changed=1 && break; }
@@ -119,7 +122,7 @@ done
 
 # Paused again, ESC ends the pause and reaches the program, which ends.
 xdotool click 1
-wait_for_title "vortimagnetic - paused (5 steps/s)"
+wait_for_title "vortimagnetic - two-phase - paused"
 xdotool key Escape
 for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || break
