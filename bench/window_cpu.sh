@@ -2,9 +2,10 @@
 # The window host's CPU time while the field turns: the program's share of a core over SECONDS of the
 # animation (three coils, 60 steps per second unless OPTIONs say otherwise), in a window of WIDTH x HEIGHT
 # that fills an Xvfb screen of that size, as a window made full screen does (Xvfb has no window manager to do
-# it). Prints the share in percent, to two places.
+# it). Prints the share in percent, to two places. The window's panel is shown, as on a first run, unless
+# PANEL is hidden (as F1 leaves it).
 #
-#   bench/window_cpu.sh PROGRAM WIDTH HEIGHT SECONDS [OPTION...]
+#   [PANEL=hidden] bench/window_cpu.sh PROGRAM WIDTH HEIGHT SECONDS [OPTION...]
 set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
@@ -22,6 +23,10 @@ shift 4
 # replaced.
 state=$(mktemp -d)
 export XDG_STATE_HOME=$state
+if [ "${PANEL:-shown}" = hidden ]; then
+  mkdir -p "$state/vortimagnetic"
+  printf 'panel=hidden\n' >"$state/vortimagnetic/window"
+fi
 "$program" --host=sdl --rate=60 --preset=three-phase "$@" >/dev/null 2>&1 &
 pid=$!
 # SIGTERM ends the program as a Ctrl-Break does (exit code 255).

@@ -79,11 +79,17 @@ bool Section(const char* label, bool open) {
   return ImGui::CollapsingHeader(label, open ? ImGuiTreeNodeFlags_DefaultOpen : 0);
 }
 
-// A square drawing of side pixels with the origin at its middle; returns its top left.
-ImVec2 Drawing(const char* id, float side) {
+// A square drawing of side pixels with the origin at its middle, on black with the axes unless ground is
+// false; returns its top left.
+ImVec2 Drawing(const char* id, float side, bool ground = true) {
   ImGui::BeginChild(id, ImVec2(side, side), false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoInputs);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImDrawList* draw = ImGui::GetWindowDrawList();
+  // Drawn anew at each step, and by the CPU where there is no GPU: plain triangles, a third of those of
+  // smoothed edges.
+  draw->Flags &= ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex |
+                   ImDrawListFlags_AntiAliasedFill);
+  if (!ground) return at;
   draw->AddRectFilled(at, ImVec2(at.x + side, at.y + side), IM_COL32(0, 0, 0, 255));
   draw->AddLine(ImVec2(at.x + side / 2, at.y), ImVec2(at.x + side / 2, at.y + side), kAxisColour);
   draw->AddLine(ImVec2(at.x, at.y + side / 2), ImVec2(at.x + side, at.y + side / 2), kAxisColour);
@@ -146,8 +152,13 @@ void Panel::Name(std::string name) {
   places_.emplace_back(std::move(name), Place{min.x, min.y, size.x, size.y});
 }
 
+void Panel::FollowsTheStep() {
+  shows_step_ = shows_step_ || ImGui::IsItemVisible();
+}
+
 PanelRequests Panel::Build(const PanelView& view, float width, float height) {
   places_.clear();
+  shows_step_ = false;
   PanelRequests out;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(width, height));
@@ -312,19 +323,39 @@ void Panel::Field(const PanelView& view) {
     Words("Passo: —", "step");
   }
   ImGui::EndChild();
+  FollowsTheStep();
 
-  const float side = std::min(ImGui::GetContentRegionAvail().x, 12 * ImGui::GetFontSize());
-  const ImVec2 at = Drawing("path", side);
-  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const float side = std::floor(std::min(ImGui::GetContentRegionAvail().x, 12 * ImGui::GetFontSize()));
   double largest = 0;
   for (const panel::Point& p : pass->Path) largest = std::max(largest, std::hypot(p.X, p.Y));
-  if (largest > 0 && std::isfinite(largest)) {
-    const Frame frame{ImVec2(at.x + side / 2, at.y + side / 2), static_cast<float>(side * 0.45 / largest)};
-    std::vector<ImVec2> points;
-    points.reserve(pass->Path.size());
-    for (const panel::Point& p : pass->Path) points.push_back(frame.At(p));
-    draw->AddPolyline(points.data(), static_cast<int>(points.size()), kPathColour, ImDrawFlags_None,
-                      std::max(1.0f, side / 128));
+  const bool drawn = largest > 0 && std::isfinite(largest);
+  // The path in the drawing's own pixels, a point every two pixels or so: as smooth a curve at this size.
+  const Frame local{ImVec2(side / 2, side / 2), drawn ? static_cast<float>(side * 0.45 / largest) : 1};
+  std::vector<float> points;
+  if (drawn) {
+    points.reserve(2 * pass->Path.size());
+    for (size_t k = 0; k < pass->Path.size(); ++k) {
+      const ImVec2 p = local.At(pass->Path[k]);
+      const size_t n = points.size();
+      if (n > 0 && k + 1 < pass->Path.size() && std::hypot(p.x - points[n - 2], p.y - points[n - 1]) < 2)
+        continue;
+      points.insert(points.end(), {p.x, p.y});
+    }
+  }
+  void* image = drawn && pictures_ ? pictures_->PathImage(points, static_cast<int>(side)) : nullptr;
+  const ImVec2 at = Drawing("path", side, image == nullptr);
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  if (drawn) {
+    const Frame frame{ImVec2(at.x + side / 2, at.y + side / 2), local.Scale};
+    if (image) {
+      draw->AddImage(image, at, ImVec2(at.x + side, at.y + side));
+    } else {
+      std::vector<ImVec2> shown;
+      for (size_t k = 0; k + 1 < points.size(); k += 2)
+        shown.emplace_back(at.x + points[k], at.y + points[k + 1]);
+      draw->AddPolyline(shown.data(), static_cast<int>(shown.size()), kPathColour, ImDrawFlags_None,
+                        std::max(1.0f, side / 128));
+    }
     if (view.Step >= 0 && view.Numbers) {
       const ImVec2 tip = frame.At(view.Numbers->Tip);
       draw->AddLine(frame.Centre, tip, kWhite, std::max(1.0f, side / 96));
@@ -335,6 +366,7 @@ void Panel::Field(const PanelView& view) {
                   kAxisColour, "—");
   }
   ImGui::EndChild();
+  FollowsTheStep();
 }
 
 void Panel::Explorer(const PanelView& view, PanelRequests& out) {
@@ -410,6 +442,7 @@ void Panel::Explorer(const PanelView& view, PanelRequests& out) {
     }
   }
   ImGui::EndChild();
+  FollowsTheStep();
   ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kWhite), "hr");
   for (size_t k = 0; k < pass->CoilAxes.size(); ++k) {
     ImGui::SameLine();

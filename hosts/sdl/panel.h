@@ -49,6 +49,15 @@ struct PanelRequests {
   std::optional<panel::MachineSettings> Settings;  // new settings for the explorer and the speeds
 };
 
+// Images that the panel draws once for a pass rather than at each step, where the renderer can keep them.
+class PanelPictures {
+ public:
+  virtual ~PanelPictures() = default;
+  // The tip's path (its points in the image's pixels) on black with the axes, side x side pixels: an ImGui
+  // texture, kept until the points or the side change; nullptr where it cannot be made.
+  virtual void* PathImage(const std::vector<float>& points, int side) = 0;
+};
+
 // The rates that the panel's slider steps through: kStepRates, then 0 (as fast as it can), with rate among
 // them where it is none of those.
 std::vector<int> PanelRates(int rate);
@@ -56,12 +65,17 @@ std::vector<int> PanelRates(int rate);
 class Panel {
  public:
   Panel();
+  // pictures, which outlives the panel, draws the path; without it the panel draws it at each frame.
+  void SetPictures(PanelPictures* pictures) { pictures_ = pictures; }
 
   // Builds the panel as one ImGui window of width x height at the frame's origin, between ImGui::NewFrame
   // and ImGui::Render.
   PanelRequests Build(const PanelView& view, float width, float height);
 
   const panel::MachineSettings& Settings() const { return machine_; }
+  // Whether the last frame showed anything that changes with the step (the step's line, the tip on its
+  // path, the explorer): where it did not, a new step needs no frame.
+  bool ShowsTheStep() const { return shows_step_; }
   bool InEnglish() const { return english_; }
 
   // Where a control was drawn in the last frame, by its name ("pause", "preset:three-phase", ...), for the
@@ -88,7 +102,12 @@ class Panel {
   void Name(std::string name);
   void FillEditor(const panel::Pass& pass);
 
+  // The last item drawn is one that changes with the step; notes whether it could be seen.
+  void FollowsTheStep();
+
+  PanelPictures* pictures_ = nullptr;
   bool english_ = false;  // the notes and the help in English
+  bool shows_step_ = false;
   panel::MachineSettings machine_;
   bool rotating_fields_ = true;  // the explorer draws H+ and H-
   int gif_steps_ = 100;

@@ -29,7 +29,11 @@ int PanelFontPixels(int usable_height);
 // The folder and file of the panel's font (Debian's fonts-dejavu-core).
 inline constexpr char kPanelFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-class PanelWindow {
+// A Dear ImGui context as the panel has it, made the current one: its style, its font at font_pixels (said in
+// one line on standard error where the font is missing), no files.
+ImGuiContext* CreatePanelContext(int font_pixels);
+
+class PanelWindow : public PanelPictures {
  public:
   using Clock = std::chrono::steady_clock;
 
@@ -64,19 +68,32 @@ class PanelWindow {
   // A frame is wanted at the next present: the host's numbers have changed.
   void AskFrame() { frames_wanted_ = std::max(frames_wanted_, 1); }
   bool FrameWanted() const { return frames_wanted_ > 0; }
+  // Whether the panel has yet to be drawn at place's size: its next frame is due at once.
+  bool NeedsFrameFor(const WindowRect& place) const {
+    return !direct_ && (texture_width_ != place.Width || texture_height_ != place.Height);
+  }
 
   // Builds a frame of the panel at place (scale as for TakeEvent), drawing it into the panel's texture where
   // it changed. Returns whether what the panel shows has changed; the person's requests go to requests.
   bool RunFrame(const PanelView& view, const WindowRect& place, float scale, PanelRequests& requests);
-  // Draws the panel as the last frame left it into the renderer's target at place.
-  bool Draw(const WindowRect& place);
+  // Draws the panel as the last frame left it into the renderer's target at place: all of it, or (whole
+  // false, over a back buffer that has the panel as the last Draw left it) what has changed since. False
+  // where it has not been drawn at that size yet (NeedsFrameFor), or the renderer failed.
+  bool Draw(const WindowRect& place, bool whole);
 
   Panel& Widgets() { return panel_; }
 
+  // Drawn with SDL into a texture of its own (1 pixel wide, 2 from a side of 256 on).
+  void* PathImage(const std::vector<float>& points, int side) override;
+
  private:
-  bool Render(ImDrawData* data, const WindowRect& place);
-  // The last frame's drawing, to tell whether the next one draws anything else.
-  bool SameAsLast(const ImDrawData* data);
+  // Where the frame draws something else than the one before, in the panel's coordinates, apart rectangles;
+  // none where it draws the same.
+  std::vector<WindowRect> Changes(const ImDrawData* data, const WindowRect& place);
+  // Draws the frame into the panel's texture where it has changed.
+  bool Render(ImDrawData* data, const WindowRect& place, const std::vector<WindowRect>& changed);
+  // The frame's triangles that reach area, clipped to it.
+  void DrawPart(ImDrawData* data, const WindowRect& area);
 
   ImGuiContext* context_ = nullptr;
   SDL_Window* window_ = nullptr;
@@ -87,14 +104,26 @@ class PanelWindow {
   bool focused_ = false;
   bool focus_changed_ = false;
   int frames_wanted_ = 1;
+  bool input_ = true;  // input has come since the last frame
+  Clock::time_point last_frame_;
   // The panel's texture, where the renderer can draw into one; otherwise the last frame is drawn again at
   // each Draw.
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;
   int texture_height_ = 0;
   bool direct_ = false;
-  std::vector<uint8_t> last_;  // the last frame's vertices, indices and commands
-  std::vector<uint8_t> next_;
+  // Each draw list of the last frame (a window of ImGui's), to tell what the next one changes.
+  struct DrawnList {
+    std::vector<uint8_t> Bytes;  // its vertices, indices and commands
+    WindowRect Bounds;           // where its commands draw
+  };
+  std::vector<DrawnList> last_lists_;
+  std::vector<DrawnList> next_lists_;
+  std::vector<WindowRect> unshown_;  // of the texture, drawn there but not yet into the window
+  std::vector<uint16_t> kept_;       // the triangles of a command that DrawPart draws
+  SDL_Texture* path_ = nullptr;      // PathImage's, of path_points_ at path_side_
+  std::vector<float> path_points_;
+  int path_side_ = 0;
 };
 
 }  // namespace vorti

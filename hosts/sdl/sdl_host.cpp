@@ -440,7 +440,7 @@ void SdlHost::AnimationBegan(const Machine& machine) {
   ++panel_version_;
 }
 
-void SdlHost::StepShown(const Machine& machine, int64_t step) {
+void SdlHost::StepShown(const Machine& machine, int64_t) {
   if (recording_) {
     std::string error;
     if (!recording_->Take(machine, error)) {
@@ -452,11 +452,6 @@ void SdlHost::StepShown(const Machine& machine, int64_t step) {
       FinishRecording();
     }
     ++panel_version_;
-  }
-  // The numbers only where the panel shows them.
-  if (model_ && pass_ && panel_shown_ && panel_.IsOpen()) {
-    numbers_ = model_->StepOf(step, settings_);
-    numbers_step_ = step;
   }
 }
 
@@ -689,13 +684,23 @@ std::optional<Host::Clock::time_point> SdlHost::Show(Machine& machine, Clock::ti
   UpdateLayout();
   bool panel_changed = false;
   if (layout_.Place != PanelPlace::Hidden) {
-    const PanelState state{control_.Running(),       control_.Paused(), numbers_step_,
+    // A new step asks for a frame only where the panel shows something that follows it.
+    const int64_t step = panel_.Widgets().ShowsTheStep() ? control_.StepShown() : -1;
+    const PanelState state{control_.Running(),       control_.Paused(), step,
                            pacing_.StepsPerSecond(), FullScreen(),      panel_version_};
     if (!(state == panel_state_)) {
       panel_state_ = state;
       panel_.AskFrame();
     }
-    if (panel_.FrameWanted() && (!last_panel_frame_ || now >= *last_panel_frame_ + frame_gap_)) {
+    // A new size is drawn at once, with the picture.
+    const bool resized = panel_.NeedsFrameFor(layout_.Panel);
+    if (resized) panel_.AskFrame();
+    if (panel_.FrameWanted() && (resized || !last_panel_frame_ || now >= *last_panel_frame_ + frame_gap_)) {
+      // The step's numbers only for a frame, and once a step.
+      if (model_ && pass_ && control_.Running() && numbers_step_ != control_.StepShown()) {
+        numbers_ = model_->StepOf(control_.StepShown(), settings_);
+        numbers_step_ = control_.StepShown();
+      }
       PanelRequests requests;
       panel_changed = panel_.RunFrame(View(), layout_.Panel, PixelScale(), requests);
       last_panel_frame_ = now;
@@ -894,7 +899,15 @@ SdlHost::Drawn SdlHost::Draw(const Machine& machine, bool whole, bool panel_chan
   // After the picture, whose changes may have been drawn under a drawer.
   const bool drawer = layout_.Place == PanelPlace::Drawer && drawn == Drawn::Picture;
   if (layout_.Place != PanelPlace::Hidden && (drawn_whole || panel_changed || drawer)) {
-    if (!panel_.Draw(layout_.Panel)) return Drawn::Failed;
+    if (panel_.NeedsFrameFor(layout_.Panel)) {
+      // Not drawn at this size yet (ReadWindow before a present): its place black until its frame.
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      const SDL_Rect panel{layout_.Panel.X, layout_.Panel.Y, layout_.Panel.Width, layout_.Panel.Height};
+      SDL_RenderFillRect(renderer_, &panel);
+      panel_.AskFrame();
+    } else if (!panel_.Draw(layout_.Panel, drawn_whole || drawer)) {
+      return Drawn::Failed;
+    }
     drawn = Drawn::Picture;
   }
   drawn_layout_ = layout_;

@@ -1,15 +1,15 @@
 #include "hosts/sdl/window_layout.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace vorti {
 namespace {
 
+constexpr int kPictureWidth = 640;
+
 struct Size {
   int Width = 0;
   int Height = 0;
-  int64_t Area() const { return int64_t{Width} * Height; }
 };
 
 // The largest 4:3 picture in width x height.
@@ -29,16 +29,15 @@ WindowLayout LayOutWindow(int width, int height, bool panel_shown, int panel_wid
   layout.Picture = {0, 0, width, height};
   if (!panel_shown) return layout;
 
-  const Size whole = Fit(width, height);
   const Size beside = Fit(width - panel_width, height);
   const Size below = Fit(width, height - panel_height);
-  if (std::max(beside.Area(), below.Area()) * 2 < whole.Area()) {
+  if (std::max(beside.Width, below.Width) < kPictureWidth) {
     const int drawer = std::min(panel_width, width);
     layout.Place = PanelPlace::Drawer;
     layout.Panel = {width - drawer, 0, drawer, height};
     return layout;
   }
-  if (beside.Area() >= below.Area()) {
+  if (beside.Width >= below.Width) {
     const int panel = std::clamp(width - beside.Width, panel_width, 2 * panel_width);
     layout.Place = PanelPlace::Beside;
     layout.Picture = {0, 0, width - panel, height};
