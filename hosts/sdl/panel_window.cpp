@@ -122,7 +122,7 @@ void PanelWindow::SetFocused(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
   focus_changed_ = true;
-  input_ = true;
+  input_frames_ = std::max(input_frames_, 1);
   AskFrame();
 }
 
@@ -144,8 +144,16 @@ bool PanelWindow::TakeEvent(const SDL_Event& event, const WindowRect& place, flo
   const bool holding = ImGui::IsAnyMouseDown() && io.WantCaptureMouse;
   auto wants = [this](int frames) {
     frames_wanted_ = std::max(frames_wanted_, frames);
-    input_ = true;
+    input_frames_ = std::max(input_frames_, frames);
   };
+  // Where the mouse is, as the window's events have it: SDL's global position less the window's, which the
+  // backend would take, is wrong where the window has moved without a window manager to say so.
+  if (event.type == SDL_MOUSEMOTION)
+    mouse_ = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+  if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+    mouse_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE && !holding)
+    mouse_.reset();
   switch (event.type) {
     case SDL_MOUSEMOTION:
       if (inside(event.motion.x, event.motion.y) || holding || io.WantCaptureMouse) {
@@ -202,16 +210,17 @@ bool PanelWindow::RunFrame(const PanelView& view, const WindowRect& place, float
   ImGui_ImplSDLRenderer_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
   const Clock::time_point now = Clock::now();
-  if (input_) {
-    // The mouse, the keys and the time as SDL has them. A frame for the host's numbers alone finds them as
-    // the last one left them, without asking the X server where the mouse is.
+  // The mouse, the keys and the time as SDL has them, for the frames that follow input (a click's press and
+  // its release may come before the first of them) and while a button is held. A frame for the host's
+  // numbers alone finds them as the last one left them, without asking the X server where the mouse is.
+  if (input_frames_ > 0 || ImGui::IsAnyMouseDown()) {
     ImGui_ImplSDL2_NewFrame();
-    input_ = false;
+    input_frames_ = std::max(input_frames_ - 1, 0);
     // The panel's own coordinates, in the renderer's pixels: its place is all that ImGui sees.
-    const ImVec2 mouse = io.MousePos;
-    if (mouse.x != -FLT_MAX && mouse.y != -FLT_MAX) {
-      io.MousePos = ImVec2(mouse.x * scale - static_cast<float>(place.X),
-                           mouse.y * scale - static_cast<float>(place.Y));
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    if (mouse_) {
+      io.MousePos = ImVec2(mouse_->x * scale - static_cast<float>(place.X),
+                           mouse_->y * scale - static_cast<float>(place.Y));
     }
   } else {
     io.DeltaTime = std::max(std::chrono::duration<float>(now - last_frame_).count(), 1e-4f);

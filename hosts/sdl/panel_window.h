@@ -54,7 +54,8 @@ class PanelWindow : public PanelPictures {
   // below it.
   int BesideWidth() const { return BesideWidthFor(font_pixels_); }
   static int BesideWidthFor(int font_pixels) { return 22 * font_pixels; }
-  int BelowHeight() const { return 15 * font_pixels_; }
+  int BelowHeight() const { return BelowHeightFor(font_pixels_); }
+  static int BelowHeightFor(int font_pixels) { return 15 * font_pixels; }
 
   bool Focused() const { return focused_; }
   void SetFocused(bool focused);
@@ -104,7 +105,12 @@ class PanelWindow : public PanelPictures {
   bool focused_ = false;
   bool focus_changed_ = false;
   int frames_wanted_ = 1;
-  bool input_ = true;  // input has come since the last frame
+  struct MousePosition {
+    float x = 0;
+    float y = 0;
+  };
+  std::optional<MousePosition> mouse_;  // in the window's coordinates
+  int input_frames_ = 1;                // frames still to take SDL's input, after input has come
   Clock::time_point last_frame_;
   // The panel's texture, where the renderer can draw into one; otherwise the last frame is drawn again at
   // each Draw.

@@ -2,12 +2,13 @@
 // as Xvfb keeps it with -fbdir), the window's place on it, and PNG snapshots of the headless host (640 x 480,
 // one for each step that the window may show). Writes the window's part of the screen as a PNG.
 //
-//   window_picture_check SCREEN.xwd X Y WIDTH HEIGHT OUT.png REFERENCE.png...
+//   window_picture_check [--place=X,Y,WIDTH,HEIGHT] SCREEN.xwd X Y WIDTH HEIGHT OUT.png REFERENCE.png...
 //
-// The picture must fill the largest 4:3 area of the window, centred, with black around it; it must be larger
-// than 640 x 480; and at the centre of each framebuffer pixel's block on the screen the colour must be that
-// pixel's, within what smoothing the block's edges may leave there, for one of the references. Exit code 0
-// when it is so, 1 with the reason when not, 2 when a file cannot be read.
+// The picture must fill the largest 4:3 area of its place, centred, with black around it in the place; the
+// place is the whole window, or the rectangle of --place in the window's coordinates (beside the panel). It
+// must be larger than 640 x 480; and at the centre of each framebuffer pixel's block on the screen the colour
+// must be that pixel's, within what smoothing the block's edges may leave there, for one of the references.
+// Exit code 0 when it is so, 1 with the reason when not, 2 when a file cannot be read.
 #include <png.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -120,8 +122,21 @@ int Deviation(uint32_t a, uint32_t b) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int place_x = 0;
+  int place_y = 0;
+  int place_width = -1;
+  int place_height = -1;
+  if (argc > 1 && std::string_view(argv[1]).starts_with("--place=")) {
+    if (std::sscanf(argv[1] + 8, "%d,%d,%d,%d", &place_x, &place_y, &place_width, &place_height) != 4)
+      Unreadable(std::string("not a place: ") + argv[1]);
+    ++argv;
+    --argc;
+  }
   if (argc < 8) {
-    std::fputs("usage: window_picture_check SCREEN.xwd X Y WIDTH HEIGHT OUT.png REFERENCE.png...\n", stderr);
+    std::fputs(
+        "usage: window_picture_check [--place=X,Y,WIDTH,HEIGHT] SCREEN.xwd X Y WIDTH HEIGHT OUT.png "
+        "REFERENCE.png...\n",
+        stderr);
     return 2;
   }
   const Image screen = ReadXwd(argv[1]);
@@ -138,12 +153,19 @@ int main(int argc, char** argv) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) window.Pixels.push_back(screen.At(left + x, top + y));
   WritePng(window, argv[6]);
+  if (place_width < 0) {
+    place_width = width;
+    place_height = height;
+  }
+  if (place_width <= 0 || place_height <= 0 || place_x < 0 || place_y < 0 || place_x + place_width > width ||
+      place_y + place_height > height)
+    Unreadable("the picture's place is not inside the window");
 
   // Worked out here on its own, not taken from the host.
-  const int area_width = std::min(width, height * 4 / 3);
-  const int area_height = area_width == width ? width * 3 / 4 : height;
-  const int area_x = (width - area_width) / 2;
-  const int area_y = (height - area_height) / 2;
+  const int area_width = std::min(place_width, place_height * 4 / 3);
+  const int area_height = area_width == place_width ? place_width * 3 / 4 : place_height;
+  const int area_x = place_x + (place_width - area_width) / 2;
+  const int area_y = place_y + (place_height - area_height) / 2;
   std::printf("window %d x %d: the picture %d x %d at (%d, %d), %.3f times 640 x 480\n", width, height,
               area_width, area_height, area_x, area_y, area_width / 640.0);
   bool good = true;
@@ -152,8 +174,8 @@ int main(int argc, char** argv) {
     good = false;
   }
   long lit_outside = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
+  for (int y = place_y; y < place_y + place_height; ++y)
+    for (int x = place_x; x < place_x + place_width; ++x)
       if ((x < area_x || x >= area_x + area_width || y < area_y || y >= area_y + area_height) &&
           window.At(x, y) != 0)
         ++lit_outside;

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The window's panel under Xvfb on a desktop of 1366 x 768, the window maximized to it: a click on a preset at
+# the first question and another while the field turns, each taken (the title names it); the panel's pause
+# and the picture beside the panel still the sharp picture of a step; the saved PNG in the pictures folder
+# equal to the headless host's snapshot of the same step, and the recorded GIF to its {gif} of the same
+# steps; ESC at the end, exit code 0. The panel's controls are found where panel_places says the panel draws
+# them.
+#
+#   window_panel_test.sh PROGRAM PANEL_PLACES CHECKER FOLDER
+#
+# FOLDER keeps the screenshot of the panel's layout, window-panel-1366x768.png, and what a failed run leaves.
+# Exits 77, which CTest counts as skipped, when a tool is missing or the program has no window or headless
+# host.
+set -uo pipefail
+
+source "$(dirname "$0")/window_test_lib.sh"
+
+if [ "${1:-}" != "--inside" ]; then
+  usage="usage: window_panel_test.sh PROGRAM PANEL_PLACES CHECKER FOLDER"
+  program=${1:?$usage}
+  places=${2:?$usage}
+  checker=${3:?$usage}
+  keep=${4:?$usage}
+  require "$program" "xvfb-run Xvfb xauth xdotool" "sdl headless"
+  mkdir -p "$keep"
+  rm -f "$keep"/window-panel-1366x768.png "$keep"/*.xwd
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  # The steps of two-phase that the paused window may show, from the headless host.
+  script=
+  for step in $(seq 0 60); do script+="{snap $work/step-$step.png}{steps 1}"; done
+  script+='{esc}'
+  if ! (cd "$work" && "$program" --host=headless --preset=two-phase --keys="$script"); then
+    echo "FAILED: the headless host could not take the snapshots"
+    exit 1
+  fi
+  xvfb-run -a -s "-screen 0 1366x768x24 -fbdir $work" bash "$0" --inside "$program" "$places" "$checker" "$work" \
+    "$keep"
+  exit $?
+fi
+
+program=$2
+places=$3
+checker=$4
+work=$5
+keep=$6
+screen=$work/Xvfb_screen0
+
+# The state, the settings and the pictures folder are the run's own: user-dirs.dirs names the folder.
+export XDG_STATE_HOME=$work/state HOME=$work/home XDG_CONFIG_HOME=$work/config
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+printf '# the desktop'"'"'s folders\nXDG_PICTURES_DIR="$HOME/Immagini"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+pictures=$HOME/Immagini
+
+trap stop_program EXIT
+
+fail() {
+  echo "FAILED: $*"
+  cp "$screen" "$keep/window_panel_failed.xwd" 2>/dev/null &&
+    echo "the screen as it was: $keep/window_panel_failed.xwd (XWD)"
+  stop_program
+  echo "the program's output:"
+  cat "$work/program.log"
+  exit 1
+}
+
+wait_for_title() {
+  local want=$1 name=
+  for _ in $(seq 100); do
+    name=$(xdotool getwindowname "$window" 2>/dev/null)
+    [ "$name" = "$want" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for the title \"$want\""
+    sleep 0.1
+  done
+  fail "the title is \"$name\", not \"$want\""
+}
+
+# The middle of the control NAME, in the window's coordinates, as "X Y".
+declare -A place
+middle() {
+  local rect=${place[$1]:-}
+  [ -n "$rect" ] || fail "panel_places did not say where $1 is"
+  read -r x y w h <<<"$rect"
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+press() {
+  local at
+  at=$(middle "$1")
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$window" $at click 1
+}
+
+# A file that the panel writes: it appears, whole, in the pictures folder.
+wait_for_file() {
+  local pattern=$1 found=
+  for _ in $(seq 100); do
+    found=$(find "$pictures" -maxdepth 1 -name "$pattern" 2>/dev/null | head -1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$program" --host=sdl --rate=2 >"$work/program.log" 2>&1 &
+pid=$!
+window=$(timeout 20 xdotool search --sync --name '^vortimagnetic$' 2>/dev/null | head -1)
+[ -n "$window" ] || fail "no window titled vortimagnetic appeared"
+# What a window manager does when the window is maximized.
+xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
+for _ in $(seq 50); do
+  eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
+  [ "$WIDTH" = 1366 ] && [ "$HEIGHT" = 768 ] && break
+  sleep 0.1
+done
+[ "$WIDTH" = 1366 ] && [ "$HEIGHT" = 768 ] || fail "the window is ${WIDTH}x$HEIGHT, not 1366x768"
+while read -r name x y w h; do place[$name]="$x $y $w $h"; done < <(
+  "$places" 1366 768 768 picture preset:three-phase preset:two-phase pause step save gif ||
+    fail "panel_places failed")
+
+# A preset at the first question, then another while the field of the first turns.
+sleep 0.5
+press preset:three-phase
+wait_for_title "vortimagnetic - three-phase - 2 steps/s"
+press preset:two-phase
+wait_for_title "vortimagnetic - two-phase - 2 steps/s"
+
+# Paused by the panel, a few steps on: the picture beside it is the sharp picture of a step.
+sleep 1.5
+press pause
+wait_for_title "vortimagnetic - two-phase - paused"
+sleep 0.5
+cp "$screen" "$work/paused.xwd"
+read -r px py pw ph <<<"${place[picture]}"
+shot=$keep/window-panel-1366x768.png
+"$checker" --place="$px,$py,$pw,$ph" "$work/paused.xwd" "$X" "$Y" "$WIDTH" "$HEIGHT" "$shot" "$work"/step-*.png ||
+  fail "the paused picture beside the panel is not the sharp picture of a step (the window: $shot)"
+echo "the screenshot of the panel's layout: $shot"
+
+# The picture saved: the headless host's snapshot of the same step, byte for byte.
+press save
+saved=$(wait_for_file 'vortimagnetic-two-phase-step-*.png') || fail "no picture appeared in $pictures"
+step=${saved##*-step-}
+step=${step%.png}
+cmp -s "$saved" "$work/step-$step.png" || fail "$saved is not the headless host's snapshot of step $step"
+echo "saved $saved, the snapshot of step $step"
+
+# A GIF of the next 100 steps, taken from a step by the panel's single step and then at the wheel's pace; it
+# keeps the delays of the rate at its start. The headless host's {gif} of the same steps is the same file.
+press gif
+press step
+press pause
+wait_for_title "vortimagnetic - two-phase - 2 steps/s"
+read -r cx cy <<<"$(middle picture)"
+xdotool mousemove --window "$window" "$cx" "$cy"
+for _ in 1 2 3 4 5 6 7 8; do xdotool click 4; done
+wait_for_title "vortimagnetic - two-phase - 240 steps/s"
+gif=$(wait_for_file "vortimagnetic-two-phase-step-$step-100-steps.gif") || fail "no GIF appeared in $pictures"
+(cd "$work" && "$program" --host=headless --rate=2 --preset=two-phase \
+  --keys="{steps $step}{gif $work/reference.gif 100}{steps 100}{esc}") || fail "the headless host made no GIF"
+cmp -s "$gif" "$work/reference.gif" || fail "$gif is not the headless host's {gif} of steps $((step + 1)) to $((step + 100))"
+echo "recorded $gif, the {gif} of steps $((step + 1)) to $((step + 100))"
+
+# The program's own keys are still its own: ESC ends it.
+xdotool mousemove --window "$window" "$cx" "$cy" click 1
+wait_for_title "vortimagnetic - two-phase - paused"
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key Escape
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program still runs 10 s after ESC"
+wait "$pid"
+code=$?
+pid=
+[ "$code" = 0 ] || fail "exit code $code after ESC, not 0"
