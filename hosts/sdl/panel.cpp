@@ -8,6 +8,7 @@
 #include <iterator>
 #include <numbers>
 
+#include "hosts/common/host_options.h"
 #include "hosts/common/step_pacing.h"
 
 namespace vorti {
@@ -26,6 +27,8 @@ constexpr ImU32 kForwardColour = Rgb(0x55FFFF);
 constexpr ImU32 kBackwardColour = Rgb(0xFF55FF);
 constexpr ImU32 kNorthColour = Rgb(0xFF5555);
 constexpr ImU32 kSouthColour = Rgb(0x5555FF);
+// The machine's poles are letters up to so many pairs.
+constexpr size_t kPoleLetters = 12;
 const ImVec4 kEnglishColour = {0.62f, 0.62f, 0.62f, 1.0f};
 const ImVec4 kNoteColour = {1.0f, 0.85f, 0.45f, 1.0f};
 const ImVec4 kErrorColour = {1.0f, 0.45f, 0.45f, 1.0f};
@@ -73,10 +76,6 @@ void Said(const panel::Words& words, bool english, const ImVec4& colour) {
 
 std::string ButtonLabel(std::string_view italian, std::string_view english, std::string_view id) {
   return std::string(italian) + " (" + std::string(english) + ")##" + std::string(id);
-}
-
-bool Section(const char* label, bool open) {
-  return ImGui::CollapsingHeader(label, open ? ImGuiTreeNodeFlags_DefaultOpen : 0);
 }
 
 // A square drawing of side pixels with the origin at its middle, on black with the axes unless ground is
@@ -152,6 +151,12 @@ void Panel::Name(std::string name) {
   places_.emplace_back(std::move(name), Place{min.x, min.y, size.x, size.y});
 }
 
+bool Panel::Section(const char* label, const char* name, bool open) {
+  const bool shown = ImGui::CollapsingHeader(label, open ? ImGuiTreeNodeFlags_DefaultOpen : 0);
+  Name(std::string("section:") + name);
+  return shown;
+}
+
 void Panel::FollowsTheStep() {
   shows_step_ = shows_step_ || ImGui::IsItemVisible();
 }
@@ -199,7 +204,7 @@ void Panel::Header(const PanelView& view, PanelRequests& out) {
 }
 
 void Panel::Presets(const PanelView& view, PanelRequests& out) {
-  if (!Section("Esempi (presets)", true)) return;
+  if (!Section("Esempi (presets)", "presets", true)) return;
   if (!view.Presets || view.Presets->empty()) {
     ImGui::TextDisabled("—");
     return;
@@ -227,7 +232,7 @@ void Panel::Presets(const PanelView& view, PanelRequests& out) {
 }
 
 void Panel::Animation(const PanelView& view, PanelRequests& out) {
-  if (!Section("Animazione (animation)", true)) return;
+  if (!Section("Animazione (animation)", "animation", true)) return;
   ImGui::BeginDisabled(!view.Animating);
   const std::string pause =
       view.Paused ? ButtonLabel("Continua", "go on", "pause") : ButtonLabel("Pausa", "pause", "pause");
@@ -294,7 +299,7 @@ void Panel::Message(const PanelView& view) {
 }
 
 void Panel::Field(const PanelView& view) {
-  if (!Section("Il campo (the field)", true)) return;
+  if (!Section("Il campo (the field)", "field", true)) return;
   const panel::Pass* pass = view.Pass;
   if (!pass) {
     Words("Si analizza quando il campo ruota", "analysed while the field turns");
@@ -370,17 +375,19 @@ void Panel::Field(const PanelView& view) {
 }
 
 void Panel::Explorer(const PanelView& view, PanelRequests& out) {
-  if (!Section("Esploratore (explorer)", false)) return;
+  if (!Section("Esploratore (explorer)", "explorer", false)) return;
   const panel::Pass* pass = view.Pass;
   ImGui::BeginDisabled(pass && !pass->RotatingFields);
-  ImGui::Checkbox("I due campi rotanti (the two rotating fields)", &rotating_fields_);
+  ImGui::Checkbox("##rotating-fields", &rotating_fields_);
   Name("rotating-fields");
+  ImGui::SameLine();
+  Words("I due campi rotanti", "the two rotating fields");
   ImGui::EndDisabled();
   panel::MachineSettings machine = machine_;
   Words("Coppie polari", "pole pairs");
   ImGui::SetNextItemWidth(-1);
   if (ImGui::InputInt("##pole-pairs", &machine.PolePairs, 1, 1))
-    machine.PolePairs = std::clamp(machine.PolePairs, 1, 12);
+    machine.PolePairs = std::clamp(machine.PolePairs, 1, kMaxPolePairs);
   Name("pole-pairs");
   Words("Scorrimento", "slip");
   float slip = static_cast<float>(machine.Slip);
@@ -415,12 +422,20 @@ void Panel::Explorer(const PanelView& view, PanelRequests& out) {
       const panel::StepNumbers& step = *view.Numbers;
       if (pass->FieldPoles) {
         const float radius = side * 0.46f;
-        // A letter's middle on its direction.
-        const ImVec2 letter(ImGui::GetFontSize() / 3, ImGui::GetFontSize() / 2);
-        for (const double north : step.NorthDeg)
-          draw->AddText(Less(frame.Towards(north, radius), letter), kNorthColour, "N");
-        for (const double south : step.SouthDeg)
-          draw->AddText(Less(frame.Towards(south, radius), letter), kSouthColour, "S");
+        if (step.NorthDeg.size() <= kPoleLetters) {
+          // A letter's middle on its direction.
+          const ImVec2 letter(ImGui::GetFontSize() / 3, ImGui::GetFontSize() / 2);
+          for (const double north : step.NorthDeg)
+            draw->AddText(Less(frame.Towards(north, radius), letter), kNorthColour, "N");
+          for (const double south : step.SouthDeg)
+            draw->AddText(Less(frame.Towards(south, radius), letter), kSouthColour, "S");
+        } else {
+          // Too many for letters: a tick on the rim for each.
+          for (const double north : step.NorthDeg)
+            draw->AddLine(frame.Towards(north, radius * 0.9f), frame.Towards(north, radius), kNorthColour);
+          for (const double south : step.SouthDeg)
+            draw->AddLine(frame.Towards(south, radius * 0.9f), frame.Towards(south, radius), kSouthColour);
+        }
       }
       if (pass->Rotor && step.RotorDeg) {
         const float radius = side * 0.12f;
@@ -473,7 +488,7 @@ void Panel::FillEditor(const panel::Pass& pass) {
 }
 
 void Panel::CoilEditor(const PanelView& view, PanelRequests& out) {
-  if (!Section("Bobine (coils)", false)) return;
+  if (!Section("Bobine (coils)", "coils", false)) return;
   ImGui::RadioButton("2", &editor_coils_, 2);
   Name("coils-2");
   ImGui::SameLine();
@@ -519,7 +534,7 @@ void Panel::CoilEditor(const PanelView& view, PanelRequests& out) {
 }
 
 void Panel::Questions() {
-  if (!Section("Le domande (the questions)", false)) return;
+  if (!Section("Le domande (the questions)", "questions", false)) return;
   if (ImGui::Button(english_ ? "Italiano##language" : "English##language")) english_ = !english_;
   Name("language");
   static const panel::Words kAnswers[] = {
@@ -539,7 +554,7 @@ void Panel::Questions() {
 }
 
 void Panel::Shortcuts() {
-  if (!Section("Tasti e mouse (keys and mouse)", false)) return;
+  if (!Section("Tasti e mouse (keys and mouse)", "keys", false)) return;
   static const panel::Words kKeys[] = {
       {"F1, clic destro sul disegno: mostra o nasconde il pannello",
        "F1, a right click on the picture: shows or hides the panel"},

@@ -73,6 +73,8 @@ class Panel {
   PanelRequests Build(const PanelView& view, float width, float height);
 
   const panel::MachineSettings& Settings() const { return machine_; }
+  // The machine's settings as the command line gave them.
+  void SetSettings(const panel::MachineSettings& settings) { machine_ = settings; }
   // Whether the last frame showed anything that changes with the step (the step's line, the tip on its
   // path, the explorer): where it did not, a new step needs no frame.
   bool ShowsTheStep() const { return shows_step_; }
@@ -100,6 +102,8 @@ class Panel {
   void Message(const PanelView& view);
   // The last item drawn, under a name for PlaceOf.
   void Name(std::string name);
+  // A collapsing header, named "section:" + name.
+  bool Section(const char* label, const char* name, bool open);
   void FillEditor(const panel::Pass& pass);
 
   // The last item drawn is one that changes with the step; notes whether it could be seen.

@@ -259,6 +259,8 @@ bool SdlHost::Open(const HostOptions& options, std::string& error, panel::Model*
     std::fprintf(stderr, "vortimagnetic: the window has no panel: %s\n", why.c_str());
   }
   if (model_) presets_ = model_->Presets();
+  settings_ = {options.PolePairs, options.Slip};
+  panel_.Widgets().SetSettings(settings_);
   return true;
 }
 void SdlHost::ShowPanel(bool shown) {

@@ -37,7 +37,8 @@ WindowLayout LayOutWindow(int width, int height, bool panel_shown, int panel_wid
     layout.Panel = {width - drawer, 0, drawer, height};
     return layout;
   }
-  if (beside.Width >= below.Width) {
+  // Beside, the panel is a column to read down: it stays there unless below leaves a picture a tenth larger.
+  if (beside.Width * 11 >= below.Width * 10) {
     const int panel = std::clamp(width - beside.Width, panel_width, 2 * panel_width);
     layout.Place = PanelPlace::Beside;
     layout.Picture = {0, 0, width - panel, height};

@@ -28,8 +28,9 @@ struct WindowLayout {
 };
 
 // A panel beside the picture takes at least panel_width and at most twice that (a wider window leaves black
-// around the picture); below it, at least panel_height. The panel goes where the picture stays larger, and
-// becomes a drawer where the picture would be smaller than its own 640 x 480 pixels either way.
+// around the picture); below it, at least panel_height. The panel goes beside the picture unless below it
+// the picture is a tenth larger, and becomes a drawer where the picture would be smaller than its own
+// 640 x 480 pixels either way.
 WindowLayout LayOutWindow(int width, int height, bool panel_shown, int panel_width, int panel_height);
 
 }  // namespace vorti

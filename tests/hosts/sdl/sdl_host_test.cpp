@@ -46,7 +46,7 @@ class SdlHostTest : public ::testing::Test {
     options.StepsPerSecond = steps_per_second;
     options.Scale = scale;
     std::string error;
-    host_ = OpenSdlHost(options, error);
+    host_ = OpenSdlHost(options, error, model_);
     ASSERT_NE(host_, nullptr) << error;
     sdl_ = dynamic_cast<SdlHost*>(host_.get());
     ASSERT_NE(sdl_, nullptr);
@@ -94,6 +94,7 @@ class SdlHostTest : public ::testing::Test {
   }
 
   fs::path state_home_;
+  panel::Model* model_ = nullptr;  // for the panel, where a test gives one
   std::unique_ptr<Host> host_;
   SdlHost* sdl_ = nullptr;
   std::unique_ptr<Machine> machine_ = std::make_unique<Machine>();
@@ -870,6 +871,220 @@ TEST_F(SdlHostTest, HandBackTwiceIsHarmless) {
 TEST_F(SdlHostTest, WaitingForAKeyAfterTheHandBackIsAFault) {
   host_->HandBack();
   EXPECT_DEATH(host_->WaitForKey(*machine_, std::nullopt), "window was closed");
+}
+
+// The panel with a model of the test's own: what the host asks of it and does with its answers.
+struct Recorded {
+  int Taken = 0;
+  bool Finished = false;
+  bool Abandoned = false;
+};
+class FakeRecording : public panel::Recording {
+ public:
+  explicit FakeRecording(Recorded& recorded) : recorded_(recorded) {}
+  bool Take(const Machine&, std::string&) override { return ++recorded_.Taken > 0; }
+  bool Finish(std::string&) override { return recorded_.Finished = true; }
+  void Abandon() noexcept override { recorded_.Abandoned = true; }
+
+ private:
+  Recorded& recorded_;
+};
+class FakeModel : public panel::Model {
+ public:
+  std::vector<panel::Preset> Presets() override {
+    return {{"three-phase", "0,10,50,0;120,10,50,-120", "three"}};
+  }
+  std::optional<panel::Pass> PassOfAnimation(const Machine&, const panel::MachineSettings&) override {
+    panel::Pass pass;
+    pass.Scenario = Scenario;
+    pass.CoilList = "0,10,50,0;90,10,50,-90";
+    return pass;
+  }
+  panel::StepNumbers StepOf(int64_t step, const panel::MachineSettings&) override {
+    panel::StepNumbers numbers;
+    numbers.Time = static_cast<double>(step);
+    return numbers;
+  }
+  panel::Take TakeCoils(const Machine&, std::string_view coil_list) override {
+    Lists.emplace_back(coil_list);
+    return {"K", {}};
+  }
+  bool WritesFiles() const override { return true; }
+  bool SavePicture(const Machine&, const std::string& path, std::string&) override {
+    Saved.push_back(path);
+    return true;
+  }
+  std::unique_ptr<panel::Recording> RecordGif(const std::string& path, int, std::string&) override {
+    Gifs.push_back(path);
+    return std::make_unique<FakeRecording>(Recording);
+  }
+
+  std::string Scenario = "three-phase";
+  std::vector<std::string> Lists;
+  std::vector<std::string> Saved;
+  std::vector<std::string> Gifs;
+  Recorded Recording;
+};
+
+class SdlPanelTest : public SdlHostTest {
+ protected:
+  void SetUp() override {
+    model_ = &model;
+    Open(0, WindowScale::Sharp, true);
+  }
+  // Lets the window take its events and draw for a while, as it does between the program's calls.
+  void Settle(std::chrono::milliseconds how_long = 100ms) {
+    const Clock::time_point until = Clock::now() + how_long;
+    while (Clock::now() < until) host_->WaitForKey(*machine_, Clock::now() + 20ms);
+  }
+  // A click with the left button on the panel's control of that name, where its last frame drew it.
+  void ClickOn(const std::string& name) {
+    Settle();
+    const std::optional<Panel::Place> place = sdl_->PanelOfWindow().Widgets().PlaceOf(name);
+    ASSERT_TRUE(place) << name;
+    const WindowRect& panel = sdl_->Layout().Panel;
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = panel.X + static_cast<int>(place->X + place->Width / 2);
+    event.motion.y = panel.Y + static_cast<int>(place->Y + place->Height / 2);
+    SDL_PushEvent(&event);
+    Settle(50ms);
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event button{};
+      button.type = type;
+      button.button.button = SDL_BUTTON_LEFT;
+      button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      button.button.clicks = 1;
+      button.button.x = event.motion.x;
+      button.button.y = event.motion.y;
+      SDL_PushEvent(&button);
+    }
+  }
+
+  FakeModel model;
+};
+
+TEST_F(SdlPanelTest, ThePanelIsBesideThePictureAndF1OrARightClickHidesIt) {
+  Settle();
+  ASSERT_EQ(sdl_->Layout().Place, PanelPlace::Beside);
+  EXPECT_EQ(sdl_->Layout().Panel.X + sdl_->Layout().Panel.Width, Size().Width);
+  for (const Input& input : {Key(SDLK_F1), Click(SDL_BUTTON_RIGHT)}) {
+    Push(input);
+    Settle();
+    EXPECT_FALSE(sdl_->PanelShown());
+    EXPECT_EQ(sdl_->Layout().Place, PanelPlace::Hidden);
+    Push(input);
+    Settle();
+    EXPECT_TRUE(sdl_->PanelShown());
+  }
+  // The window's, not the program's.
+  EXPECT_TRUE(machine_->Keys.empty());
+}
+
+TEST_F(SdlPanelTest, F6GivesThePanelTheKeysAndEscGivesThemBack) {
+  Push(Key(SDLK_F6));
+  Settle();
+  EXPECT_TRUE(sdl_->PanelOfWindow().Focused());
+  Push(Text("x"));
+  Push(Key(SDLK_DOWN));
+  Push(Key(SDLK_SPACE));
+  Settle();
+  EXPECT_TRUE(machine_->Keys.empty());
+  Push(Key(SDLK_ESCAPE));
+  Settle();
+  EXPECT_FALSE(sdl_->PanelOfWindow().Focused());
+  EXPECT_TRUE(machine_->Keys.empty());
+  Push(Text("y"));
+  Push(Key(SDLK_ESCAPE));
+  host_->WaitForKey(*machine_, Clock::now() + 100ms);
+  Settle();
+  EXPECT_EQ(Keys(), (std::vector<uint8_t>{'y', 27}));
+  // F6 while hidden shows the panel, with the keys.
+  sdl_->ShowPanel(false);
+  Push(Key(SDLK_F6));
+  Settle();
+  EXPECT_TRUE(sdl_->PanelShown());
+  EXPECT_TRUE(sdl_->PanelOfWindow().Focused());
+}
+
+TEST_F(SdlPanelTest, APresetClickedIsTypedAsTheModelSays) {
+  ClickOn("preset:three-phase");
+  Settle();
+  EXPECT_EQ(model.Lists, (std::vector<std::string>{"0,10,50,0;120,10,50,-120"}));
+  EXPECT_EQ(Keys(), (std::vector<uint8_t>{'K'}));
+}
+
+TEST_F(SdlPanelTest, ThePanelWorksWithTheKeyboard) {
+  // F6, then down past the hide button and the presets' heading to the first preset, and Space.
+  Push(Key(SDLK_F6));
+  Settle();
+  for (const SDL_Keycode key : {SDLK_DOWN, SDLK_DOWN, SDLK_SPACE}) {
+    for (const bool down : {true, false}) {
+      SDL_Event event{};
+      event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+      event.key.keysym.sym = key;
+      event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+      SDL_PushEvent(&event);
+      Settle(60ms);
+    }
+  }
+  EXPECT_EQ(model.Lists, (std::vector<std::string>{"0,10,50,0;120,10,50,-120"}));
+  EXPECT_EQ(Keys(), (std::vector<uint8_t>{'K'}));
+}
+
+TEST_F(SdlPanelTest, TheTitleNamesThePass) {
+  machine_->Mode = DisplayMode::Graphics;
+  host_->Poll(*machine_);
+  EXPECT_EQ(Title(), "vortimagnetic - three-phase - as fast as it can");
+  Push(Text("x"));
+  host_->Poll(*machine_);  // the key ends the animation, and the program takes it
+  machine_->Keys.clear();
+  model.Scenario = "coils";
+  host_->Poll(*machine_);
+  EXPECT_EQ(Title(), "vortimagnetic - coils 0,10,50,0;90,10,50,-90 - as fast as it can");
+}
+
+TEST_F(SdlPanelTest, ThePictureIsSavedInThePicturesFolderByItsStep) {
+  const fs::path config = state_home_ / "config";
+  fs::create_directories(config);
+  std::ofstream(config / "user-dirs.dirs")
+      << "XDG_PICTURES_DIR=\"" << (state_home_ / "Immagini").string() << "\"\n";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  machine_->Mode = DisplayMode::Graphics;
+  for (int step = 0; step < 3; ++step) host_->Poll(*machine_);
+  ClickOn("save");
+  Settle();
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(model.Saved, (std::vector<std::string>{
+                             (state_home_ / "Immagini" / "vortimagnetic-three-phase-step-2.png").string()}));
+}
+
+TEST_F(SdlPanelTest, AGifTakesItsStepsAndIsNotLeftHalfWritten) {
+  machine_->Mode = DisplayMode::Graphics;
+  host_->Poll(*machine_);
+  ClickOn("gif");
+  Settle();
+  ASSERT_EQ(model.Gifs.size(), 1u);
+  EXPECT_TRUE(model.Gifs[0].ends_with("/vortimagnetic-three-phase-step-0-100-steps.gif")) << model.Gifs[0];
+  for (int step = 0; step < 5; ++step) host_->Poll(*machine_);
+  EXPECT_EQ(model.Recording.Taken, 5);
+  // A key ends the animation: the GIF keeps what it has.
+  Push(Text("x"));
+  host_->Poll(*machine_);
+  EXPECT_TRUE(model.Recording.Finished);
+  EXPECT_FALSE(model.Recording.Abandoned);
+
+  // One that the window's end breaks off is removed.
+  model.Recording = {};
+  machine_->Keys.clear();
+  host_->Poll(*machine_);
+  ClickOn("gif");
+  Settle();
+  host_->Poll(*machine_);
+  host_->HandBack();
+  EXPECT_TRUE(model.Recording.Abandoned);
+  EXPECT_FALSE(model.Recording.Finished);
 }
 
 struct RefusalCase {

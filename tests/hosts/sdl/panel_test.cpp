@@ -1,0 +1,164 @@
+// The panel's widgets on an ImGui context of their own, with the mouse that the test moves: what a click on
+// each control asks the host for, and when a control refuses (nothing to pause, no step to take, no files to
+// write); the coil editor filled from the pass and its list taken; whether a frame shows the step; the pace's
+// list.
+#include "hosts/sdl/panel.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts/sdl/panel_window.h"
+
+namespace vorti {
+namespace {
+
+constexpr float kWidth = 352;
+constexpr float kHeight = 768;
+
+class PanelTest : public ::testing::Test {
+ protected:
+  PanelTest() {
+    context_ = CreatePanelContext(16);
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    presets_ = {{"three-phase", "0,10,50,0;120,10,50,-120;240,10,50,-240", "three coils"},
+                {"two-phase", "0,10,50,0;90,10,50,90", "two coils"}};
+    view_.Presets = &presets_;
+    pass_.Scenario = "two-phase";
+    pass_.CoilList = "0,10,50,0;90,10,50,90";
+    pass_.Coils = {{"0", "10", "50", "0"}, {"90", "10", "50", "90"}};
+    pass_.Readouts = {{"kind", {"Tipo", "kind"}, {"circolare", "circular"}}};
+    pass_.Path = {{0, 10}, {10, 0}, {0, -10}, {-10, 0}, {0, 10}};
+    pass_.CoilAxes = {{1, 0}, {0, 1}};
+    pass_.LargestCoil = 10;
+    pass_.Largest = 10;
+    numbers_.Tip = {0, 10};
+  }
+  ~PanelTest() override { ImGui::DestroyContext(context_); }
+
+  // One frame, the mouse at (x, y) in the panel, its button down or not.
+  PanelRequests Frame(float x = -1, float y = -1, bool down = false, float height = kHeight) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(kWidth, height);
+    io.DeltaTime = 1.0f / 60;
+    io.MousePos = ImVec2(x, y);
+    io.MouseDown[0] = down;
+    ImGui::NewFrame();
+    const PanelRequests requests = panel_.Build(view_, kWidth, height);
+    ImGui::Render();
+    return requests;
+  }
+  // A click on the control of that name, where the last frame drew it: what its release asks for.
+  PanelRequests Click(const std::string& name) {
+    Frame();
+    const std::optional<Panel::Place> place = panel_.PlaceOf(name);
+    EXPECT_TRUE(place) << name;
+    if (!place) return {};
+    const float x = place->X + place->Width / 2;
+    const float y = place->Y + place->Height / 2;
+    Frame(x, y);
+    const PanelRequests pressed = Frame(x, y, true);
+    PanelRequests released = Frame(x, y);
+    // A slider takes its value at the press.
+    if (pressed.Rate) released.Rate = pressed.Rate;
+    return released;
+  }
+
+  ImGuiContext* context_ = nullptr;
+  std::vector<panel::Preset> presets_;
+  panel::Pass pass_;
+  panel::StepNumbers numbers_;
+  PanelView view_;
+  Panel panel_;
+};
+
+TEST_F(PanelTest, APresetIsTakenByItsCoils) {
+  for (const panel::Preset& preset : presets_) {
+    const PanelRequests requests = Click("preset:" + preset.Name);
+    ASSERT_TRUE(requests.Take) << preset.Name;
+    EXPECT_EQ(*requests.Take, preset.Coils);
+    EXPECT_EQ(requests.TakePreset, preset.Name);
+  }
+}
+
+TEST_F(PanelTest, TheControlsAskOnlyWhatCanBeDone) {
+  // Nothing turns: no pause, no step, no GIF; a picture only where the build writes files.
+  EXPECT_FALSE(Click("pause").TogglePause);
+  EXPECT_FALSE(Click("step").Step);
+  EXPECT_FALSE(Click("gif").RecordSteps);
+  EXPECT_FALSE(Click("save").SavePicture);
+  EXPECT_TRUE(Click("full-screen").ToggleFullScreen);
+  EXPECT_TRUE(Click("hide").Hide);
+  view_.WritesFiles = true;
+  EXPECT_TRUE(Click("save").SavePicture);
+
+  view_.Animating = true;
+  EXPECT_TRUE(Click("pause").TogglePause);
+  EXPECT_FALSE(Click("step").Step);
+  EXPECT_EQ(Click("gif").RecordSteps, 100);
+  view_.Paused = true;
+  EXPECT_TRUE(Click("step").Step);
+  // One GIF at a time.
+  view_.RecordedSteps = 3;
+  view_.RecordingSteps = 100;
+  EXPECT_FALSE(Click("gif").RecordSteps);
+}
+
+TEST_F(PanelTest, ThePaceGoesAlongItsList) {
+  EXPECT_EQ(PanelRates(60), (std::vector<int>{1, 2, 5, 10, 15, 20, 30, 60, 120, 240, 0}));
+  EXPECT_EQ(PanelRates(0), PanelRates(60));
+  EXPECT_EQ(PanelRates(25), (std::vector<int>{1, 2, 5, 10, 15, 20, 25, 30, 60, 120, 240, 0}));
+  EXPECT_EQ(PanelRates(1000), (std::vector<int>{1, 2, 5, 10, 15, 20, 30, 60, 120, 240, 1000, 0}));
+  // The slider's left end is the slowest.
+  view_.Rate = 60;
+  Frame();
+  const std::optional<Panel::Place> slider = panel_.PlaceOf("rate");
+  ASSERT_TRUE(slider);
+  Frame(slider->X + 2, slider->Y + slider->Height / 2);
+  EXPECT_EQ(Frame(slider->X + 2, slider->Y + slider->Height / 2, true).Rate, 1);
+}
+
+TEST_F(PanelTest, TheCoilEditorStartsFromThePassAndTakesItsList) {
+  view_.Pass = &pass_;
+  // Its section closed, the explorer's and the field's too, for the editor to be in view.
+  Click("section:field");
+  Click("section:coils");
+  PanelRequests requests = Click("take");
+  ASSERT_TRUE(requests.Take);
+  EXPECT_EQ(*requests.Take, pass_.CoilList);
+  EXPECT_FALSE(requests.TakePreset);
+  // Three coils: the third's answers as the editor has them (none), for the dialog's checks to refuse.
+  Click("coils-3");
+  requests = Click("take");
+  ASSERT_TRUE(requests.Take);
+  EXPECT_EQ(*requests.Take, "0,10,50,0;90,10,50,90;,,,");
+  // A new pass fills it again.
+  panel::Pass other = pass_;
+  other.CoilList = "0,5,60,0;90,5,60,-90";
+  other.Coils = {{"0", "5", "60", "0"}, {"90", "5", "60", "-90"}};
+  view_.Pass = &other;
+  requests = Click("take");
+  ASSERT_TRUE(requests.Take);
+  EXPECT_EQ(*requests.Take, other.CoilList);
+}
+
+TEST_F(PanelTest, AFrameShowsTheStepOnlyWhereItIsInView) {
+  view_.Pass = &pass_;
+  view_.Animating = true;
+  view_.Step = 5;
+  view_.Numbers = &numbers_;
+  Frame();
+  Frame();
+  EXPECT_TRUE(panel_.ShowsTheStep());
+  // Too short a panel for the field's line and drawing.
+  Frame(-1, -1, false, 200);
+  EXPECT_FALSE(panel_.ShowsTheStep());
+}
+
+}  // namespace
+}  // namespace vorti
