@@ -252,7 +252,7 @@ Shows how coils with sinusoidal currents make a rotating magnetic field, on an e
                      R"(
   --rate=N          animation steps per second where the host paces them (0: as fast as it can);
                     headless: the frame delay of a {gif}
-  --full-screen     sdl: start in full screen (F11 or Alt+Enter toggles it)
+  --full-screen     sdl: start in full screen (F11 or Alt+Enter toggles it; F1 shows and hides the panel)
   --scale=MODE      sdl: sharp (default: as large as the window allows, smoothed only at the pixels' edges)
                     or integer (whole multiples of the picture only)
   --terminal-graphics=MODE
@@ -266,10 +266,12 @@ Shows how coils with sinusoidal currents make a rotating magnetic field, on an e
   --preset=NAME     the same with a named set of coils (below)
   --analyse[=json]  what the field of --coils or --preset does as the program computes it, and where the
                     program would stop with a runtime error: a short report, or JSON; no host opens
-  --pole-pairs=P    with --analyse: the field as a machine with P pole pairs makes it (1 to 1000,
-                    default 1), its synchronous speed 60 f / P in rpm; the program's screens stay the same
-  --slip=S          with --analyse: the rotor's slip, from 0 (it turns with the field, the default) to 1
-                    (at rest), e.g. 0.03: its speed (1 - S) 60 f / P, its currents' frequency S f
+  --pole-pairs=P    with --analyse and in the window's panel: the field as a machine with P pole pairs makes
+                    it (1 to 1000, default 1), its synchronous speed 60 f / P in rpm; the program's screens
+                    stay the same
+  --slip=S          with --analyse and in the window's panel: the rotor's slip, from 0 (it turns with the
+                    field, the default) to 1 (at rest), e.g. 0.03: its speed (1 - S) 60 f / P, its currents'
+                    frequency S f
   -h, --help        this text
   --version         the program's name and version
 

@@ -1,11 +1,9 @@
-// The window's panel while the field turns, where only the step's numbers change: a frame of its widgets
-// built by Dear ImGui, and the same drawn by SDL's software renderer into a texture of the panel's size, as
-// beside the picture at 1366 x 768 (the panel 352 x 768, its font 16 pixels), with the sections that a first
-// run opens.
+// The window's panel while the field turns (the three-phase preset), as beside the picture at 1366 x 768 (the
+// panel 352 pixels wide, its font 16 pixels), with the sections that a first run opens: a frame of its
+// widgets built by Dear ImGui where only the step's numbers change, and what the window then draws of it.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <imgui.h>
-#include <imgui_impl_sdlrenderer.h>
 
 #include <cstdlib>
 #include <optional>
@@ -85,33 +83,12 @@ void BM_PanelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_PanelFrameDrawn(benchmark::State& state) {
-  PanelFrames frames;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-  if (!renderer || !ImGui_ImplSDLRenderer_Init(renderer)) {
-    state.SkipWithError(SDL_GetError());
-    return;
-  }
-  ImGui_ImplSDLRenderer_NewFrame();
-  int64_t step = 0;
-  for (auto _ : state) {
-    ImDrawData* data = frames.Frame(step++);
-    SDL_SetRenderDrawColor(renderer, 23, 23, 26, 255);
-    SDL_RenderClear(renderer);
-    ImGui_ImplSDLRenderer_RenderDrawData(data);
-    SDL_RenderFlush(renderer);
-  }
-  ImGui_ImplSDLRenderer_Shutdown();
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
-}
-BENCHMARK(BM_PanelFrameDrawn)->Unit(benchmark::kMicrosecond);
-
-// What the window does at a step where the panel shows it (its line, the tip on its path): the frame built
-// and what changed drawn into the panel's texture, on SDL's software renderer of a dummy window. The panel
-// is tall enough here for the field's drawing to be in view.
-void BM_PanelStepShown(benchmark::State& state) {
+// What the window does for the panel on SDL's software renderer of a dummy window: at a step where the panel
+// shows it (its line, the tip on its path), the frame built and what changed drawn into the panel's texture;
+// and all of it drawn anew, as after a resize. The panel is tall enough here for the field's drawing to be in
+// view.
+template <bool kWhole>
+void BM_PanelInWindow(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError(SDL_GetError());
@@ -127,23 +104,22 @@ void BM_PanelStepShown(benchmark::State& state) {
       return;
     }
     PanelFrames frames;
-    const WindowRect place{0, 0, kWidth, 2 * kHeight};
     PanelRequests requests;
     int64_t step = 0;
-    // Settled: the frames after the first draw what the step changes alone.
-    for (int i = 0; i < 3; ++i) {
+    auto frame = [&](int height) {
       frames.numbers = frames.model.StepOf(step, {});
       frames.view.Step = step;
       frames.view.Numbers = &frames.numbers;
-      panel.RunFrame(frames.view, place, 1, requests);
-    }
+      const bool changed = panel.RunFrame(frames.view, {0, 0, kWidth, height}, 1, requests);
+      SDL_RenderFlush(renderer);
+      return changed;
+    };
+    // Settled: the frames after the first draw what the step changes alone.
+    for (int i = 0; i < 3; ++i) frame(2 * kHeight);
     if (!panel.Widgets().ShowsTheStep()) state.SkipWithError("the step is not in view");
     for (auto _ : state) {
-      ++step;
-      frames.numbers = frames.model.StepOf(step, {});
-      frames.view.Step = step;
-      benchmark::DoNotOptimize(panel.RunFrame(frames.view, place, 1, requests));
-      SDL_RenderFlush(renderer);
+      if (!kWhole) ++step;
+      benchmark::DoNotOptimize(frame(kWhole ? 2 * kHeight - static_cast<int>(step++ % 2) : 2 * kHeight));
     }
     panel.Close();
     SDL_DestroyRenderer(renderer);
@@ -151,7 +127,14 @@ void BM_PanelStepShown(benchmark::State& state) {
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+void BM_PanelStepShown(benchmark::State& state) {
+  BM_PanelInWindow<false>(state);
+}
+void BM_PanelDrawnWhole(benchmark::State& state) {
+  BM_PanelInWindow<true>(state);
+}
 BENCHMARK(BM_PanelStepShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelDrawnWhole)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vorti

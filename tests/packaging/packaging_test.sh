@@ -253,6 +253,11 @@ CASES
     for library in libc6 libstdc++6 libpng16-16; do
       [[ "$depends" == *"$library "* ]] || fail "Depends does not name $library: $depends"
     done
+    # The window's panel reads its font at run time.
+    help=$("$program" --help)
+    if grep -Eq 'this build has:.*\<sdl\>' <<<"$help"; then
+      [[ ", $depends," == *", fonts-dejavu-core,"* ]] || fail "Depends does not name fonts-dejavu-core: $depends"
+    fi
     dpkg-deb -x "$deb" "$work/root"
     check_files "$work/root" usr
     # The packaged executable takes nothing from the build tree: no library search path of its own, and every
