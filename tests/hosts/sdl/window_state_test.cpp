@@ -47,13 +47,14 @@ TEST(ParseWindowStateTest, LinesOfKeysAndValues) {
     std::optional<bool> PanelShown;
   };
   const Case cases[] = {
-      {"", std::nullopt, {}},
-      {"width=869\nheight=652\n", WindowSize{869, 652}, {}},
-      {"# a comment\n\nheight=480\nwidth=640", WindowSize{640, 480}, {}},
+      {"", std::nullopt, {}, std::nullopt},
+      {"width=869\nheight=652\n", WindowSize{869, 652}, {}, std::nullopt},
+      {"# a comment\n\nheight=480\nwidth=640", WindowSize{640, 480}, {}, std::nullopt},
       {"panel.open=1\nwidth=1\nheight=100000\npanel.place=a=b c\n",
        WindowSize{1, 100000},
-       {{"panel.open", "1"}, {"panel.place", "a=b c"}}},
-      {"later_key=\n", std::nullopt, {{"later_key", ""}}},
+       {{"panel.open", "1"}, {"panel.place", "a=b c"}},
+       std::nullopt},
+      {"later_key=\n", std::nullopt, {{"later_key", ""}}, std::nullopt},
       {"panel=shown\n", std::nullopt, {}, true},
       {"width=800\npanel=hidden\nheight=600", WindowSize{800, 600}, {}, false},
   };
@@ -154,7 +155,7 @@ TEST_F(WindowStateFileTest, WrittenWithItsFoldersThenReadBack) {
   EXPECT_EQ(ReadWindowState(folder_, problem), state_);
   EXPECT_EQ(problem, "");
   // Written again over the old one, with nothing left beside it.
-  const WindowState larger{WindowSize{1366, 768}, {}};
+  const WindowState larger{WindowSize{1366, 768}, {}, std::nullopt};
   ASSERT_TRUE(WriteWindowState(folder_, larger, problem)) << problem;
   EXPECT_EQ(ReadWindowState(folder_, problem), larger);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator{}), 1);
@@ -209,7 +210,7 @@ TEST_F(WindowStateFileTest, ALinkInTheFoldersPlaceIsNeitherReadNorWritten) {
   std::string problem;
   EXPECT_EQ(ReadWindowState(folder_, problem), WindowState{});
   EXPECT_EQ(problem, "the window's state in " + folder_ + " is passed over: it is a symbolic link");
-  EXPECT_FALSE(WriteWindowState(folder_, WindowState{WindowSize{1, 1}, {}}, problem));
+  EXPECT_FALSE(WriteWindowState(folder_, WindowState{WindowSize{1, 1}, {}, std::nullopt}, problem));
   EXPECT_EQ(problem, "cannot write the window's state " + file_ + ": " + folder_ + ": it is a symbolic link");
   EXPECT_EQ(Get(elsewhere + "/window"), "width=800\nheight=600\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator{}), 1);
