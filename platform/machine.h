@@ -41,8 +41,8 @@ struct Machine {
   bool ReadingLine = false;  // a line is being read: hosts show the cursor
   // The line being read (or the last one read): how many reads have begun, and the cell where its first
   // character goes, for a host that tells a question from its answer and sees a question asked again. While
-  // the line is read its row moves up with the window's scrolling, below 0 once its start has left the
-  // screen; once read, it stays the row where the line began.
+  // the line is read its row moves up with the window's scrolling, -1 once its start has left the window;
+  // once read, it stays the row where the line began.
   uint32_t LinesBegun = 0;
   int LineColumn = 0;
   int LineRow = 0;

@@ -42,7 +42,7 @@ void NewLine(Machine& m) {
     ++m.CursorRow;
   } else {
     CloseUpFrom(m, g_console.top);
-    if (m.ReadingLine) --m.LineRow;
+    if (m.ReadingLine && m.LineRow >= 0) m.LineRow = m.LineRow > g_console.top ? m.LineRow - 1 : -1;
   }
 }
 

@@ -429,6 +429,11 @@ TEST_F(ConsoleTest, TheLineBeingReadStartsWhereTheCursorWas) {
   }
   WriteText("\r\n");
   EXPECT_EQ(TheMachine().LineRow + 1, 23) << "once read, the line keeps the row where it began";
+
+  SetConsoleWindow(1, 25, 80, 25);
+  host.Type(Repeat('z', 90) + "\r");
+  ReadLine();
+  EXPECT_EQ(TheMachine().LineRow, -1) << "scrolled out of the window, not to the row above it";
 }
 
 // Ctrl-Break ends the process at each of the three operations, after "^C" and a line end on the screen; the
