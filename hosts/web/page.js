@@ -143,8 +143,8 @@
       words = fieldTurns
           ? bilingual("Un tocco sull'immagine o Ferma fermano il campo; ESC chiude il programma.",
                       "a tap on the picture or Ferma stops the field; ESC ends the program")
-          : bilingual("Rispondi con i tasti qui sotto, ogni risposta seguita da Invio.",
-                      "answer with the keys below, each answer followed by Enter");
+          : bilingual("Rispondi con il tastierino, ogni risposta seguita da Invio.",
+                      "answer with the key pad, each answer followed by Enter");
     } else if (document.activeElement === canvas) {
       words = fieldTurns
           ? bilingual("Un tasto qualsiasi ferma il campo, ESC chiude il programma; Tab esce dallo schermo.",
@@ -175,7 +175,10 @@
     focusScreen();
     if (event.pointerType !== "mouse" && fieldTurns) call("vorti_stop_field");
   });
-  document.body.addEventListener("click", (event) => { if (event.target === document.body) focusScreen(); });
+  // A click beside the picture too, on the page's black.
+  document.body.addEventListener("click", (event) => {
+    if ([document.body, stage, area].includes(event.target)) focusScreen();
+  });
 
   // ----- The key pad: shown at the start where the page has a touch screen, or by its button in the panel;
   // the choice is kept.
@@ -238,6 +241,7 @@
     if (document.body.dataset.state === "ended") return;
     document.body.dataset.state = "ended";
     help.hidden = true;
+    keypad.hidden = true;  // nothing to type into any more
     const text = $("ended-text");
     text.replaceChildren(...words);
     ended.hidden = false;

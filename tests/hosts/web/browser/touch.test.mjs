@@ -61,7 +61,7 @@ describe("touch", () => {
     const small = l.keys.filter((k) => k.width < 44 || k.height < 44);
     assert.deepEqual(small, [], "keys smaller than a finger");
     assert.equal(l.keys.length, 16);
-    assert.match(await page.textContent("#help"), /Rispondi con i tasti qui sotto/);
+    assert.match(await page.textContent("#help"), /Rispondi con il tastierino/);
     await page.screenshot({ path: `${process.env.VORTI_WEB_OUTPUT ?? "."}/page-phone-keypad.png` });
     await context.close();
   });
