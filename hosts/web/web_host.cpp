@@ -56,7 +56,7 @@ std::string Lines(const std::vector<std::string>& lines) {
   return out;
 }
 
-// The page's key pad stops the field with the key that a person would most likely press.
+// Any key stops the field, and any but ESC goes on to the next dialog: the page's stop is a blank.
 constexpr uint8_t kStopKey = ' ';
 
 // The host that the panel's calls reach: the one open.
