@@ -68,10 +68,8 @@
   const pictureContext = picture.getContext("2d", { alpha: false });
   const screenContext = canvas.getContext("2d", { alpha: false });
   let place = { width: 640, height: 480 };  // device pixels
-  let redrawAsked = false;
 
   function redraw() {
-    redrawAsked = false;
     const across = Math.max(1, Math.ceil(place.width / picture.width));
     const down = Math.max(1, Math.ceil(place.height / picture.height));
     if (canvas.width !== picture.width * across || canvas.height !== picture.height * down) {
@@ -81,12 +79,6 @@
     // Reset with every new size of the canvas.
     screenContext.imageSmoothingEnabled = false;
     screenContext.drawImage(picture, 0, 0, canvas.width, canvas.height);
-  }
-  // At most one redraw per displayed frame, however fast the pictures come.
-  function askRedraw() {
-    if (redrawAsked) return;
-    redrawAsked = true;
-    requestAnimationFrame(redraw);
   }
 
   // The largest 4:3 area, in whole device pixels, that fits the picture's place above the line of help,
@@ -278,7 +270,8 @@
     onPicture(image) {
       if (picture.height !== image.height) picture.height = image.height;
       pictureContext.putImageData(image, 0, 0);
-      askRedraw();
+      // The program gives at most one picture a displayed frame, in the frame's requestAnimationFrame.
+      redraw();
       if (document.body.dataset.state !== "loading") return;
       document.body.dataset.state = "running";
       window.vortiFirstPicture = performance.now();

@@ -118,7 +118,7 @@
     held = false;
     readouts.replaceChildren();
     spokenAt = performance.now();
-    say(...bilingual("Il campo ruota", "the field turns"), ": " + detail.summary + ". ",
+    say(...bilingual("Il campo ruota", "the field turns"), (detail.summary ? ": " + detail.summary : ".") + " ",
         ...bilingual("Un tasto lo ferma, ESC chiude il programma.", "any key stops it, ESC ends the program"));
   });
   document.addEventListener("vorti:field-end", () => {

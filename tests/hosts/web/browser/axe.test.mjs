@@ -36,7 +36,7 @@ describe("axe-core", () => {
     ["the title screen", "", async (page) => screenWhen(page, "axe-title", titleShown, 10_000)],
     ["a running preset", "?preset=three-phase", async (page) => {
       await screenWhen(page, "axe-preset", graphicsShown, 15_000);
-      await page.waitForFunction(() => document.getElementById("a-coils").textContent !== "—");
+      await page.waitForFunction(() => document.getElementById("a-coils")?.textContent !== "—");
     }],
     ["the help", "?help", async (page) => {
       await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 15_000 });

@@ -12,9 +12,14 @@ const focused = (page) => page.evaluate(() => {
   return e ? e.id || e.textContent.trim() : null;
 });
 
-// The presets' buttons, then Pausa: what Tab reaches from the screen while the field turns (Un passo is off).
-const kTabOrder = ["three-phase", "three-phase-reversed", "two-phase", "elliptical", "pulsating",
-                   "two-frequencies", "pause", "speed", "full-screen", "save", "keypad-shown", "large-text"];
+// What Tab reaches from the screen while the field turns (Un passo is off): the presets' buttons, then the
+// animation's controls.
+const tabOrder = async (page) => [
+  ...await page.$$eval("#preset-buttons button", (buttons) => buttons.map((b) => b.textContent)),
+  "pause", "speed", "full-screen", "save", "keypad-shown", "large-text",
+];
+// How many Tabs from the screen reach the control given.
+const tabsTo = async (page, control) => (await tabOrder(page)).indexOf(control) + 1;
 
 // Whether the field still turns: its step goes on past the one given.
 async function turnsOnFrom(page, step) {
@@ -45,18 +50,20 @@ describe("the keyboard", () => {
   test("Tab and Shift+Tab move the focus out of the screen and back, each control in turn, the field " +
        "turning on", async () => {
     const page = await turning();
+    const expected = await tabOrder(page);
+    assert.ok(expected.includes("two-phase"), expected.join());
     const order = [];
-    for (let i = 0; i < kTabOrder.length; i++) {
+    for (let i = 0; i < expected.length; i++) {
       await page.keyboard.press("Tab");
       order.push(await focused(page));
     }
-    assert.deepEqual(order, kTabOrder);
+    assert.deepEqual(order, expected);
     const back = [];
-    for (let i = 0; i < kTabOrder.length; i++) {
+    for (let i = 0; i < expected.length; i++) {
       await page.keyboard.press("Shift+Tab");
       back.push(await focused(page));
     }
-    assert.deepEqual(back, [...kTabOrder.slice(0, -1).reverse(), "screen"]);
+    assert.deepEqual(back, [...expected.slice(0, -1).reverse(), "screen"]);
     assert.ok(await turnsOnFrom(page, await stepShown(page)), "no Tab has stopped the field");
     await page.close();
   });
@@ -78,7 +85,7 @@ describe("the keyboard", () => {
 
   test("Space and Enter on Pausa hold the field and let it go on; on Un passo they take one step", async () => {
     const page = await turning();
-    for (let i = 0; i < 7; i++) await page.keyboard.press("Tab");
+    for (let i = await tabsTo(page, "pause"); i > 0; i--) await page.keyboard.press("Tab");
     assert.equal(await focused(page), "pause");
     await page.keyboard.press("Space");
     await page.waitForTimeout(300);
@@ -104,10 +111,10 @@ describe("the keyboard", () => {
 
   test("Enter on a preset's button takes the preset", async () => {
     const page = await turning();
-    for (let i = 0; i < 3; i++) await page.keyboard.press("Tab");
+    for (let i = await tabsTo(page, "two-phase"); i > 0; i--) await page.keyboard.press("Tab");
     assert.equal(await focused(page), "two-phase");
     await Promise.all([page.waitForURL(/preset=two-phase/, { timeout: 10_000 }), page.keyboard.press("Enter")]);
-    await page.waitForFunction(() => document.getElementById("a-coils").textContent === "0,10,50,0;90,10,50,90",
+    await page.waitForFunction(() => document.getElementById("a-coils")?.textContent === "0,10,50,0;90,10,50,90",
                                null, { timeout: 15_000 });
     assert.equal(await focused(page), "screen", "the new page starts with the screen focused");
     await page.close();
@@ -115,7 +122,7 @@ describe("the keyboard", () => {
 
   test("the arrow keys move the speed's slider and keep the focus on it, the field turning on", async () => {
     const page = await turning();
-    for (let i = 0; i < 8; i++) await page.keyboard.press("Tab");
+    for (let i = await tabsTo(page, "speed"); i > 0; i--) await page.keyboard.press("Tab");
     assert.equal(await focused(page), "speed");
     await page.keyboard.press("ArrowLeft");
     await page.keyboard.press("ArrowLeft");

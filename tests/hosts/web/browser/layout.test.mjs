@@ -35,7 +35,7 @@ describe("the page's sizes", () => {
     const context = await browser.newContext(options);
     const page = await openPage(context, browser.url + "?preset=three-phase", null, errors);
     await screenWhen(page, name, graphicsShown, 15_000);
-    await page.waitForFunction(() => document.getElementById("a-coils").textContent !== "—");
+    await page.waitForFunction(() => document.getElementById("a-coils")?.textContent !== "—");
     return { context, page };
   }
 

@@ -101,9 +101,9 @@ describe("the screen reader", () => {
     const page = await openPage(context, browser.url + "?preset=two-phase", null, errors);
     await screenWhen(page, "reader-field", graphicsShown, 15_000);
     assert.equal(await lastSaid(page, /campo ruota/),
-                 "Il campo ruota (the field turns): campo circolare (circular), orario (clockwise), 10 A/m, " +
-                 "50 giri al secondo (rev/s). Un tasto lo ferma, ESC chiude il programma. " +
-                 "(any key stops it, ESC ends the program)");
+                 "Il campo ruota (the field turns): Tipo (kind): circolare (circular); Senso (turning): orario " +
+                 "(clockwise); Modulo (magnitude): 10 A/m; Sincronismo (synchronous): 3000 giri/min, p = 1. " +
+                 "Un tasto lo ferma, ESC chiude il programma. (any key stops it, ESC ends the program)");
     // When the readouts speak: their region's changes over 11 s.
     await page.evaluate(() => {
       window.readoutsSpoken = [];
@@ -142,6 +142,15 @@ describe("the screen reader", () => {
     await page.keyboard.press("x");
     assert.deepEqual((await saidWhen(page, /Quante/)).slice(-2),
                      ["Campo fermato. (the field has stopped)", "Quante bobine ( 2 o 3 ) ?"]);
+    await page.close();
+  });
+
+  test("a field's notes are announced with it: what the screen cannot show", async () => {
+    const page = await openPage(context, browser.url + "?coils=0,10,50,0;90,10,5000,0", null, errors);
+    await screenWhen(page, "reader-notes", graphicsShown, 15_000);
+    const said = await lastSaid(page, /campo ruota/);
+    const note = await page.evaluate(() => document.querySelector("#a-notes .note")?.textContent);
+    assert.ok(note && said.includes(note), `${said} | ${note}`);
     await page.close();
   });
 });

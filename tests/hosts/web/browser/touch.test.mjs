@@ -78,7 +78,7 @@ describe("touch", () => {
     await tapAnswers(page, ["-0.5", "10", "50", "0", "90", "1.5", "50", "90"]);
     const s = await screenWhen(page, "touch-graphics", graphicsShown, 10_000);
     assert.ok(graphicsShown(s), "the field turns");
-    await page.waitForFunction(() => document.getElementById("a-coils").textContent !== "—", null,
+    await page.waitForFunction(() => document.getElementById("a-coils")?.textContent !== "—", null,
                                { timeout: 5_000 });
     assert.equal(await page.textContent("#a-coils"), "-0.5,10,50,0;90,1.5,50,90");
     assert.equal(await page.isDisabled('#keypad button[data-key="stop"]'), false, "Ferma is on");
