@@ -205,7 +205,6 @@ export async function typeAnswers(page, answers) {
 }
 
 export const kThreePhase = ["3", "0", "10", "50", "0", "120", "10", "50", "-120", "240", "10", "50", "-240"];
-export const kTwoPhase = ["2", "0", "10", "50", "0", "90", "10", "50", "90"];
 
 // The page's accessibility tree as Chromium gives it to screen readers: its nodes, each with its role,
 // name, description and properties (live, focused, ...), and text(node) with what the node's subtree reads.
