@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <string_view>
+#include <utility>
 
 #include "analysis/number_text.h"
 #include "classroom/json_writer.h"
@@ -271,6 +274,144 @@ std::optional<Words> SequencesNote(const analysis::FieldAnalysis& a) {
                    " sequence makes the forward field (H+ = 1.5 x " + forward + " A/m), the " +
                    (ccw ? "negative" : "positive") + " sequence the backward one (H- = 1.5 x " + backward +
                    " A/m), the zero sequence no field at all."};
+}
+
+namespace {
+
+// "campo" / "field", ... as the editor's fields name them.
+Words AnswerName(int value) {
+  switch (value) {
+    case 0:
+      return {"orientamento", "orientation"};
+    case 1:
+      return {"campo", "field"};
+    case 2:
+      return {"frequenza", "frequency"};
+    default:
+      return {"argomento iniziale", "initial phase"};
+  }
+}
+
+// The UTF-8 character that begins at byte `at` of text, and how many characters come before it; a control
+// character as U+00XX.
+std::pair<std::string, size_t> CharacterAt(std::string_view text, size_t at) {
+  size_t before = 0;
+  for (size_t i = 0; i < at && i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++before;
+  size_t end = at + 1;
+  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  const unsigned char first = static_cast<unsigned char>(text[at]);
+  if (first < 0x20 || first == 0x7F) {
+    char code[8];
+    std::snprintf(code, sizeof code, "U+%04X", first);
+    return {code, before};
+  }
+  return {"'" + std::string(text.substr(at, end - at)) + "'", before};
+}
+
+}  // namespace
+
+std::optional<Words> CoilRefusal(const scenario::CoilList& c) {
+  using scenario::Refusal;
+  const std::string coil = std::to_string(c.Coil);
+  const std::string count = std::to_string(c.Count);
+  Words where{"bobina " + coil, "coil " + coil};
+  if (c.Value >= 0) {
+    const Words name = AnswerName(c.Value);
+    where.Italian += ", " + name.Italian;
+    where.English += ", " + name.English;
+  }
+  auto said = [&where](const std::string& italian, const std::string& english) {
+    return Words{where.Italian + ": " + italian, where.English + ": " + english};
+  };
+  switch (c.Why) {
+    case Refusal::None:
+      return std::nullopt;
+    case Refusal::EmptyList:
+      return Words{"nessuna bobina", "no coils"};
+    case Refusal::CoilCount:
+      return c.Count == 1 ? Words{"1 bobina: il dialogo ne accetta 2 o 3", "1 coil: the dialog takes 2 or 3"}
+                          : Words{count + " bobine: il dialogo ne accetta 2 o 3",
+                                  count + " coils: the dialog takes 2 or 3"};
+    case Refusal::EmptyCoil:
+      return said("nessun valore", "no values");
+    case Refusal::ValueCount:
+      return said(count + " valori invece di 4 (orientamento, campo, frequenza, argomento iniziale)",
+                  count + " values instead of 4 (orientation, field, frequency, initial phase)");
+    case Refusal::TooLong:
+      return said(count + " caratteri, la riga del dialogo ne prende al massimo 126",
+                  count + " characters, the dialog's line takes at most 126");
+    case Refusal::NoNumber:
+      return said("manca il numero", "no number");
+    case Refusal::BadCharacter: {
+      const size_t at = c.Count - 1;
+      const auto [character, before] = CharacterAt(c.Text, at);
+      const std::string position = std::to_string(before + 1);
+      Words words = said("il carattere " + position + " (" + character + ") non è ammesso lì",
+                         "character " + position + " (" + character + ") is not allowed there");
+      const std::string_view rest = std::string_view(c.Text).substr(at);
+      if (c.Text[at] == ',') {
+        words.Italian += "; i numeri vogliono il punto, non la virgola";
+        words.English += "; a number takes a point, not a comma";
+      } else if (std::any_of(rest.begin(), rest.end(), [](char x) {
+                   return (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z') || (x & 0x80);
+                 })) {
+        words.Italian += "; solo il numero, senza unità di misura";
+        words.English += "; the number alone, no units";
+      }
+      return words;
+    }
+    case Refusal::EndsEarly:
+      return said("il numero è incompleto", "the number ends too early");
+    case Refusal::OutOfRange:
+      return said("fuori dai numeri del programma (fino a circa 1.7e38, esponenti da -63 a 63)",
+                  "beyond the program's numbers (up to about 1.7e38, exponents -63 to 63)");
+    case Refusal::Sentinel:
+      return said("10001.1 è il valore con cui il dialogo confronta la bobina 1, e lo rifiuta",
+                  "10001.1 is the value that the dialog compares coil 1 with, and it refuses it");
+    case Refusal::SameOrientation: {
+      const std::string previous = std::to_string(c.Coil - 1);
+      return Words{"bobina " + coil + ": orientamento uguale a quello della bobina " + previous +
+                       "; bobine vicine vogliono orientamenti diversi",
+                   "coil " + coil + ": orientation the same as coil " + previous +
+                       "'s; neighbouring coils need different orientations"};
+    }
+    case Refusal::NotPositive:
+    case Refusal::BelowSmallest: {
+      const bool field = c.Value == 1;
+      Words words{
+          "bobina " + coil + ": " + (field ? "il campo deve" : "la frequenza deve") + " essere maggiore di 0",
+          "coil " + coil + ": the " + (field ? "field" : "frequency") + " must be greater than 0"};
+      if (c.Why == Refusal::BelowSmallest) {
+        words.Italian += " (è sotto il numero più piccolo, circa 2.9e-39, e diventa 0)";
+        words.English += " (it is below the smallest number, about 2.9e-39, and converts to 0)";
+      }
+      return words;
+    }
+  }
+  return std::nullopt;
+}
+
+Words PolePairsRefusal(int most) {
+  const std::string top = std::to_string(most);
+  return {"coppie polari: un numero intero da 1 a " + top, "pole pairs: a whole number from 1 to " + top};
+}
+
+Words SlipRefusal() {
+  return {
+      "scorrimento: una frazione da 0 (il rotore gira con il campo) a 1 (il rotore è fermo), con il punto: "
+      "0.03",
+      "slip: a fraction from 0 (the rotor turns with the field) to 1 (the rotor at rest), with a point: "
+      "0.03"};
+}
+
+std::optional<Words> RotatingFieldsNote(const analysis::FieldAnalysis& a) {
+  if (a.Frequency) return std::nullopt;
+  return Words{
+      "Le frequenze delle bobine sono diverse: il campo non è la somma di due campi rotanti di una sola "
+      "velocità, e non si disegnano.",
+      "The coils' frequencies differ: the field is not the sum of two rotating fields of one speed, and none "
+      "is drawn."};
 }
 
 std::vector<Readout> Readouts(const Pass& pass, const MachineSettings& machine) {
