@@ -25,6 +25,13 @@ EM_JS(void, PutPicture, (const uint8_t* rgba, int width, int height), {
   Module["onPicture"](new ImageData(pixels, width, height));
 });
 
+// A field, a slider, a switch or a button of the page's own has the focus: the key is the control's, to
+// type in it, move it or press it.
+EM_JS(int, PageControlHasFocus, (), {
+  const focused = document.activeElement;
+  return focused && focused.matches("input, select, textarea, button, [contenteditable]") ? 1 : 0;
+});
+
 // The host that the panel's calls reach: the one open.
 WebHost* g_open = nullptr;
 
@@ -64,6 +71,7 @@ void WebHost::HandBack() noexcept {
 }
 
 int WebHost::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
+  if (PageControlHasFocus()) return 0;
   auto* self = static_cast<WebHost*>(host);
   const MachineKey key =
       TranslateKeyDown({event->key, event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0});
@@ -78,6 +86,10 @@ void WebHost::TakeKeys(Machine& machine) {
   keys_.clear();
   if (ctrl_break_) machine.CtrlBreak = true;
   ctrl_break_ = false;
+}
+
+void WebHost::TypeKeys(std::string_view bytes) {
+  keys_.insert(keys_.end(), bytes.begin(), bytes.end());
 }
 
 void WebHost::SetRate(int steps_per_second) {
@@ -195,6 +207,10 @@ EMSCRIPTEN_KEEPALIVE double vorti_step_shown() {
 }  // extern "C"
 
 namespace vorti {
+
+WebHost* OpenWebHostNow() {
+  return g_open;
+}
 
 std::unique_ptr<Host> OpenWebHost(const HostOptions& options, std::string& error) {
   auto host = std::make_unique<WebHost>();

@@ -8,7 +8,8 @@
 //  [X] cursor blink: the VGA's (hosts/common/cursor_blink.h), where the console's cursor is while a line is
 //      read
 //  [X] keyboard: keydown on the document, translated as key_translation.h says (characters in code page 437,
-//      PrintableCp437); Enter, Backspace, Esc, Tab and Ctrl-letters
+//      PrintableCp437); Enter, Backspace, Esc, Tab and Ctrl-letters. Not while one of the page's own
+//      controls (a field, a slider, a switch, a button) has the focus: those keys are the control's
 //  [X] keys without a character: 0 and the second code: arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10
 //  [X] Ctrl-Break: Ctrl+C and Ctrl+Pause/Break
 //  [X] pacing: one animation step per 1/StepsPerSecond s (StepPacing), sleeping in between; at 0 the browser
@@ -36,6 +37,20 @@
 //                              past that
 //   vorti_step_shown()         the index of the animation step that the picture shows (0 for the first), or
 //                              -1 when no animation runs; a double
+// and the app's (app/web_main.cpp), which take text as UTF-8 in the module's memory (Module._malloc, then
+// Module.HEAPU8; a pointer and a length in bytes for each text) and give JSON (classroom/editor.h) as a
+// pointer to UTF-8 ended by a NUL, good until the next call:
+//   vorti_check_coils(answers, length)  the editor's fields, 8 or 12 answers each followed by "\n" (a
+//                              field's text holds no line end): whether the dialog takes them, and why not,
+//                              naming the coil and its value (CoilCheckJson)
+//   vorti_restart(list, length)  a coil list (as ?coils): while an animation runs, or a restart typed before
+//                              has not begun its animation, types a key that stops the field and the list's
+//                              answers after it, as ?coils types them, and returns 1; 0 when no field turns
+//                              (the page then loads its address anew), -1 for a list that the dialog refuses
+//   vorti_set_machine(p, p_length, s, s_length)  the panel's machine from now on, its pole pairs and slip as
+//                              ?pole-pairs and ?slip take them: whether they are taken, and why not
+//                              (MachineCheckJson); while a field turns, the pass comes again with them
+//                              (onMachine), then the step shown (onStep)
 // From the module, Module's hooks that the page sets (each optional):
 //   Module.onPicture(image)    a new picture, an ImageData of 640 x 480 or, for the text screen, 640 x 400;
 //                              its pixels are the module's memory, good only during the call
@@ -44,6 +59,7 @@
 //   Module.onStep(step, t, x, y, numbers)  the picture shows a new step: its index, its time in s, the
 //                              resultant's tip in A/m, and a Float64Array of the step's numbers in the order
 //                              of the pass's "step_numbers" (t, x and y first; NaN where one does not apply)
+//   Module.onMachine(json)     the pass again, with the machine that vorti_set_machine has set
 //   Module.onAnimationEnd()    a key has ended the animation
 //   Module.onRuntimeInitialized()  Emscripten's: the exported functions are there, before the program starts
 // The app's side (the presets, the pass) comes from app/web_main.cpp through an AnimationListener.
@@ -55,6 +71,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/common/cursor_blink.h"
@@ -96,6 +113,8 @@ class WebHost : public Host {
   // The panel's calls (the exported functions above).
   AnimationControl& Control() { return control_; }
   void SetRate(int steps_per_second);
+  // Keys typed for the person, the machine's bytes, after those pressed so far.
+  void TypeKeys(std::string_view bytes);
 
   void Poll(Machine& machine) override;
   void WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) override;
@@ -133,6 +152,9 @@ class WebHost : public Host {
   int shown_rows_ = 0;            // 0: nothing shown yet
   std::vector<uint8_t> rgba_;
 };
+
+// The host that is open, from Open to its hand-back; nullptr otherwise.
+WebHost* OpenWebHostNow();
 
 // Opens the web host, or returns nullptr with a one-line reason in error.
 std::unique_ptr<Host> OpenWebHost(const HostOptions& options, std::string& error);

@@ -45,9 +45,9 @@ function check(name, ok, detail = "") {
 
 // Nothing here may hang: the whole run has a deadline.
 const deadline = setTimeout(() => {
-  console.error("browser test: no end after 120 s");
+  console.error("browser test: no end after 240 s");
   process.exit(1);
-}, 120_000);
+}, 240_000);
 deadline.unref();
 
 function findOnPath(names) {
@@ -408,7 +408,7 @@ async function panelChecks(context, url) {
         said["a-kind"] === "circolare (circular)" && said["a-rotation"] === "antiorario (counter-clockwise)" &&
         said["a-h-plus"] === "15 A/m" && said["a-h-minus"] === "0 A/m" && said["a-repeat"] === "0.02 s" &&
         said["a-coils"] === kThreePhaseList, JSON.stringify(said));
-  const tipAt = () => wide.evaluate(() => document.getElementById("tip-path").toDataURL());
+  const tipAt = () => wide.evaluate(() => document.getElementById("explorer").toDataURL());
   const tip0 = await tipAt();
   await wide.waitForTimeout(200);
   check("the tip moves on its path with the animation", (await tipAt()) !== tip0);
@@ -468,9 +468,11 @@ async function panelChecks(context, url) {
       resolve(Array.from(args[4]));
     };
   }));
-  check("each step brings its numbers: the time and the tip first, then the coils, H+ and H-, the machine",
-        step.length === 16 && Number.isNaN(step[7]) && Math.abs(Math.hypot(step[1], step[2]) - 10) < 1e-9 &&
-        Math.abs(step[13] + 1500) < 1e-6 && step[15] >= 0 && step[15] < 360, JSON.stringify(step));
+  check("each step brings its numbers: the time and the tip first, then the coils, H+ and H-, the machine, " +
+        "the frame turning with H+",
+        step.length === 17 && Number.isNaN(step[7]) && Math.abs(Math.hypot(step[1], step[2]) - 10) < 1e-9 &&
+        Math.abs(step[13] + 1500) < 1e-6 && step[15] >= 0 && step[15] < 360 && step[16] >= 0 && step[16] < 360,
+        JSON.stringify(step));
   await unread.close();
   const aliased = await openPage(context, url + "?coils=0,10,50,0;90,10,5000,0", wideScreen, errors);
   s = await screenWhen(aliased, "aliased", graphicsShown, 15_000);
@@ -538,10 +540,12 @@ async function panelChecks(context, url) {
              scrolls: panel.scrollHeight > panel.clientHeight + 1,
              page: [document.documentElement.scrollWidth, document.documentElement.scrollHeight] };
   });
-  check("at 1366 x 768 the picture is larger than 640 x 480, and the panel shows whole beside it",
+  // The panel holds more than a screen's height (the editor, the explorer): it scrolls on its own, the page
+  // does not.
+  check("at 1366 x 768 the picture is larger than 640 x 480, and the panel shows beside it, scrolling on its own",
         box.width > 640 && box.height > 480 && box.x + box.width <= layout.left && layout.top >= 0 &&
-        layout.right <= 1366 && layout.bottom <= 768 && !layout.scrolls && layout.page[0] <= 1366 &&
-        layout.page[1] <= 768, `picture ${box.width} x ${box.height}, panel ${JSON.stringify(layout)}`);
+        layout.right <= 1366 && layout.bottom <= 768 && layout.page[0] <= 1366 && layout.page[1] <= 768,
+        `picture ${box.width} x ${box.height}, panel ${JSON.stringify(layout)}`);
   const sharp = sharpness(PNG.sync.read(fs.readFileSync(shotFile)), box, one);
   check("at 1366 x 768 the picture is sharp: every screen pixel inside a picture pixel near its colour",
         sharp.inside > 640 * 480 * 0.2 && sharp.worst <= 64,
@@ -623,6 +627,321 @@ async function panelChecks(context, url) {
   await phone.close();
 
   check("no errors on the panel's pages", errors.length === 0, errors.join(" | "));
+}
+
+// The explorer's drawings read back: how many pixels have each of the colours given (0xRRGGBB), and the
+// places of those of the first colour, for two drawings to be compared.
+function drawingPixels(page, id, colours) {
+  return page.evaluate(([id, colours]) => {
+    const drawing = document.getElementById(id);
+    const { data } = drawing.getContext("2d").getImageData(0, 0, drawing.width, drawing.height);
+    const counts = colours.map(() => 0);
+    const first = [];
+    for (let i = 0; i < data.length; i += 4) {
+      const c = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+      const k = colours.indexOf(c);
+      if (k >= 0) counts[k]++;
+      if (k === 0) first.push(i / 4);
+    }
+    return { counts, first };
+  }, [id, colours]);
+}
+// The share of the places of a that b has too.
+function overlap(a, b) {
+  const places = new Set(b);
+  return a.length ? a.filter((p) => places.has(p)).length / a.length : 0;
+}
+
+// A text field or slider of the editor by its accessible name, as a screen reader names it: the coil's
+// column and the value's row.
+const editorField = (page, role, coil, value) =>
+  page.getByRole(role, { name: new RegExp(`^Bobina ${coil} \\(coil ${coil}\\) ${value}`) });
+
+// The page's field after a change of the editor: the pass read from the program has these coils.
+const passWith = (page, coils) =>
+  page.waitForFunction((coils) => document.getElementById("a-coils")?.textContent === coils &&
+                                  Module._vorti_step_shown() >= 0, coils, { timeout: 10_000 })
+      .then(() => true, () => false);
+
+// The coil editor as a person drives it: a changed value with Enter, a refused one, a slider moved with the
+// arrow keys, the third coil switched off, Back and Forward, the presets filling it; the new presets' fields;
+// and a change asked while the dialog is typed by hand, which starts the page again on it.
+async function editorChecks(context, url) {
+  const errors = [];
+  const page = await openPage(context, url + "?preset=three-phase", { width: 1366, height: 768 }, errors);
+  let s = await screenWhen(page, "editor-three-phase", graphicsShown, 15_000);
+  const start = s;
+  await page.waitForTimeout(300);
+  const entries = await page.evaluate(() => window.history.length);
+  const fieldValues = () => page.evaluate(() => [1, 2, 3].map((k) => [0, 1, 2, 3].map((v) =>
+      document.getElementById(`coil-${k}-value-${v}`).value).join(",")).join(";"));
+  check("the editor holds the running preset's coils, each field named by its coil and its value",
+        (await fieldValues()) === kThreePhaseList && (await editorField(page, "textbox", 3, "Campo").count()) === 1 &&
+        (await editorField(page, "slider", 2, "Argomento iniziale").count()) === 1, await fieldValues());
+  const size = await page.evaluate(() => parseFloat(getComputedStyle(document.getElementById("coil-1-value-0")).fontSize));
+  check("the editor's text is at least 16 px", size >= 16, `${size} px`);
+
+  // Coil 3 at 5 A/m, typed into its field: the keys are the field's, the field turns on; Enter applies.
+  const field = editorField(page, "textbox", 3, "Campo");
+  await field.focus();
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type("5");
+  await page.waitForTimeout(200);
+  const typedAt = await stepShown(page);
+  await page.waitForTimeout(200);
+  check("keys typed into the editor are the field's, not the program's: the field still turns",
+        typedAt >= 0 && (await stepShown(page)) > typedAt && (await field.inputValue()) === "5");
+  const unbalanced = "0,10,50,0;120,10,50,-120;240,5,50,-240";
+  await page.keyboard.press("Enter");
+  let shown = await passWith(page, unbalanced);
+  s = await screenWhen(page, "editor-unbalanced", graphicsShown, 5_000);
+  let said = await analysisShown(page);
+  const applied = await page.evaluate(() => window.vortiApplied);
+  check("Enter applies the change: the field restarts with it, the address and the history take it",
+        shown && graphicsShown(s) && differing(s, start, ...kCaptions) > 0 && said["a-unbalance"] === "0.2" &&
+        decodeURIComponent(new URL(page.url()).search) === `?coils=${unbalanced}` &&
+        (await page.evaluate(() => window.history.length)) === entries + 1 && applied?.coils === unbalanced,
+        `${page.url()} ${JSON.stringify(said)} ${JSON.stringify(applied)}`);
+  console.log(`web: a change of one value shows its field ${applied?.ms.toFixed(0)} ms after it is applied ` +
+              "(Enter, to the first step of the new field)");
+  check("the preset that the values make is named, and its button pressed",
+        (await page.evaluate(() => document.querySelector('#preset-buttons [aria-pressed="true"]')?.textContent)) ===
+            "unbalanced");
+
+  // Coil 2 at coil 1's orientation: refused on its field, in the dialog's rule, and nothing restarts.
+  const orientation = editorField(page, "textbox", 2, "Orientamento");
+  await orientation.focus();
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type("0");
+  const refusal = await page.evaluate(() => {
+    const f = document.getElementById("coil-2-value-0");
+    return { invalid: f.getAttribute("aria-invalid"), described: f.getAttribute("aria-describedby"),
+             text: document.getElementById(f.getAttribute("aria-describedby") ?? "")?.textContent };
+  });
+  check("a value that the dialog refuses is marked on its field, the reason naming the coil",
+        refusal.invalid === "true" && refusal.text ===
+            "bobina 2: orientamento uguale a quello della bobina 1; bobine vicine vogliono orientamenti diversi " +
+            "(coil 2: orientation the same as coil 1's; neighbouring coils need different orientations)",
+        JSON.stringify(refusal));
+  const address = page.url();
+  const refusedAt = await stepShown(page);
+  await page.keyboard.press("Enter");
+  await page.click("#apply");
+  await page.waitForTimeout(400);
+  said = await analysisShown(page);
+  check("Enter or Apply on a refused value: the field that runs keeps turning, the focus back on the refused field",
+        page.url() === address && (await stepShown(page)) > refusedAt && said["a-coils"] === unbalanced &&
+        (await page.evaluate(() => document.activeElement?.id)) === "coil-2-value-0");
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type("120");
+  check("set right, the mark goes", (await page.evaluate(() =>
+      document.getElementById("coil-2-value-0").getAttribute("aria-invalid") === null &&
+      document.getElementById("editor-error").textContent === "")));
+
+  // Coil 2's phase one degree on with the arrow key: let go, it applies.
+  await editorField(page, "slider", 2, "Argomento iniziale").focus();
+  await page.keyboard.press("ArrowRight");
+  const moved = "0,10,50,0;120,10,50,-119;240,5,50,-240";
+  shown = await passWith(page, moved);
+  check("a slider moved with the arrow key applies its value, the field beside it shows it",
+        shown && (await fieldValues()).startsWith("0,10,50,0;120,10,50,-119;") &&
+        decodeURIComponent(new URL(page.url()).search) === `?coils=${moved}`, await fieldValues());
+
+  // The third coil switched off (Space on the switch), then Apply.
+  await page.focus("#third-coil");
+  await page.keyboard.press("Space");
+  await page.click("#apply");
+  const two = "0,10,50,0;120,10,50,-119";
+  shown = await passWith(page, two);
+  said = await analysisShown(page);
+  check("the third coil switched off: two coils, coil 3's fields off", shown && said["a-kind"] === "ellittico (elliptical)" &&
+        (await page.evaluate(() => document.getElementById("coil-3-value-0").disabled)), JSON.stringify(said));
+
+  // Back returns to each field before, in place; Forward comes again.
+  const history = [];
+  for (const [coils, query] of [[moved, `?coils=${moved}`], [unbalanced, `?coils=${unbalanced}`],
+                                 [kThreePhaseList, "?preset=three-phase"]]) {
+    await page.goBack();
+    const back = await passWith(page, coils);
+    history.push(back && decodeURIComponent(new URL(page.url()).search) === query &&
+                 (await fieldValues()) === coils);
+  }
+  await page.goForward();
+  const forward = await passWith(page, unbalanced);
+  check("Back returns to the field before each change, its values in the editor; Forward comes again",
+        history.every((ok) => ok) && forward && (await page.evaluate(() => window.history.length)) === entries + 3,
+        JSON.stringify(history));
+
+  // The new presets: their buttons fill the editor and start their fields, each saying what it shows.
+  for (const [name, coils, kind, description] of [
+    ["open-phase", "0,10,50,0;120,10,50,180", "pulsante (pulsating)", "trifase con una fase interrotta"],
+    ["unbalanced", unbalanced, "ellittico (elliptical)", "trifase con la bobina 3 a 5 A/m"],
+  ]) {
+    await page.click(`#preset-buttons button >> text='${name}'`);
+    shown = await passWith(page, coils);
+    said = await analysisShown(page);
+    const panel = await page.evaluate(() => ({
+      third: document.getElementById("third-coil").checked,
+      description: document.getElementById("preset-description").textContent,
+      title: document.querySelector('#preset-buttons [aria-pressed="true"]')?.title,
+    }));
+    check(`the ${name} button: its field, its name in the address, the editor filled, what it shows said`,
+          shown && said["a-kind"] === kind && new URL(page.url()).searchParams.get("preset") === name &&
+          panel.third === (coils.split(";").length === 3) && panel.description.startsWith(description) &&
+          panel.title?.startsWith(description), `${JSON.stringify(said)} ${JSON.stringify(panel)}`);
+  }
+
+  // Stopped by a key, the program asks the dialog again: a change applied then starts the page on it.
+  await page.focus("#screen");
+  await page.keyboard.press("x");
+  await screenWhen(page, "editor-dialog", titleShown, 10_000);
+  await editorField(page, "textbox", 1, "Frequenza").fill("60");
+  await Promise.all([page.waitForURL(/coils=0,10,60,0/, { timeout: 10_000 }).catch(() => {}), page.click("#apply")]);
+  s = await screenWhen(page, "editor-reloaded", graphicsShown, 15_000);
+  check("a change applied while the dialog is typed: the page starts again on it",
+        graphicsShown(s) && (await passWith(page, "0,10,60,0;120,10,50,-120;240,5,50,-240")), page.url());
+  await page.close();
+  check("no errors on the editor's pages", errors.length === 0, errors.join(" | "));
+}
+
+// The explorer as a person drives it, in step with the animation: the two rotating fields, the frame turning
+// with H+, the machine with its pole pairs and slip (the keyboard on the sliders, a refused value), a field
+// that no machine follows; then a phone held upright, by touch.
+async function explorerChecks(context, url) {
+  const errors = [];
+  const page = await openPage(context, url + "?preset=elliptical", { width: 1366, height: 768 }, errors);
+  await screenWhen(page, "explorer-elliptical", graphicsShown, 15_000);
+  await page.waitForTimeout(300);
+  const kForward = 0x55ffff, kBackward = 0xff55ff, kNorth = 0xff5555, kSouth = 0x5599ff;
+  let drawn = await drawingPixels(page, "explorer", [kForward, kBackward]);
+  const none = drawn.counts.every((n) => n === 0);
+  await page.focus("#show-rotating");
+  await page.keyboard.press("Space");
+  await page.waitForTimeout(200);
+  drawn = await drawingPixels(page, "explorer", [kForward, kBackward]);
+  const legend = await page.evaluate(() => document.getElementById("explorer-legend").textContent);
+  check("the two rotating fields, switched on: H+ and H- drawn on their circles, named in the legend",
+        none && drawn.counts.every((n) => n > 50) && legend.includes("H+ diretto, antiorario") &&
+        legend.includes("H− inverso, orario"), `${drawn.counts} ${legend}`);
+
+  // Held, the explorer holds too; seen from the frame turning with H+, a circular field stands still.
+  await page.click("#preset-buttons button >> text='three-phase'");
+  await passWith(page, kThreePhaseList);
+  await page.click("#show-rotating");
+  await page.click("#pause");
+  await page.waitForTimeout(300);
+  const held = [await drawingPixels(page, "explorer", [0xffffff]), await stepShown(page)];
+  await page.waitForTimeout(400);
+  const still = await drawingPixels(page, "explorer", [0xffffff]);
+  const nextStep = async () => {
+    const at = await stepShown(page);
+    await page.click("#step");
+    await page.waitForFunction((n) => Module._vorti_step_shown() === n + 1, at, { timeout: 5_000 }).catch(() => {});
+    await page.waitForTimeout(200);
+    return drawingPixels(page, "explorer", [0xffffff]);
+  };
+  const moving = overlap(held[0].first, (await nextStep()).first);
+  await page.click("#show-frame");
+  await page.waitForTimeout(200);
+  const inFrame = (await drawingPixels(page, "explorer", [0xffffff])).first;
+  const standing = overlap(inFrame, (await nextStep()).first);
+  check("held, the explorer stays; a step on, the resultant has turned, but not in the frame turning with H+",
+        overlap(held[0].first, still.first) === 1 && moving < 0.9 && standing > 0.95,
+        `held ${overlap(held[0].first, still.first)}, turned ${moving.toFixed(2)}, in the frame ${standing.toFixed(2)}`);
+  await page.click("#show-frame");
+
+  // The machine: the pole pairs with the arrow key on their slider, the slip typed, while held.
+  await page.focus("#show-machine");
+  await page.keyboard.press("Space");
+  await page.waitForTimeout(200);
+  const machineBefore = await drawingPixels(page, "machine-drawing", [kNorth, kSouth]);
+  const heldAt = await stepShown(page);
+  await page.focus("#pole-pairs-slider");
+  await page.keyboard.press("ArrowRight");
+  await page.focus("#slip");
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type("0.04");
+  await page.waitForTimeout(300);
+  let said = await analysisShown(page);
+  const machine = await page.evaluate(() => ({
+    shown: !document.getElementById("machine").hidden,
+    values: document.getElementById("machine-values").textContent,
+    pairs: document.getElementById("pole-pairs").value,
+  }));
+  const machineAfter = await drawingPixels(page, "machine-drawing", [kNorth, kSouth]);
+  const query = new URL(page.url()).searchParams;
+  check("the machine: 2 pole pairs by the arrow key, the slip typed: n_s, n, s and s f, the poles drawn, " +
+        "the address keeps them, the step held",
+        machine.shown && machine.pairs === "2" && said["a-speed"] === "1500 giri/min, p = 2" &&
+        said["a-rotor"] === "1440 giri/min, 2 Hz, s = 0.04" && machine.values.includes("1500 giri/min") &&
+        machine.values.includes("1440 giri/min") && machine.values.includes("2 Hz") &&
+        machineBefore.counts.every((n) => n > 100) && machineAfter.counts.every((n) => n > 100) &&
+        overlap(machineBefore.first, machineAfter.first) < 0.9 && query.get("pole-pairs") === "2" &&
+        query.get("slip") === "0.04" && (await stepShown(page)) === heldAt,
+        `${JSON.stringify(machine)} ${JSON.stringify(said)} ${machineBefore.counts} ${machineAfter.counts} ${page.url()}`);
+  await page.keyboard.press("Control+A");
+  await page.keyboard.type("2");
+  const refused = await page.evaluate(() => ({
+    invalid: document.getElementById("slip").getAttribute("aria-invalid"),
+    text: document.getElementById("machine-error").textContent,
+  }));
+  check("a slip above 1 is refused on its field, with the rule", refused.invalid === "true" &&
+        refused.text.startsWith("scorrimento: una frazione da 0 (il rotore gira con il campo) a 1"),
+        JSON.stringify(refused));
+  await page.click("#pause");
+
+  // Mixed frequencies: neither H+ and H- nor a machine, and why.
+  await page.click("#show-rotating");
+  await page.click("#preset-buttons button >> text='two-frequencies'");
+  await passWith(page, "0,10,50,0;90,10,100,0");
+  await page.waitForTimeout(300);
+  const mixed = await page.evaluate(() => ({
+    explorer: document.getElementById("explorer-note").textContent,
+    machine: document.getElementById("machine-note").textContent,
+    values: document.getElementById("machine-values").textContent,
+  }));
+  drawn = await drawingPixels(page, "explorer", [kForward, kBackward]);
+  const poles = await drawingPixels(page, "machine-drawing", [kNorth, kSouth]);
+  check("mixed frequencies: no rotating fields and no machine, and the panel says why",
+        mixed.explorer.includes("Le frequenze delle bobine sono diverse") &&
+        mixed.machine.includes("Perciò la macchina non si disegna.") && mixed.values === "" &&
+        drawn.counts.every((n) => n === 0) && poles.counts.every((n) => n === 0), JSON.stringify(mixed));
+  await page.click("#preset-buttons button >> text='unbalanced'");
+  await passWith(page, "0,10,50,0;120,10,50,-120;240,5,50,-240");
+  await page.evaluate(() => document.getElementById("explorer-section").scrollIntoView());
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: path.join(outputDir, "page-1366x768-explorer.png") });
+  await page.close();
+
+  // A phone held upright, by touch: a preset, the machine switched on, its pole pairs by a tap on the slider.
+  const phone = await openPage(context, url, { width: 390, height: 844 }, errors);
+  const cdp = await context.newCDPSession(phone);
+  await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
+  const tap = async (selector, across = 0.5) => {
+    await phone.locator(selector).scrollIntoViewIfNeeded();
+    const box = await phone.locator(selector).boundingBox();
+    const point = { x: box.x + box.width * across, y: box.y + box.height / 2 };
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await phone.waitForTimeout(200);
+  };
+  await tap("#preset-buttons button >> text='unbalanced'");
+  const touched = await passWith(phone, "0,10,50,0;120,10,50,-120;240,5,50,-240");
+  await tap("#show-machine");
+  await tap("#pole-pairs-slider", 0.3);
+  await phone.waitForTimeout(300);
+  said = await analysisShown(phone);
+  const pairs = await phone.evaluate(() => document.getElementById("pole-pairs").value);
+  await phone.screenshot({ path: path.join(outputDir, "page-390x844-machine.png") });
+  await phone.evaluate(() => document.getElementById("editor-section").scrollIntoView());
+  await phone.screenshot({ path: path.join(outputDir, "page-390x844-editor.png") });
+  check("on a phone held upright, by touch: a preset's field, the machine switched on, its pole pairs by a tap",
+        touched && (await phone.evaluate(() => document.getElementById("show-machine").checked)) &&
+        Number(pairs) > 1 && said["a-speed"] === `${Number((3000 / Number(pairs)).toPrecision(6))} giri/min, p = ${pairs}`,
+        `p ${pairs}, ${said["a-speed"]}`);
+  await cdp.detach();
+  await phone.close();
+  check("no errors on the explorer's pages", errors.length === 0, errors.join(" | "));
 }
 
 async function main() {
@@ -838,6 +1157,8 @@ async function main() {
     check("?rate=30 is taken: the title screen", titleShown(s) &&
           (await page.evaluate(() => document.body.dataset.state)) === "running");
     await panelChecks(context, url);
+    await editorChecks(context, url);
+    await explorerChecks(context, url);
 
     // Offline: the server stopped, the page and its query come from the worker's copy.
     await server.stop();
