@@ -280,7 +280,9 @@ std::string PresetsJson() {
         .String(preset.Coils)
         .Key("description")
         .String(preset.Description)
-        .EndObject();
+        .Key("words");
+    WriteWords(json, PresetWords(preset));
+    json.EndObject();
   }
   return json.EndArray().Take();
 }

@@ -102,7 +102,8 @@ std::string PassJson(const Pass& pass, const MachineSettings& machine);
 
 // The names that ?preset takes, in the order the page shows them.
 std::vector<std::string_view> PresetNames();
-// The presets as JSON for the page's buttons: [{"name": ..., "coils": ..., "description": ...}, ...].
+// The presets as JSON for the page's buttons: [{"name": ..., "coils": ..., "description": ..., "words":
+// [Italian, English]}, ...], the description in English as --help gives it.
 std::string PresetsJson();
 
 }  // namespace vorti::classroom

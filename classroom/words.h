@@ -10,6 +10,7 @@
 #include "classroom/machine_speeds.h"
 #include "classroom/pass.h"
 #include "scenario/coil_list.h"
+#include "scenario/presets.h"
 
 namespace vorti::classroom {
 
@@ -43,6 +44,8 @@ std::optional<Words> CoilRefusal(const scenario::CoilList& checked);
 // What a panel's machine takes: pole pairs from 1 to most, a slip from 0 to 1.
 Words PolePairsRefusal(int most);
 Words SlipRefusal();
+// What a preset's field does, for its button: Italian, and the preset's own English description.
+Words PresetWords(const scenario::Preset& preset);
 // Why H+ and H- are not drawn (the coils' frequencies differ); none where they are.
 std::optional<Words> RotatingFieldsNote(const analysis::FieldAnalysis& analysis);
 

@@ -287,7 +287,8 @@ TEST(PassTest, PresetsJsonForThePagesButtons) {
                         std::string(preset.Coils)),
               std::string::npos)
         << preset.Name;
-  EXPECT_TRUE(json.ends_with("\"}]"));
+  EXPECT_NE(json.find("\"words\": [\"tre bobine a 120 gradi"), std::string::npos) << json;
+  EXPECT_TRUE(json.ends_with("\"]}]"));
   EXPECT_EQ(PresetNames().size(), scenario::Presets().size());
 }
 

@@ -179,6 +179,15 @@ TEST(WordsTest, RefusalsNameTheCoilAndTheValue) {
   EXPECT_EQ(SlipRefusal().Italian.substr(0, 33), "scorrimento: una frazione da 0 (i");
 }
 
+// Every preset says what its field does in Italian too; the English is the preset's own.
+TEST(WordsTest, EveryPresetInItalianAndEnglish) {
+  for (const scenario::Preset& preset : scenario::Presets()) {
+    const Words words = PresetWords(preset);
+    EXPECT_EQ(words.English, preset.Description);
+    EXPECT_NE(words.Italian, words.English) << preset.Name;
+  }
+}
+
 // The report takes the English as it stands: plain ASCII.
 TEST(WordsTest, TheEnglishIsAscii) {
   const std::vector<std::vector<Coil>> tables = {{{0, 10, 1, 0}, {90, 10, 60, 0}, {45, 1, 75, 0}},
