@@ -106,6 +106,22 @@ bool GlDrawsOnTheCpu(SDL_Renderer* renderer) {
          SDL_strstr(text, "Software Rasterizer");
 }
 
+// SDL's software renderer, or a GL drawn by the CPU that was asked for by name: the picture is best scaled
+// here, where only what changed needs to be.
+bool DrawsOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  return (info.flags & SDL_RENDERER_SOFTWARE) != 0 || SDL_strcmp(info.name, "software") == 0 ||
+         GlDrawsOnTheCpu(renderer);
+}
+
+// SDL's software renderer draws straight on the window's surface, which keeps what was drawn from one
+// present to the next.
+bool KeepsBackBuffer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && SDL_strcmp(info.name, "software") == 0;
+}
+
 int SoftwareRendererIndex() {
   for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
     SDL_RendererInfo info;
@@ -221,12 +237,15 @@ bool SdlHost::Open(const HostOptions& options, std::string& error) {
   SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   scale_ = options.Scale;
   title_ = "vortimagnetic";
-  if (scale_ == WindowScale::Sharp && !SDL_RenderTargetSupported(renderer_))
+  scale_here_ = DrawsOnTheCpu(renderer_);
+  keeps_back_buffer_ = KeepsBackBuffer(renderer_);
+  if (!scale_here_ && scale_ == WindowScale::Sharp && !SDL_RenderTargetSupported(renderer_))
     GiveUpSharpScale("the renderer cannot draw into a texture");
   SDL_StartTextInput();
 
   picture_.assign(static_cast<size_t>(kWidth) * kHeight, 0);
   shown_ = picture_;
+  indices_ = picture_;
   pacing_ = StepPacing(options.StepsPerSecond);
   ReadDisplayRate();
   blink_ = CursorBlink(Clock::now());
@@ -278,10 +297,12 @@ void SdlHost::HandBack() noexcept {
     KeepState();
   }
   keep_state_ = false;
+  if (scaled_texture_) SDL_DestroyTexture(scaled_texture_);
   if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+  scaled_texture_ = nullptr;
   enlarged_ = nullptr;
   texture_ = nullptr;
   renderer_ = nullptr;
@@ -302,6 +323,7 @@ void SdlHost::DisplayWentAway(const char* display_name) {
   if (SdlHost* host = g_window_host) {
     // The window, the renderer and SDL are let go of without a word to the display, which cannot hear it:
     // Xlib would only come back here. The process ends now, which frees them.
+    host->scaled_texture_ = nullptr;
     host->enlarged_ = nullptr;
     host->texture_ = nullptr;
     host->renderer_ = nullptr;
@@ -541,39 +563,51 @@ std::optional<Host::Clock::time_point> SdlHost::Show(const Machine& machine, Clo
     return wake ? std::min(*wake, next_frame) : next_frame;
   }
   BuildPicture(machine, cursor_on);
-  const size_t size = machine.Mode == DisplayMode::Text
-                          ? static_cast<size_t>(kTextPixelWidth) * kTextPixelHeight
-                          : picture_.size();
-  if (!redraw_ && machine.Mode == shown_mode_ && std::memcmp(picture_.data(), shown_.data(), size) == 0)
+  // The picture scaled here knows itself what has changed.
+  const bool compare = !scale_here_;
+  if (compare && !redraw_ && machine.Mode == shown_mode_ &&
+      std::memcmp(indices_.data(), shown_.data(), indices_.size()) == 0)
     return wake;
-  if (Draw(machine)) SDL_RenderPresent(renderer_);
+  const Drawn drawn = Draw(machine, redraw_);
+  if (drawn == Drawn::Nothing) return wake;
+  if (drawn == Drawn::Picture) SDL_RenderPresent(renderer_);
   last_present_ = Clock::now();  // after the present, which vsync may hold until the display's frame
-  std::memcpy(shown_.data(), picture_.data(), size);
+  if (compare) std::memcpy(shown_.data(), indices_.data(), indices_.size());
   shown_mode_ = machine.Mode;
-  redraw_ = false;
+  redraw_ = drawn == Drawn::Failed;
   return wake;
 }
 
 void SdlHost::BuildPicture(const Machine& machine, bool cursor_on) {
-  RenderIndices(machine, cursor_on, std::span<uint8_t, kPicturePixels>(picture_));
+  if (machine.Mode == DisplayMode::Graphics) {
+    indices_ = machine.Frame;  // as it is, not copied
+    return;
+  }
+  const int rows = RenderIndices(machine, cursor_on, std::span<uint8_t, kPicturePixels>(picture_));
+  indices_ = std::span<const uint8_t>(picture_).first(static_cast<size_t>(rows) * kWidth);
 }
 
-bool SdlHost::Draw(const Machine& machine) {
+SdlHost::Drawn SdlHost::Draw(const Machine& machine, bool whole) {
   const int rows = machine.Mode == DisplayMode::Text ? kTextPixelHeight : kHeight;
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (scale_here_) {
+    const Drawn drawn = DrawScaled(rows, width, height, whole);
+    // Given up: the renderer scales it.
+    if (scale_here_ || drawn != Drawn::Failed) return drawn;
+  }
   const SDL_Rect source{0, 0, kWidth, rows};
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_, &source, &pixels, &pitch) != 0) return false;
+  if (SDL_LockTexture(texture_, &source, &pixels, &pitch) != 0) return Drawn::Failed;
   for (int y = 0; y < rows; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
-    IndicesToArgb(std::span<const uint8_t>(picture_).subspan(static_cast<size_t>(y) * kWidth, kWidth),
+    IndicesToArgb(indices_.subspan(static_cast<size_t>(y) * kWidth, kWidth),
                   std::span<uint32_t>(row, kWidth));
   }
   SDL_UnlockTexture(texture_);
 
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
   const PicturePlan plan = PlanPicture(width, height, rows, scale_);
   SDL_Texture* picture = texture_;
   SDL_Rect from = source;
@@ -581,14 +615,99 @@ bool SdlHost::Draw(const Machine& machine) {
     from = {0, 0, kWidth * plan.FactorX, rows * plan.FactorY};
     picture = Enlarge(source, from.w, from.h);
     // Drawn again at whole factors, which need no texture of their own.
-    if (!picture) return Draw(machine);
+    if (!picture) return Draw(machine, whole);
   }
   SDL_SetTextureScaleMode(picture, plan.Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   const SDL_Rect target{plan.Area.X, plan.Area.Y, plan.Area.Width, plan.Area.Height};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, picture, &from, &target);
-  return true;
+  return Drawn::Picture;
+}
+
+SdlHost::Drawn SdlHost::DrawScaled(int rows, int width, int height, bool whole) {
+  const PicturePlan plan = PlanPicture(width, height, rows, scale_);
+  const PictureArea& area = plan.Area;
+  if (area.Width == 0 || area.Height == 0) {
+    scaled_output_width_ = 0;  // the picture is drawn whole when it has a place again
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    return SDL_RenderClear(renderer_) == 0 ? Drawn::Picture : Drawn::Failed;
+  }
+  scaled_.Plan(area.Width, area.Height, rows, plan.FactorX, plan.FactorY, plan.Linear);
+  const std::vector<PictureArea>& changed = scaled_.Update(indices_);
+  // What failed to reach the window is drawn again, all of it, the next time.
+  auto failed = [this] {
+    scaled_.Forget();
+    return Drawn::Failed;
+  };
+  // The texture is drawn again whole when the window has lost its contents (it may have lost them too). A
+  // renderer that keeps its back buffer from one present to the next needs only the changes copied there.
+  bool upload_all = whole;
+  whole = whole || !keeps_back_buffer_ || width != scaled_output_width_ || height != scaled_output_height_;
+  if (!scaled_texture_ || scaled_width_ != area.Width || scaled_height_ != area.Height) {
+    if (scaled_texture_) SDL_DestroyTexture(scaled_texture_);
+    scaled_width_ = area.Width;
+    scaled_height_ = area.Height;
+    scaled_texture_ =
+        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, area.Width, area.Height);
+    if (!scaled_texture_ || SDL_SetTextureBlendMode(scaled_texture_, SDL_BLENDMODE_NONE) != 0) {
+      GiveUpScaling(SDL_GetError());
+      return failed();
+    }
+    upload_all = true;
+    whole = true;
+  }
+  if (!whole && changed.empty()) return Drawn::Nothing;
+  scaled_output_width_ = width;
+  scaled_output_height_ = height;
+  // Drawn straight into the texture, each rectangle that it locks written whole.
+  auto draw = [&](const PictureArea& r) {
+    const SDL_Rect rect{r.X, r.Y, r.Width, r.Height};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(scaled_texture_, &rect, &pixels, &pitch) != 0) return false;
+    scaled_.Draw(indices_, r, static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch) / sizeof(uint32_t));
+    SDL_UnlockTexture(scaled_texture_);
+    return true;
+  };
+  if (upload_all && !draw({0, 0, area.Width, area.Height})) return failed();
+  for (const PictureArea& r : changed) {
+    if (!upload_all && !draw(r)) return failed();
+    if (!whole) {
+      const SDL_Rect from{r.X, r.Y, r.Width, r.Height};
+      const SDL_Rect target{area.X + r.X, area.Y + r.Y, r.Width, r.Height};
+      if (SDL_RenderCopy(renderer_, scaled_texture_, &from, &target) != 0) return failed();
+    }
+  }
+  if (!whole) return Drawn::Picture;
+  // Black around the picture, not under it: the picture covers its place, every pixel opaque.
+  SDL_Rect bars[4];
+  int count = 0;
+  const int right = area.X + area.Width;
+  const int bottom = area.Y + area.Height;
+  if (area.X > 0) bars[count++] = {0, 0, area.X, height};
+  if (right < width) bars[count++] = {right, 0, width - right, height};
+  if (area.Y > 0) bars[count++] = {area.X, 0, area.Width, area.Y};
+  if (bottom < height) bars[count++] = {area.X, bottom, area.Width, height - bottom};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (count > 0 && SDL_RenderFillRects(renderer_, bars, count) != 0) return failed();
+  const SDL_Rect target{area.X, area.Y, area.Width, area.Height};
+  if (SDL_RenderCopy(renderer_, scaled_texture_, nullptr, &target) != 0) return failed();
+  return Drawn::Picture;
+}
+
+void SdlHost::GiveUpScaling(const char* why) {
+  std::fprintf(stderr, "vortimagnetic: the renderer scales the window's picture from now on (%s)\n", why);
+  LetTheRendererScale();
+}
+
+void SdlHost::LetTheRendererScale() {
+  scale_here_ = false;
+  redraw_ = true;
+  if (scaled_texture_) SDL_DestroyTexture(scaled_texture_);
+  scaled_texture_ = nullptr;
+  if (scale_ == WindowScale::Sharp && !SDL_RenderTargetSupported(renderer_))
+    GiveUpSharpScale("the renderer cannot draw into a texture");
 }
 
 SDL_Texture* SdlHost::Enlarge(const SDL_Rect& source, int width, int height) {
@@ -626,7 +745,8 @@ std::vector<uint32_t> SdlHost::ReadWindow(const Machine& machine, int& width, in
   height = 0;
   if (!window_) return {};
   BuildPicture(machine, blink_.Shown(machine, Clock::now()));
-  if (!Draw(machine)) return {};
+  const Drawn drawn = Draw(machine, redraw_);
+  if (drawn == Drawn::Failed) return {};
   int w = 0;
   int h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -635,7 +755,7 @@ std::vector<uint32_t> SdlHost::ReadWindow(const Machine& machine, int& width, in
                            w * static_cast<int>(sizeof(uint32_t))) != 0)
     return {};
   for (uint32_t& p : pixels) p &= 0xFFFFFF;
-  redraw_ = true;  // the back buffer now holds a picture that was not presented
+  if (drawn == Drawn::Picture) redraw_ = true;  // the back buffer now holds a picture that was not presented
   width = w;
   height = h;
   return pixels;

@@ -3,11 +3,12 @@
 //  [X] text screen: 8 x 16 glyphs, 640 x 400 (hosts/common/picture.h), shown at 4:3 as a monitor showed it
 //  [X] graphics screen: 640 x 480
 //  [X] size (WindowScale): the window opens as it was left (window_state.h), else at 85 % of the desktop's
-//      usable area (window_size.h); the picture sharp, as large as the window allows at 4:3, by whole factors
-//      into a texture and from there smoothly down (every pixel of the screens the same size, edges soft by
-//      at most a pixel); or integer, whole factors only without smoothing (text rows stretched by 6/5,
-//      nearest neighbour: some glyph rows one pixel taller, but not at 5x); letterboxed in black; resize and
-//      expose redraw
+//      usable area (window_size.h); the picture sharp, as large as the window allows at 4:3, as if by whole
+//      factors and from there smoothly down (every pixel of the screens the same size, edges soft by at most
+//      a pixel); or integer, whole factors only without smoothing (text rows stretched by 6/5, nearest
+//      neighbour: some glyph rows one pixel taller, but not at 5x); letterboxed in black; resize and expose
+//      redraw. A renderer that draws on the CPU gets the picture at its place's size (ScaledPicture, only
+//      where it changed) to copy; a GPU scales it itself, by whole factors into a texture and from there down
 //  [X] cursor blink: the VGA's (hosts/common/cursor_blink.h), where the console's cursor is while a line is
 //      read
 //  [X] keyboard: text input as code page 437 (hosts/common/utf8.h, PrintableCp437); Enter, Backspace, Esc,
@@ -38,12 +39,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "hosts/common/cursor_blink.h"
 #include "hosts/common/host_options.h"
 #include "hosts/common/step_pacing.h"
+#include "hosts/sdl/scaled_picture.h"
 #include "hosts/sdl/window_state.h"
 #include "platform/host.h"
 
@@ -54,13 +57,6 @@ union SDL_Event;
 struct SDL_Rect;
 
 namespace vorti {
-
-struct PictureArea {
-  int X = 0;
-  int Y = 0;
-  int Width = 0;
-  int Height = 0;
-};
 
 // Where the picture goes in a drawable area of width x height pixels, centred, and how it gets there. Both
 // screens are shown at 4:3: the graphics' 640 x 480 pixels, and the text screen's 640 x 400 (rows 400),
@@ -103,7 +99,12 @@ class SdlHost : public Host {
   bool FullScreen() const;
   bool Paused() const { return paused_; }
   int StepsPerSecond() const { return pacing_.StepsPerSecond(); }
-  // What the window shows of the machine, drawn afresh: the drawable area's pixels as 0xRRGGBB, row by row.
+  // Whether the picture is scaled here (ScaledPicture) rather than by the renderer.
+  bool ScalesHere() const { return scale_here_; }
+  // The renderer scales the picture from now on, as a GPU does; for the tests, on a renderer without one.
+  void LetTheRendererScale();
+  // What the window shows of the machine, brought up to date: the drawable area's pixels as 0xRRGGBB, row by
+  // row.
   // Empty when the renderer cannot read back or the window is closed.
   std::vector<uint32_t> ReadWindow(const Machine& machine, int& width, int& height);
 
@@ -133,9 +134,20 @@ class SdlHost : public Host {
   // time at which it needs to be called again although nothing else happens (the cursor's next blink, or a
   // present that waits for the next frame), if there is one.
   std::optional<Clock::time_point> Show(const Machine& machine, Clock::time_point now);
+  // The palette indices of what the machine shows, in indices_.
   void BuildPicture(const Machine& machine, bool cursor_on);
-  // Clears the drawable area and copies the picture into its place; the caller presents or reads it.
-  bool Draw(const Machine& machine);
+  enum class Drawn {
+    Picture,  // the back buffer holds the picture, for the caller to present or read
+    Nothing,  // nothing had changed since the last draw, and the back buffer is as it was presented
+    Failed,
+  };
+  // Draws the picture in its place in the drawable area, black around it: all of it when whole is set or
+  // the renderer needs it, otherwise what it must for the back buffer to show the picture.
+  Drawn Draw(const Machine& machine, bool whole);
+  // Draw's way where the renderer draws on the CPU: the picture scaled here, then copied as it is.
+  Drawn DrawScaled(int rows, int width, int height, bool whole);
+  // The picture cannot be scaled here: says so once, and lets the renderer scale it from then on.
+  void GiveUpScaling(const char* why);
   // The picture in texture_'s source rectangle, enlarged by whole factors into enlarged_; nullptr when the
   // renderer cannot.
   SDL_Texture* Enlarge(const SDL_Rect& source, int width, int height);
@@ -149,6 +161,16 @@ class SdlHost : public Host {
   SDL_Texture* enlarged_ = nullptr;  // the picture by whole factors, a render target (sharp scaling)
   int enlarged_width_ = 0;
   int enlarged_height_ = 0;
+  // Where the renderer draws on the CPU: the picture at its place's size, and the texture that it is copied
+  // from, of that size.
+  bool scale_here_ = false;
+  bool keeps_back_buffer_ = false;
+  ScaledPicture scaled_;
+  SDL_Texture* scaled_texture_ = nullptr;
+  int scaled_width_ = 0;
+  int scaled_height_ = 0;
+  int scaled_output_width_ = 0;  // the drawable area's size at the last draw
+  int scaled_output_height_ = 0;
   bool video_started_ = false;
   WindowScale scale_ = WindowScale::Sharp;
   std::string title_;
@@ -158,8 +180,9 @@ class SdlHost : public Host {
   std::optional<Clock::time_point> last_present_;
   CursorBlink blink_{Clock::time_point{}};
 
-  std::vector<uint8_t> picture_;  // palette indices of what the machine shows now, 640 x 480 at most
-  std::vector<uint8_t> shown_;    // those last presented
+  std::vector<uint8_t> picture_;      // the text screen as palette indices, 640 x 400
+  std::span<const uint8_t> indices_;  // what the machine shows now: picture_, or the framebuffer
+  std::vector<uint8_t> shown_;        // those last presented (where the renderer scales)
   DisplayMode shown_mode_ = DisplayMode::Text;
   bool redraw_ = true;  // the window has lost its contents or changed its size
   bool minimized_ = false;

@@ -1,9 +1,11 @@
 // The panel beside the picture: the presets, the coil editor, the animation's controls (pause, one step, the
 // speed, full screen, save the picture), the explorer view with the machine, the field's analysis, and what
 // the questions accept. It talks to the program's module through the exported functions and the Module hooks
-// listed in hosts/web/web_host.h, and to the page through window.vortiScreen (index.html); it runs after
-// index.html's script has made window.Module, before the module starts. It draws and wires controls: every
-// number and word of the field comes from the module.
+// listed in hosts/web/web_host.h, and to the page through window.vortiScreen (page.js); it runs after page.js
+// has made window.Module, before the module starts. It draws and wires controls: every number and word of the
+// field comes from the module. It tells screen_text.js of the field through events on document (CustomEvent,
+// in detail): vorti:field-start {summary} when a field starts, with what it does in words; vorti:field-end;
+// vorti:hold {held} when the field is held or let go; vorti:step for one step more.
 "use strict";
 (() => {
   const $ = (id) => document.getElementById(id);
@@ -39,11 +41,16 @@
       for (const [at] of given) Module._free(at);
     }
   }
-  // Back to the canvas after a click, as before it: the keys go to the program whatever has the focus.
-  const refocus = () => canvas.focus({ preventScroll: true });
+  // Back to the screen after a click with the mouse or a tap, so that typing goes on there; a control used
+  // from the keyboard (a click with no pointer) keeps the focus, as on any page.
+  const refocus = (event) => {
+    if (event.detail > 0) canvas.focus({ preventScroll: true });
+  };
+  const tell = (name, detail) => document.dispatchEvent(new CustomEvent("vorti:" + name, { detail }));
   function english(text) {
     const span = document.createElement("span");
     span.className = "en";
+    span.lang = "en";
     span.textContent = text;
     return span;
   }
@@ -231,12 +238,13 @@
       const button = document.createElement("button");
       button.type = "button";
       button.textContent = preset.name;
+      button.lang = "en";
       button.dataset.name = preset.name;
       button.title = preset.words[0] + " (" + preset.coils + ")";
-      button.addEventListener("click", () => {
+      button.addEventListener("click", (event) => {
         fill(preset.coils);
         restart({ coils: preset.coils, preset: preset.name }, true);
-        refocus();
+        refocus(event);
       });
       box.append(button);
     }
@@ -256,14 +264,16 @@
     pause.setAttribute("aria-pressed", String(held));
     step.disabled = !held;
   }
-  pause.addEventListener("click", () => {
+  pause.addEventListener("click", (event) => {
     held = call("vorti_set_paused", held ? 0 : 1) === 1;
     showHold();
-    refocus();
+    tell("hold", { held });
+    refocus(event);
   });
-  step.addEventListener("click", () => {
+  step.addEventListener("click", (event) => {
     call("vorti_step");
-    refocus();
+    tell("step");
+    refocus(event);
   });
 
   // Steps per second: those of the module's list (the window's wheel steps them too), then 0, as fast as the
@@ -275,6 +285,8 @@
   speed.disabled = true;
   function showSpeed() {
     speedValue.replaceChildren(...(rate === 0 ? ["max"] : [String(rate)]));
+    // Read out as the speed, not as the slider's position among them.
+    speed.setAttribute("aria-valuetext", rate === 0 ? "massima (as fast as it can)" : rate + " passi al secondo");
   }
   function takeSpeeds() {
     for (let i = 0, s; (s = call("vorti_step_rate", i)) >= 0; i++) speeds.push(s);
@@ -302,7 +314,8 @@
     call("vorti_set_rate", rate);
     keep("rate", String(rate));
   });
-  speed.addEventListener("change", refocus);
+  // Let go of with the mouse or a finger; the arrow keys keep it.
+  speed.addEventListener("pointerup", () => canvas.focus({ preventScroll: true }));
   showSpeed();
 
   // ----- Full screen: the whole page, so that the panel stays at hand.
@@ -311,10 +324,10 @@
     full.disabled = true;
     full.title = "Questo browser non lo permette (this browser does not allow it)";
   }
-  full.addEventListener("click", () => {
+  full.addEventListener("click", (event) => {
     const done = document.fullscreenElement ? document.exitFullscreen()
                                             : document.documentElement.requestFullscreen();
-    done.catch((error) => console.warn("vortimagnetic: full screen: " + error)).finally(refocus);
+    done.catch((error) => console.warn("vortimagnetic: full screen: " + error)).finally(() => refocus(event));
   });
   document.addEventListener("fullscreenchange", () => {
     full.replaceChildren(...(document.fullscreenElement ? ["Esci dallo schermo intero ", english("(leave)")]
@@ -325,7 +338,7 @@
   // ----- Save picture: 640 x 480 as a PNG, named after the scenario and the step.
   let scenario = null;
   let stepShown = -1;
-  $("save").addEventListener("click", () => {
+  $("save").addEventListener("click", (event) => {
     const out = document.createElement("canvas");
     out.width = 640;
     out.height = 480;
@@ -343,7 +356,7 @@
       link.click();
       setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
     }, "image/png");
-    refocus();
+    refocus(event);
   });
 
   // ----- The field's analysis (classroom/pass.h's PassJson). The rows and the notes, their words in Italian
@@ -384,6 +397,18 @@
     }));
     showExplorerNotes();
   }
+  // What the field does, in words for a screen reader: the panel's rows that say it (its kind and sense,
+  // its magnitude, its speed), then the notes, in the panel's words.
+  function fieldSummary() {
+    const said = ([it, en]) => (it === en ? it : it + " (" + en + ")");
+    const rows = (pass?.readouts ?? []).filter((r) => ["kind", "rotation", "magnitude", "speed"].includes(r.key))
+                     .map((r) => said(r.label) + ": " + said(r.value));
+    const notes = (pass?.notes ?? []).map(([it, en]) => (inEnglish ? en : it));
+    // Sentences, each with its full stop.
+    return [rows.join("; "), ...notes].filter((part) => part !== "")
+        .map((part) => (/[.!?]$/.test(part) ? part : part + ".")).join(" ");
+  }
+
   function showStep() {
     const shown = $("a-step");
     if (!shown) return;
@@ -679,6 +704,7 @@
       if (next) restart(next.target, next.push);
     }
     showExplorer();
+    tell("field-start", { summary: fieldSummary() });
   };
   Module.onMachine = (json) => {
     pass = JSON.parse(json);
@@ -704,18 +730,20 @@
     showHold();
     pause.disabled = true;
     askDraw();
+    tell("field-end");
   };
 
   // ----- What the questions accept (and the notes say), in Italian, English one click away.
   const language = $("help-language");
-  language.addEventListener("click", () => {
+  language.addEventListener("click", (event) => {
     inEnglish = language.getAttribute("aria-pressed") !== "true";
     showNotes();
     language.setAttribute("aria-pressed", String(inEnglish));
     language.textContent = inEnglish ? "Italiano" : "English";
+    language.lang = inEnglish ? "it" : "en";
     document.querySelector('#questions ul[lang="it"]').hidden = inEnglish;
     document.querySelector('#questions ul[lang="en"]').hidden = !inEnglish;
-    refocus();
+    refocus(event);
   });
 
   showHold();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -284,10 +285,25 @@ TEST(PlanPictureTest, AreaAndWholeFactors) {
   }
 }
 
+// The picture tests run both ways: scaled by the host, as for SDL's software renderer of the dummy driver,
+// and by the renderer, as on a GPU.
+enum class Way { Here, ByTheRenderer };
+class SdlHostPictureTest : public SdlHostTest, public ::testing::WithParamInterface<Way> {
+ protected:
+  void SetUp() override { OpenThisWay(); }
+  void OpenThisWay(int steps_per_second = 0, WindowScale scale = WindowScale::Sharp) {
+    host_.reset();
+    Open(steps_per_second, scale);
+    ASSERT_TRUE(sdl_->ScalesHere()) << "a renderer that draws on the CPU scales the picture itself";
+    if (GetParam() == Way::ByTheRenderer) sdl_->LetTheRendererScale();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Ways, SdlHostPictureTest, ::testing::Values(Way::Here, Way::ByTheRenderer),
+                         [](const auto& way) { return way.param == Way::Here ? "Here" : "ByTheRenderer"; });
+
 // The window shows what the machine's mode says, decoded through the palette and stretched to 4:3.
-TEST_F(SdlHostTest, ShowsTheTextScreenAtFourToThree) {
-  host_.reset();
-  Open(0, WindowScale::Integer);
+TEST_P(SdlHostPictureTest, ShowsTheTextScreenAtFourToThree) {
+  OpenThisWay(0, WindowScale::Integer);
   SDL_SetWindowSize(sdl_->Window(), 640, 480);
   for (TextCell& cell : machine_->Text) cell = {' ', 0x1F};  // white on blue
   machine_->Cell(0, 0) = {219, 0x1E};                        // a yellow full block
@@ -308,9 +324,8 @@ TEST_F(SdlHostTest, ShowsTheTextScreenAtFourToThree) {
   EXPECT_EQ(at(636, 459), 0x0000AAu);
 }
 
-TEST_F(SdlHostTest, ShowsTheFramebufferLetterboxedByWholeFactors) {
-  host_.reset();
-  Open(0, WindowScale::Integer);
+TEST_P(SdlHostPictureTest, ShowsTheFramebufferLetterboxedByWholeFactors) {
+  OpenThisWay(0, WindowScale::Integer);
   machine_->Mode = DisplayMode::Graphics;
   machine_->Pixel(0, 0) = 15;
   machine_->Pixel(639, 479) = 14;
@@ -376,7 +391,7 @@ Crossing Cross(const std::vector<uint32_t>& line, uint32_t first, uint32_t secon
   return crossing;
 }
 
-TEST_F(SdlHostTest, SharpFillsTheWindowWithEvenBlocks) {
+TEST_P(SdlHostPictureTest, SharpFillsTheWindowWithEvenBlocks) {
   machine_->Mode = DisplayMode::Graphics;
   // Columns 0-15 of rows 0-15 alternate white and black: the finest detail the framebuffer has.
   for (int y = 0; y < 16; ++y)
@@ -405,7 +420,7 @@ TEST_F(SdlHostTest, SharpFillsTheWindowWithEvenBlocks) {
   EXPECT_EQ(screen.At(800, 601), 0x5555FFu);
 }
 
-TEST_F(SdlHostTest, SharpAtAWholeMultipleIsThatMultiple) {
+TEST_P(SdlHostPictureTest, SharpAtAWholeMultipleIsThatMultiple) {
   machine_->Mode = DisplayMode::Graphics;
   for (int i = 0; i < Machine::kWidth * Machine::kHeight; ++i)
     machine_->Frame[static_cast<size_t>(i)] = static_cast<uint8_t>((i * 7 + i / 640 * 3) % 16);
@@ -417,7 +432,7 @@ TEST_F(SdlHostTest, SharpAtAWholeMultipleIsThatMultiple) {
   EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(SdlHostTest, SharpTextScreenAtFourToThreeLetterboxed) {
+TEST_P(SdlHostPictureTest, SharpTextScreenAtFourToThreeLetterboxed) {
   for (TextCell& cell : machine_->Text) cell = {' ', 0x1F};  // white on blue
   machine_->Cell(0, 0) = {219, 0x1E};                        // a yellow full block
   machine_->Cell(0, 1) = {219, 0x1C};                        // a light red one below it
@@ -450,7 +465,7 @@ TEST_F(SdlHostTest, SharpTextScreenAtFourToThreeLetterboxed) {
   EXPECT_EQ(screen.At(177, 63), 0x0000AAu);
 }
 
-TEST_F(SdlHostTest, CursorBlinksWhileALineIsRead) {
+TEST_P(SdlHostPictureTest, CursorBlinksWhileALineIsRead) {
   SDL_SetWindowSize(sdl_->Window(), 640, 480);
   for (TextCell& cell : machine_->Text) cell = {' ', 0x17};
   machine_->CursorColumn = 10;
@@ -474,6 +489,109 @@ TEST_F(SdlHostTest, CursorBlinksWhileALineIsRead) {
   }
   EXPECT_TRUE(seen_on);
   EXPECT_TRUE(seen_off);
+}
+
+// A machine that shows something in every pixel: a framebuffer of random colours, a text screen of random
+// characters in random colours.
+void FillAtRandom(Machine& machine, DisplayMode mode, unsigned seed) {
+  std::mt19937 random(seed);
+  machine.Mode = mode;
+  for (uint8_t& pixel : machine.Frame) pixel = static_cast<uint8_t>(random() % 16);
+  for (TextCell& cell : machine.Text)
+    cell = {static_cast<uint8_t>(random() % 256), static_cast<uint8_t>(random() % 128)};
+}
+
+// The largest difference in a channel between two 0xRRGGBB colours.
+int Deviation(uint32_t a, uint32_t b) {
+  int most = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    most = std::max(most,
+                    std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+  return most;
+}
+
+// Where the renderer draws on the CPU, only what changed is drawn again: the window shows each change, all of
+// the picture as it is, black around it.
+TEST_F(SdlHostTest, ChangesReachTheWindowAsTheyAreMade) {
+  ASSERT_TRUE(sdl_->ScalesHere());
+  FillAtRandom(*machine_, DisplayMode::Graphics, 5);
+  ShowAt(1366, 768);
+  const PicturePlan plan = PlanPicture(1366, 768, 480, WindowScale::Sharp);
+  const PictureArea& area = plan.Area;
+  struct Change {
+    const char* Name;
+    PictureArea Painted;
+  };
+  const Change changes[] = {
+      {"the top left corner", {0, 0, 1, 1}},
+      {"the bottom right corner", {639, 479, 1, 1}},
+      {"a line across", {0, 240, 640, 1}},
+      {"the vector diagram", {0, 216, 321, 264}},
+      {"a point of the time graph", {400, 100, 1, 1}},
+  };
+  std::mt19937 random(6);
+  for (const Change& change : changes) {
+    const PictureArea& r = change.Painted;
+    for (int y = r.Y; y < r.Y + r.Height; ++y)
+      for (int x = r.X; x < r.X + r.Width; ++x)
+        machine_->Pixel(x, y) = static_cast<uint8_t>(machine_->Pixel(x, y) ^ (1 + random() % 15));
+    std::this_thread::sleep_for(20ms);  // past the display's frame: Poll draws and presents
+    host_->Poll(*machine_);
+    int width = 0;
+    int height = 0;
+    const std::vector<uint32_t> window = sdl_->ReadWindow(*machine_, width, height);
+    ASSERT_EQ(width, 1366);
+    ASSERT_EQ(height, 768);
+    ScaledPicture picture;
+    picture.Plan(area.Width, area.Height, 480, plan.FactorX, plan.FactorY, plan.Linear);
+    std::vector<uint32_t> expected(static_cast<size_t>(area.Width) * area.Height);
+    picture.Draw(machine_->Frame, {0, 0, area.Width, area.Height}, expected.data(),
+                 static_cast<size_t>(area.Width));
+    long wrong = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const bool inside = x >= area.X && x < area.X + area.Width && y >= area.Y && y < area.Y + area.Height;
+        const uint32_t want =
+            inside ? expected[static_cast<size_t>(y - area.Y) * area.Width + (x - area.X)] & 0xFFFFFF : 0;
+        wrong += window[static_cast<size_t>(y) * width + x] != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "after " << change.Name;
+  }
+}
+
+// The picture scaled here is the one that SDL's renderer makes of it, within a little rounding; by whole
+// factors, to the pixel.
+TEST_F(SdlHostTest, ScaledHereAsTheRendererScalesIt) {
+  struct Case {
+    int Width, Height;
+    WindowScale Scale;
+  };
+  const Case cases[] = {
+      {1366, 768, WindowScale::Sharp},   {1920, 1080, WindowScale::Sharp},   {800, 600, WindowScale::Sharp},
+      {641, 481, WindowScale::Sharp},    {3840, 2160, WindowScale::Sharp},   {500, 400, WindowScale::Sharp},
+      {1366, 768, WindowScale::Integer}, {1400, 1000, WindowScale::Integer},
+  };
+  for (const Case& c : cases) {
+    for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Graphics}) {
+      const std::string name = std::to_string(c.Width) + "x" + std::to_string(c.Height) +
+                               (c.Scale == WindowScale::Sharp ? " sharp" : " integer") +
+                               (mode == DisplayMode::Text ? ", the text screen" : ", the graphics");
+      host_.reset();
+      Open(0, c.Scale);
+      FillAtRandom(*machine_, mode, 7);
+      const Screen here = ShowAt(c.Width, c.Height);
+      sdl_->LetTheRendererScale();
+      const Screen renderer = ShowAt(c.Width, c.Height);
+      ASSERT_EQ(here.Pixels.size(), renderer.Pixels.size()) << name;
+      int most = 0;
+      for (size_t i = 0; i < here.Pixels.size(); ++i)
+        most = std::max(most, Deviation(here.Pixels[i], renderer.Pixels[i]));
+      // SDL's software renderer steps through the enlarged picture in fixed point, a little off at large
+      // factors: 13 of 255 at 4.5 times, where the window's test allows 64 at a pixel's centre.
+      EXPECT_LE(most, c.Scale == WindowScale::Sharp ? 16 : 0) << name;
+    }
+  }
 }
 
 TEST_F(SdlHostTest, PacedStepsTakeTheirTime) {

@@ -42,9 +42,11 @@ async function run(args) {
   return r;
 }
 
+// As a browser does, each address of a name is tried in turn: where localhost is ::1 first, a server on
+// 0.0.0.0 still answers on 127.0.0.1.
 function get(url) {
   return new Promise((resolve, reject) => {
-    http.get(url, (response) => {
+    http.get(url, { autoSelectFamily: true }, (response) => {
       let body = "";
       response.on("data", (part) => { body += part; });
       response.on("end", () => resolve({ status: response.statusCode, body }));

@@ -5,16 +5,14 @@
 // preset's button and link against the same coils typed by hand, pause, one step, the speed, full screen,
 // save picture, the field's analysis, and the page at 1366 x 768 (its screenshot, sharp) and on a phone held
 // sideways. Then the page offline: loaded again with the server stopped, and after a new build; and from an
-// address that is neither https nor localhost, where it runs without its service worker. Before the browser,
-// the server itself: the types it gives, the paths it refuses, its command line.
+// address that is neither https nor localhost, where it runs without its service worker. The server without
+// a browser is server.test.mjs's; run.mjs runs this file with the others.
 //
 //   node tests/hosts/web/browser/browser_test.mjs SITE_DIR [OUTPUT_DIR]
 //
 // SITE_DIR is the built page's folder (build/web/hosts/web/site); the screenshots go to OUTPUT_DIR (default:
 // SITE_DIR/../browser-test). Prints the sizes of the page's files and the time to the title screen.
-import { spawn } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -22,17 +20,10 @@ import zlib from "node:zlib";
 import { chromium } from "playwright-core";
 import { PNG } from "pngjs";
 
-import { createSiteServer, siteUrl } from "../../../../hosts/web/serve.mjs";
-
-const serveScript = new URL("../../../../hosts/web/serve.mjs", import.meta.url).pathname;
-
-const site = path.resolve(process.argv[2] ?? "build/web/hosts/web/site");
-const outputDir = path.resolve(process.argv[3] ?? path.join(site, "..", "browser-test"));
-
-// The palette colours that the checks look for, as 0xRRGGBB.
-const Blue = 0x0000aa, Red = 0xaa0000, DarkGrey = 0x555555, Black = 0x000000, White = 0xffffff;
-const Yellow = 0xffff55;
-const hex = (c) => "#" + c.toString(16).padStart(6, "0");
+import {
+  Black, Blue, DarkGrey, Red, White, Yellow, differing, findOnPath, graphicsShown, hex, kThreePhase, openPage,
+  outputDir, screen, screenWhen, serve, site, stepShown, titleShown, typeAnswers, within,
+} from "./harness.mjs";
 
 let passed = 0;
 let failed = 0;
@@ -49,240 +40,6 @@ const deadline = setTimeout(() => {
   process.exit(1);
 }, 240_000);
 deadline.unref();
-
-function findOnPath(names) {
-  for (const dir of (process.env.PATH ?? "").split(path.delimiter)) {
-    for (const name of names) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {}
-    }
-  }
-  return null;
-}
-
-// Serves root on 127.0.0.1, on the given port or a free one; stop() ends it and every connection it has.
-async function serve(root, port = 0) {
-  const server = createSiteServer(root);
-  await new Promise((resolve, reject) => {
-    server.once("error", reject);
-    server.listen(port, "127.0.0.1", resolve);
-  });
-  return {
-    url: siteUrl(server),
-    port: server.address().port,
-    stop: () => new Promise((resolve) => {
-      server.close(resolve);
-      server.closeAllConnections();
-    }),
-  };
-}
-
-// One request exactly as given (no URL parser takes its dot segments away): its status, headers and body.
-function request(port, urlPath, { method = "GET", headers = {} } = {}) {
-  return new Promise((resolve, reject) => {
-    const r = http.request({ host: "127.0.0.1", port, path: urlPath, method, headers }, (response) => {
-      const parts = [];
-      response.on("data", (part) => parts.push(part));
-      response.on("end", () => resolve({ status: response.statusCode, headers: response.headers,
-                                         body: Buffer.concat(parts) }));
-    });
-    r.on("error", reject);
-    r.end();
-  });
-}
-
-// What each kind of the page's files must be served as, for the browser to take it.
-const kExpectedTypes = {
-  ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-  ".webmanifest": "application/manifest+json", ".png": "image/png",
-};
-
-async function serverChecks(site) {
-  const served = await serve(site);
-  try {
-    for (const name of fs.readdirSync(site)) {
-      const r = await request(served.port, "/" + name);
-      const type = (r.headers["content-type"] ?? "").split(";")[0];
-      check(`${name} is served as ${kExpectedTypes[path.extname(name)] ?? "(a type that the test knows)"}`,
-            r.status === 200 && type === kExpectedTypes[path.extname(name)] &&
-            r.body.equals(fs.readFileSync(path.join(site, name))), `${r.status} ${type}`);
-    }
-    // Always asked again, and a 304 while unchanged: so the service worker's update check sees a new build.
-    const first = await request(served.port, "/service_worker.js");
-    const again = await request(served.port, "/service_worker.js",
-                                { headers: { "If-None-Match": first.headers.etag } });
-    check("the files are revalidated at every load: no-cache, and 304 while unchanged",
-          first.headers["cache-control"] === "no-cache" && again.status === 304 && again.body.length === 0,
-          `${first.headers["cache-control"]}, then ${again.status}`);
-    const head = await request(served.port, "/", { method: "HEAD" });
-    const post = await request(served.port, "/", { method: "POST" });
-    check("HEAD gives the headers alone, POST is refused",
-          head.status === 200 && head.body.length === 0 && Number(head.headers["content-length"]) > 0 &&
-          post.status === 405, `HEAD ${head.status}, POST ${post.status}`);
-  } finally {
-    await served.stop();
-  }
-
-  // A folder beside a secret, with links out of it and subfolders: nothing outside may come through.
-  const fixture = fs.mkdtempSync(path.join(os.tmpdir(), "vorti-serve-"));
-  try {
-    const root = path.join(fixture, "site");
-    fs.mkdirSync(path.join(root, "sub"), { recursive: true });
-    fs.mkdirSync(path.join(root, "out"));
-    fs.writeFileSync(path.join(root, "index.html"), "index");
-    fs.writeFileSync(path.join(root, "sub", "index.html"), "sub");
-    fs.writeFileSync(path.join(fixture, "secret.txt"), "secret");
-    fs.symlinkSync(path.join(fixture, "secret.txt"), path.join(root, "link.txt"));
-    // A sibling whose name begins with the folder's: inside it by the name's letters, not by its path.
-    fs.mkdirSync(path.join(fixture, "site2"));
-    fs.writeFileSync(path.join(fixture, "site2", "secret.txt"), "secret beside");
-    fs.symlinkSync(path.join(fixture, "site2", "secret.txt"), path.join(root, "beside.txt"));
-    fs.symlinkSync(path.join(fixture, "secret.txt"), path.join(root, "out", "index.html"));
-    const fixtureServer = await serve(root);
-    try {
-      for (const [urlPath, statuses] of [
-        ["/../secret.txt", [403, 404]],
-        ["/../../etc/passwd", [403, 404]],
-        ["/%2e%2e/secret.txt", [403, 404]],
-        ["/%2E%2E/%2e%2e/etc/passwd", [403, 404]],
-        ["/..%2fsecret.txt", [403, 404]],
-        ["/sub/..%2f..%2fsecret.txt", [403, 404]],
-        ["/link.txt", [403, 404]],
-        ["/../site2/secret.txt", [403, 404]],
-        ["/%2e%2e/site2/secret.txt", [403, 404]],
-        ["/beside.txt", [403, 404]],
-        ["/out/", [403, 404]],
-        ["/%00", [400]],
-        ["/%e0%a4%a", [400]],
-        ["/sub", [404]],
-        ["/nothing.html", [404]],
-      ]) {
-        const r = await request(fixtureServer.port, urlPath);
-        check(`${urlPath} is refused`, statuses.includes(r.status) && !r.body.toString().includes("secret"),
-              `${r.status} ${r.body.toString().trim()}`);
-      }
-      const [top, sub] = [await request(fixtureServer.port, "/"), await request(fixtureServer.port, "/sub/")];
-      check("a folder's address gives its index.html", top.body.toString() === "index" &&
-            sub.body.toString() === "sub");
-    } finally {
-      await fixtureServer.stop();
-    }
-  } finally {
-    fs.rmSync(fixture, { recursive: true, force: true });
-  }
-}
-
-// The server's command line, as scripts/run --web starts it: the address it prints, Ctrl-C (SIGINT) ends it,
-// and what it refuses.
-function runServer(args) {
-  const child = spawn(process.execPath, [serveScript, ...args], { stdio: ["ignore", "pipe", "pipe"] });
-  let out = "";
-  child.stdout.on("data", (part) => { out += part; });
-  child.stderr.on("data", (part) => { out += part; });
-  const ended = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal, out })));
-  const printed = async (pattern) => {
-    for (let i = 0; i < 100 && !pattern.test(out) && child.exitCode === null; i++)
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    return out.match(pattern);
-  };
-  return { child, ended, printed, get out() { return out; } };
-}
-
-async function commandLineChecks(site) {
-  const run = runServer([site, "--port=0"]);
-  const address = await run.printed(/http:\/\/127\.0\.0\.1:([0-9]+)\//);
-  const port = address ? Number(address[1]) : 0;
-  const index = address ? await request(port, "/").catch(() => null) : null;
-  check("serve.mjs --port=0 prints the free port it took, and serves there",
-        port > 0 && index?.status === 200, run.out.trim());
-  if (address) {
-    const busy = await within(runServer([site, `--port=${port}`]).ended, 10_000);
-    check("a port in use is refused with exit code 1", busy?.code === 1 && busy.out.includes("in use"),
-          busy?.out.trim());
-  }
-  run.child.kill("SIGINT");
-  const end = await within(run.ended, 5_000);
-  const gone = await request(port, "/").then(() => false, () => true);
-  check("Ctrl-C (SIGINT) ends the server, and nothing serves there any more",
-        end?.signal === "SIGINT" && gone, end ? `${end.code} ${end.signal}` : "still running");
-  for (const args of [[site, "--port=65536"], [site, "--port=x"], [site, "--bogus"], []]) {
-    const r = await within(runServer(args).ended, 10_000);
-    check(`serve.mjs ${args.slice(1).join(" ") || "without a folder"} is refused with exit code 2`,
-          r?.code === 2 && r.out.includes("usage:"), r?.out.split("\n")[0]);
-  }
-}
-
-// The canvas as the page draws it, read back from its pixels: pixel(x, y) in the program's 640 x 480 (the
-// text screen's 400 rows shown at 4:3). The canvas holds the picture at whole factors across and down; the
-// browser scales it to its place on the screen.
-async function screen(page, name) {
-  const got = await page.evaluate(() => {
-    const canvas = document.getElementById("screen");
-    const box = canvas.getBoundingClientRect();
-    return { png: canvas.toDataURL("image/png"), rows: window.vortiScreen.picture.height,
-             shown: { width: box.width, height: box.height }, ratio: window.devicePixelRatio };
-  });
-  const data = Buffer.from(got.png.slice(got.png.indexOf(",") + 1), "base64");
-  fs.writeFileSync(path.join(outputDir, name + ".png"), data);
-  const png = PNG.sync.read(data);
-  const across = png.width / 640, down = png.height / got.rows;
-  const at = (px, py) => {
-    const i = (py * png.width + px) * 4;
-    return (png.data[i] << 16) | (png.data[i + 1] << 8) | png.data[i + 2];
-  };
-  const pixel = (x, y) => at(Math.floor((x + 0.5) * png.width / 640), Math.floor((y + 0.5) * png.height / 480));
-  // Whether every picture pixel is a uniform block of across x down canvas pixels: no smoothing.
-  const sharp = () => {
-    if (!Number.isInteger(across) || !Number.isInteger(down)) return false;
-    for (let py = 0; py < png.height; py++)
-      for (let px = 0; px < png.width; px++)
-        if (at(px, py) !== at(px - (px % across), py - (py % down))) return false;
-    return true;
-  };
-  // Whether the factors are the smallest whole ones that cover the canvas's place in device pixels, and the
-  // place is 4:3.
-  const fits = () => across === Math.max(1, Math.ceil(got.shown.width * got.ratio / 640)) &&
-                     down === Math.max(1, Math.ceil(got.shown.height * got.ratio / got.rows)) &&
-                     Math.abs(got.shown.width * 3 - got.shown.height * 4) < 1;
-  const count = (x0, y0, x1, y1, colour) => {
-    let n = 0;
-    for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) if (pixel(x, y) === colour) n++;
-    return n;
-  };
-  return { across, down, rows: got.rows, shown: got.shown, pixel, sharp, fits, count, width: png.width,
-           height: png.height };
-}
-
-// Waits until the screen passes test, taking a screenshot every 100 ms; the last one is returned.
-async function screenWhen(page, name, test, timeoutMs) {
-  const start = Date.now();
-  for (;;) {
-    const s = await screen(page, name);
-    if (test(s) || Date.now() - start > timeoutMs) return s;
-    await page.waitForTimeout(100);
-  }
-}
-
-// How many pixels of the program's 640 x 480 two screens show differently, in the rectangle given.
-function differing(a, b, x0 = 0, y0 = 0, x1 = 639, y1 = 479) {
-  let n = 0;
-  for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) if (a.pixel(x, y) !== b.pixel(x, y)) n++;
-  return n;
-}
-
-// The title screen: the header row red with black letters, the rest blue.
-function titleShown(s) {
-  return s.pixel(324, 8) === Red && s.pixel(324, 240) === Blue && s.pixel(600, 470) === Blue &&
-         s.count(8, 0, 231, 19, Black) > 200;
-}
-
-// The graphics screen: 480 rows (the title screen's header is red at the top too), the top frame red.
-function graphicsShown(s) {
-  return s.rows === 480 && s.pixel(320, 0) === Red;
-}
 
 // The pixels of the coil vectors (h1 yellow along the horizontal axis, h2 red along the vertical one) that
 // the resultant, drawn over them, leaves visible.
@@ -310,11 +67,6 @@ async function titleScreenAt(context, url, name) {
   }
 }
 
-// What promise gives, or null when it has given nothing in ms.
-function within(promise, ms) {
-  return Promise.race([promise, new Promise((resolve) => setTimeout(() => resolve(null), ms).unref())]);
-}
-
 // Opens url in a page of its own and returns what the page says once the program has ended: its text and
 // the program's output, and how many prompts it opened; hung when it has not ended in 10 s.
 async function endedPage(context, url) {
@@ -337,20 +89,6 @@ async function endedPage(context, url) {
   }
 }
 
-// A page of its own at the given size, its errors collected into errors; returned once the module runs.
-async function openPage(context, address, viewport, errors) {
-  const page = await context.newPage();
-  page.on("pageerror", (error) => errors.push(String(error)));
-  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
-  await page.setViewportSize(viewport);
-  await page.goto(address);
-  await page.waitForFunction(() => document.body.dataset.state !== "loading", null, { timeout: 30_000 });
-  return page;
-}
-
-// The index of the animation step that the picture shows, -1 when none runs (hosts/web/web_host.h).
-const stepShown = (page) => page.evaluate(() => Module._vorti_step_shown());
-
 // The panel's readouts of the field's analysis, by their ids.
 const analysisShown = (page) => page.evaluate(() =>
     Object.fromEntries([...document.querySelectorAll("#analysis b")].map((b) => [b.id, b.textContent])));
@@ -359,14 +97,6 @@ const analysisShown = (page) => page.evaluate(() =>
 // never draws there.
 const kCaptions = [322, 216, 639, 263];
 const captionPixels = (s) => 48 * 318 - s.count(...kCaptions, Black);
-
-// Types the dialog's answers, each followed by Enter.
-async function typeAnswers(page, answers) {
-  for (const answer of answers) {
-    await page.keyboard.type(answer);
-    await page.keyboard.press("Enter");
-  }
-}
 
 // How far the page's screenshot is from sharp: over every screen pixel that lies wholly inside one picture
 // pixel (the canvas's outermost rows and columns aside, which the browser blends with the page), the largest
@@ -390,7 +120,6 @@ function sharpness(shot, box, picture) {
   return { worst, inside, closeShare: inside ? close / inside : 0 };
 }
 
-const kThreePhase = ["3", "0", "10", "50", "0", "120", "10", "50", "-120", "240", "10", "50", "-240"];
 const kThreePhaseList = "0,10,50,0;120,10,50,-120;240,10,50,-240";
 
 // The panel: a preset's link against its coils typed by hand and against another preset's button; pause,
@@ -629,319 +358,50 @@ async function panelChecks(context, url) {
   check("no errors on the panel's pages", errors.length === 0, errors.join(" | "));
 }
 
-// The explorer's drawings read back: how many pixels have each of the colours given (0xRRGGBB), and the
-// places of those of the first colour, for two drawings to be compared.
-function drawingPixels(page, id, colours) {
-  return page.evaluate(([id, colours]) => {
-    const drawing = document.getElementById(id);
-    const { data } = drawing.getContext("2d").getImageData(0, 0, drawing.width, drawing.height);
-    const counts = colours.map(() => 0);
-    const first = [];
-    for (let i = 0; i < data.length; i += 4) {
-      const c = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-      const k = colours.indexOf(c);
-      if (k >= 0) counts[k]++;
-      if (k === 0) first.push(i / 4);
-    }
-    return { counts, first };
-  }, [id, colours]);
+// Counts, through the page's Module.onPicture, the pictures that the program draws in the next frames of the
+// browser (requestAnimationFrame's), after running action in the page first; and the steps it shows meanwhile.
+function picturesIn(page, frames, action = "") {
+  return page.evaluate(([frames, action]) => new Promise((resolve) => {
+    const hook = Module.onPicture;
+    let pictures = 0;
+    Module.onPicture = (image) => {
+      pictures++;
+      hook(image);
+    };
+    const first = Module._vorti_step_shown();
+    if (action) Module["_" + action]();
+    let seen = 0;
+    const tick = () => {
+      if (++seen < frames) {
+        requestAnimationFrame(tick);
+        return;
+      }
+      Module.onPicture = hook;
+      resolve({ pictures, frames: seen, steps: Module._vorti_step_shown() - first });
+    };
+    requestAnimationFrame(tick);
+  }), [frames, action]);
 }
-// The share of the places of a that b has too.
-function overlap(a, b) {
-  const places = new Set(b);
-  return a.length ? a.filter((p) => places.has(p)).length / a.length : 0;
-}
 
-// A text field or slider of the editor by its accessible name, as a screen reader names it: the coil's
-// column and the value's row.
-const editorField = (page, role, coil, value) =>
-  page.getByRole(role, { name: new RegExp(`^Bobina ${coil} \\(coil ${coil}\\) ${value}`) });
-
-// The page's field after a change of the editor: the pass read from the program has these coils.
-const passWith = (page, coils) =>
-  page.waitForFunction((coils) => document.getElementById("a-coils")?.textContent === coils &&
-                                  Module._vorti_step_shown() >= 0, coils, { timeout: 10_000 })
-      .then(() => true, () => false);
-
-// The coil editor as a person drives it: a changed value with Enter, a refused one, a slider moved with the
-// arrow keys, the third coil switched off, Back and Forward, the presets filling it; the new presets' fields;
-// and a change asked while the dialog is typed by hand, which starts the page again on it.
-async function editorChecks(context, url) {
+// The picture is drawn once a displayed frame at most, at any rate: as fast as it can, the steps between two
+// frames are run and not drawn; held, nothing is drawn again, and one step more is drawn once.
+async function frameChecks(context, url) {
   const errors = [];
-  const page = await openPage(context, url + "?preset=three-phase", { width: 1366, height: 768 }, errors);
-  let s = await screenWhen(page, "editor-three-phase", graphicsShown, 15_000);
-  const start = s;
-  await page.waitForTimeout(300);
-  const entries = await page.evaluate(() => window.history.length);
-  const fieldValues = () => page.evaluate(() => [1, 2, 3].map((k) => [0, 1, 2, 3].map((v) =>
-      document.getElementById(`coil-${k}-value-${v}`).value).join(",")).join(";"));
-  check("the editor holds the running preset's coils, each field named by its coil and its value",
-        (await fieldValues()) === kThreePhaseList && (await editorField(page, "textbox", 3, "Campo").count()) === 1 &&
-        (await editorField(page, "slider", 2, "Argomento iniziale").count()) === 1, await fieldValues());
-  const size = await page.evaluate(() => parseFloat(getComputedStyle(document.getElementById("coil-1-value-0")).fontSize));
-  check("the editor's text is at least 16 px", size >= 16, `${size} px`);
-
-  // Coil 3 at 5 A/m, typed into its field: the keys are the field's, the field turns on; Enter applies.
-  const field = editorField(page, "textbox", 3, "Campo");
-  await field.focus();
-  await page.keyboard.press("Control+A");
-  await page.keyboard.type("5");
-  await page.waitForTimeout(200);
-  const typedAt = await stepShown(page);
-  await page.waitForTimeout(200);
-  check("keys typed into the editor are the field's, not the program's: the field still turns",
-        typedAt >= 0 && (await stepShown(page)) > typedAt && (await field.inputValue()) === "5");
-  const unbalanced = "0,10,50,0;120,10,50,-120;240,5,50,-240";
-  await page.keyboard.press("Enter");
-  let shown = await passWith(page, unbalanced);
-  s = await screenWhen(page, "editor-unbalanced", graphicsShown, 5_000);
-  let said = await analysisShown(page);
-  const applied = await page.evaluate(() => window.vortiApplied);
-  check("Enter applies the change: the field restarts with it, the address and the history take it",
-        shown && graphicsShown(s) && differing(s, start, ...kCaptions) > 0 && said["a-unbalance"] === "0.2" &&
-        decodeURIComponent(new URL(page.url()).search) === `?coils=${unbalanced}` &&
-        (await page.evaluate(() => window.history.length)) === entries + 1 && applied?.coils === unbalanced,
-        `${page.url()} ${JSON.stringify(said)} ${JSON.stringify(applied)}`);
-  console.log(`web: a change of one value shows its field ${applied?.ms.toFixed(0)} ms after it is applied ` +
-              "(Enter, to the first step of the new field)");
-  check("the preset that the values make is named, and its button pressed",
-        (await page.evaluate(() => document.querySelector('#preset-buttons [aria-pressed="true"]')?.textContent)) ===
-            "unbalanced");
-
-  // Coil 2 at coil 1's orientation: refused on its field, in the dialog's rule, and nothing restarts.
-  const orientation = editorField(page, "textbox", 2, "Orientamento");
-  await orientation.focus();
-  await page.keyboard.press("Control+A");
-  await page.keyboard.type("0");
-  const refusal = await page.evaluate(() => {
-    const f = document.getElementById("coil-2-value-0");
-    return { invalid: f.getAttribute("aria-invalid"), described: f.getAttribute("aria-describedby"),
-             text: document.getElementById(f.getAttribute("aria-describedby") ?? "")?.textContent };
-  });
-  check("a value that the dialog refuses is marked on its field, the reason naming the coil",
-        refusal.invalid === "true" && refusal.text ===
-            "bobina 2: orientamento uguale a quello della bobina 1; bobine vicine vogliono orientamenti diversi " +
-            "(coil 2: orientation the same as coil 1's; neighbouring coils need different orientations)",
-        JSON.stringify(refusal));
-  const address = page.url();
-  const refusedAt = await stepShown(page);
-  await page.keyboard.press("Enter");
-  await page.click("#apply");
-  await page.waitForTimeout(400);
-  said = await analysisShown(page);
-  check("Enter or Apply on a refused value: the field that runs keeps turning, the focus back on the refused field",
-        page.url() === address && (await stepShown(page)) > refusedAt && said["a-coils"] === unbalanced &&
-        (await page.evaluate(() => document.activeElement?.id)) === "coil-2-value-0");
-  await page.keyboard.press("Control+A");
-  await page.keyboard.type("120");
-  check("set right, the mark goes", (await page.evaluate(() =>
-      document.getElementById("coil-2-value-0").getAttribute("aria-invalid") === null &&
-      document.getElementById("editor-error").textContent === "")));
-
-  // Coil 2's phase one degree on with the arrow key: let go, it applies.
-  await editorField(page, "slider", 2, "Argomento iniziale").focus();
-  await page.keyboard.press("ArrowRight");
-  const moved = "0,10,50,0;120,10,50,-119;240,5,50,-240";
-  shown = await passWith(page, moved);
-  check("a slider moved with the arrow key applies its value, the field beside it shows it",
-        shown && (await fieldValues()).startsWith("0,10,50,0;120,10,50,-119;") &&
-        decodeURIComponent(new URL(page.url()).search) === `?coils=${moved}`, await fieldValues());
-
-  // The third coil switched off (Space on the switch), then Apply.
-  await page.focus("#third-coil");
-  await page.keyboard.press("Space");
-  await page.click("#apply");
-  const two = "0,10,50,0;120,10,50,-119";
-  shown = await passWith(page, two);
-  said = await analysisShown(page);
-  check("the third coil switched off: two coils, coil 3's fields off", shown && said["a-kind"] === "ellittico (elliptical)" &&
-        (await page.evaluate(() => document.getElementById("coil-3-value-0").disabled)), JSON.stringify(said));
-
-  // Back returns to each field before, in place; Forward comes again.
-  const history = [];
-  for (const [coils, query] of [[moved, `?coils=${moved}`], [unbalanced, `?coils=${unbalanced}`],
-                                 [kThreePhaseList, "?preset=three-phase"]]) {
-    await page.goBack();
-    const back = await passWith(page, coils);
-    history.push(back && decodeURIComponent(new URL(page.url()).search) === query &&
-                 (await fieldValues()) === coils);
-  }
-  await page.goForward();
-  const forward = await passWith(page, unbalanced);
-  check("Back returns to the field before each change, its values in the editor; Forward comes again",
-        history.every((ok) => ok) && forward && (await page.evaluate(() => window.history.length)) === entries + 3,
-        JSON.stringify(history));
-
-  // The new presets: their buttons fill the editor and start their fields, each saying what it shows.
-  for (const [name, coils, kind, description] of [
-    ["open-phase", "0,10,50,0;120,10,50,180", "pulsante (pulsating)", "trifase con una fase interrotta"],
-    ["unbalanced", unbalanced, "ellittico (elliptical)", "trifase con la bobina 3 a 5 A/m"],
-  ]) {
-    await page.click(`#preset-buttons button >> text='${name}'`);
-    shown = await passWith(page, coils);
-    said = await analysisShown(page);
-    const panel = await page.evaluate(() => ({
-      third: document.getElementById("third-coil").checked,
-      description: document.getElementById("preset-description").textContent,
-      title: document.querySelector('#preset-buttons [aria-pressed="true"]')?.title,
-    }));
-    check(`the ${name} button: its field, its name in the address, the editor filled, what it shows said`,
-          shown && said["a-kind"] === kind && new URL(page.url()).searchParams.get("preset") === name &&
-          panel.third === (coils.split(";").length === 3) && panel.description.startsWith(description) &&
-          panel.title?.startsWith(description), `${JSON.stringify(said)} ${JSON.stringify(panel)}`);
-  }
-
-  // Stopped by a key, the program asks the dialog again: a change applied then starts the page on it.
-  await page.focus("#screen");
-  await page.keyboard.press("x");
-  await screenWhen(page, "editor-dialog", titleShown, 10_000);
-  await editorField(page, "textbox", 1, "Frequenza").fill("60");
-  await Promise.all([page.waitForURL(/coils=0,10,60,0/, { timeout: 10_000 }).catch(() => {}), page.click("#apply")]);
-  s = await screenWhen(page, "editor-reloaded", graphicsShown, 15_000);
-  check("a change applied while the dialog is typed: the page starts again on it",
-        graphicsShown(s) && (await passWith(page, "0,10,60,0;120,10,50,-120;240,5,50,-240")), page.url());
+  const page = await openPage(context, url + "?preset=three-phase&rate=0", { width: 1366, height: 768 }, errors);
+  await screenWhen(page, "rate-0", graphicsShown, 15_000);
+  const running = await picturesIn(page, 60);
+  check("as fast as it can, the page draws a picture once a displayed frame at most and runs the steps between",
+        running.pictures > 0 && running.pictures <= running.frames + 1 && running.steps > running.pictures,
+        JSON.stringify(running));
+  await page.evaluate(() => Module._vorti_set_paused(1));
+  await picturesIn(page, 5);  // the step held drawn
+  const held = await picturesIn(page, 30);
+  const stepped = await picturesIn(page, 30, "vorti_step");
+  check("held as fast as it can, nothing is drawn again; one step more is drawn once",
+        held.pictures === 0 && held.steps === 0 && stepped.pictures === 1 && stepped.steps === 1,
+        `held ${JSON.stringify(held)}, a step ${JSON.stringify(stepped)}`);
   await page.close();
-  check("no errors on the editor's pages", errors.length === 0, errors.join(" | "));
-}
-
-// The explorer as a person drives it, in step with the animation: the two rotating fields, the frame turning
-// with H+, the machine with its pole pairs and slip (the keyboard on the sliders, a refused value), a field
-// that no machine follows; then a phone held upright, by touch.
-async function explorerChecks(context, url) {
-  const errors = [];
-  const page = await openPage(context, url + "?preset=elliptical", { width: 1366, height: 768 }, errors);
-  await screenWhen(page, "explorer-elliptical", graphicsShown, 15_000);
-  await page.waitForTimeout(300);
-  const kForward = 0x55ffff, kBackward = 0xff55ff, kNorth = 0xff5555, kSouth = 0x5599ff;
-  let drawn = await drawingPixels(page, "explorer", [kForward, kBackward]);
-  const none = drawn.counts.every((n) => n === 0);
-  await page.focus("#show-rotating");
-  await page.keyboard.press("Space");
-  await page.waitForTimeout(200);
-  drawn = await drawingPixels(page, "explorer", [kForward, kBackward]);
-  const legend = await page.evaluate(() => document.getElementById("explorer-legend").textContent);
-  check("the two rotating fields, switched on: H+ and H- drawn on their circles, named in the legend",
-        none && drawn.counts.every((n) => n > 50) && legend.includes("H+ diretto, antiorario") &&
-        legend.includes("H− inverso, orario"), `${drawn.counts} ${legend}`);
-
-  // Held, the explorer holds too; seen from the frame turning with H+, a circular field stands still.
-  await page.click("#preset-buttons button >> text='three-phase'");
-  await passWith(page, kThreePhaseList);
-  await page.click("#show-rotating");
-  await page.click("#pause");
-  await page.waitForTimeout(300);
-  const held = [await drawingPixels(page, "explorer", [0xffffff]), await stepShown(page)];
-  await page.waitForTimeout(400);
-  const still = await drawingPixels(page, "explorer", [0xffffff]);
-  const nextStep = async () => {
-    const at = await stepShown(page);
-    await page.click("#step");
-    await page.waitForFunction((n) => Module._vorti_step_shown() === n + 1, at, { timeout: 5_000 }).catch(() => {});
-    await page.waitForTimeout(200);
-    return drawingPixels(page, "explorer", [0xffffff]);
-  };
-  const moving = overlap(held[0].first, (await nextStep()).first);
-  await page.click("#show-frame");
-  await page.waitForTimeout(200);
-  const inFrame = (await drawingPixels(page, "explorer", [0xffffff])).first;
-  const standing = overlap(inFrame, (await nextStep()).first);
-  check("held, the explorer stays; a step on, the resultant has turned, but not in the frame turning with H+",
-        overlap(held[0].first, still.first) === 1 && moving < 0.9 && standing > 0.95,
-        `held ${overlap(held[0].first, still.first)}, turned ${moving.toFixed(2)}, in the frame ${standing.toFixed(2)}`);
-  await page.click("#show-frame");
-
-  // The machine: the pole pairs with the arrow key on their slider, the slip typed, while held.
-  await page.focus("#show-machine");
-  await page.keyboard.press("Space");
-  await page.waitForTimeout(200);
-  const machineBefore = await drawingPixels(page, "machine-drawing", [kNorth, kSouth]);
-  const heldAt = await stepShown(page);
-  await page.focus("#pole-pairs-slider");
-  await page.keyboard.press("ArrowRight");
-  await page.focus("#slip");
-  await page.keyboard.press("Control+A");
-  await page.keyboard.type("0.04");
-  await page.waitForTimeout(300);
-  let said = await analysisShown(page);
-  const machine = await page.evaluate(() => ({
-    shown: !document.getElementById("machine").hidden,
-    values: document.getElementById("machine-values").textContent,
-    pairs: document.getElementById("pole-pairs").value,
-  }));
-  const machineAfter = await drawingPixels(page, "machine-drawing", [kNorth, kSouth]);
-  const query = new URL(page.url()).searchParams;
-  check("the machine: 2 pole pairs by the arrow key, the slip typed: n_s, n, s and s f, the poles drawn, " +
-        "the address keeps them, the step held",
-        machine.shown && machine.pairs === "2" && said["a-speed"] === "1500 giri/min, p = 2" &&
-        said["a-rotor"] === "1440 giri/min, 2 Hz, s = 0.04" && machine.values.includes("1500 giri/min") &&
-        machine.values.includes("1440 giri/min") && machine.values.includes("2 Hz") &&
-        machineBefore.counts.every((n) => n > 100) && machineAfter.counts.every((n) => n > 100) &&
-        overlap(machineBefore.first, machineAfter.first) < 0.9 && query.get("pole-pairs") === "2" &&
-        query.get("slip") === "0.04" && (await stepShown(page)) === heldAt,
-        `${JSON.stringify(machine)} ${JSON.stringify(said)} ${machineBefore.counts} ${machineAfter.counts} ${page.url()}`);
-  await page.keyboard.press("Control+A");
-  await page.keyboard.type("2");
-  const refused = await page.evaluate(() => ({
-    invalid: document.getElementById("slip").getAttribute("aria-invalid"),
-    text: document.getElementById("machine-error").textContent,
-  }));
-  check("a slip above 1 is refused on its field, with the rule", refused.invalid === "true" &&
-        refused.text.startsWith("scorrimento: una frazione da 0 (il rotore gira con il campo) a 1"),
-        JSON.stringify(refused));
-  await page.click("#pause");
-
-  // Mixed frequencies: neither H+ and H- nor a machine, and why.
-  await page.click("#show-rotating");
-  await page.click("#preset-buttons button >> text='two-frequencies'");
-  await passWith(page, "0,10,50,0;90,10,100,0");
-  await page.waitForTimeout(300);
-  const mixed = await page.evaluate(() => ({
-    explorer: document.getElementById("explorer-note").textContent,
-    machine: document.getElementById("machine-note").textContent,
-    values: document.getElementById("machine-values").textContent,
-  }));
-  drawn = await drawingPixels(page, "explorer", [kForward, kBackward]);
-  const poles = await drawingPixels(page, "machine-drawing", [kNorth, kSouth]);
-  check("mixed frequencies: no rotating fields and no machine, and the panel says why",
-        mixed.explorer.includes("Le frequenze delle bobine sono diverse") &&
-        mixed.machine.includes("Perciò la macchina non si disegna.") && mixed.values === "" &&
-        drawn.counts.every((n) => n === 0) && poles.counts.every((n) => n === 0), JSON.stringify(mixed));
-  await page.click("#preset-buttons button >> text='unbalanced'");
-  await passWith(page, "0,10,50,0;120,10,50,-120;240,5,50,-240");
-  await page.evaluate(() => document.getElementById("explorer-section").scrollIntoView());
-  await page.waitForTimeout(300);
-  await page.screenshot({ path: path.join(outputDir, "page-1366x768-explorer.png") });
-  await page.close();
-
-  // A phone held upright, by touch: a preset, the machine switched on, its pole pairs by a tap on the slider.
-  const phone = await openPage(context, url, { width: 390, height: 844 }, errors);
-  const cdp = await context.newCDPSession(phone);
-  await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
-  const tap = async (selector, across = 0.5) => {
-    await phone.locator(selector).scrollIntoViewIfNeeded();
-    const box = await phone.locator(selector).boundingBox();
-    const point = { x: box.x + box.width * across, y: box.y + box.height / 2 };
-    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
-    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-    await phone.waitForTimeout(200);
-  };
-  await tap("#preset-buttons button >> text='unbalanced'");
-  const touched = await passWith(phone, "0,10,50,0;120,10,50,-120;240,5,50,-240");
-  await tap("#show-machine");
-  await tap("#pole-pairs-slider", 0.3);
-  await phone.waitForTimeout(300);
-  said = await analysisShown(phone);
-  const pairs = await phone.evaluate(() => document.getElementById("pole-pairs").value);
-  await phone.screenshot({ path: path.join(outputDir, "page-390x844-machine.png") });
-  await phone.evaluate(() => document.getElementById("editor-section").scrollIntoView());
-  await phone.screenshot({ path: path.join(outputDir, "page-390x844-editor.png") });
-  check("on a phone held upright, by touch: a preset's field, the machine switched on, its pole pairs by a tap",
-        touched && (await phone.evaluate(() => document.getElementById("show-machine").checked)) &&
-        Number(pairs) > 1 && said["a-speed"] === `${Number((3000 / Number(pairs)).toPrecision(6))} giri/min, p = ${pairs}`,
-        `p ${pairs}, ${said["a-speed"]}`);
-  await cdp.detach();
-  await phone.close();
-  check("no errors on the explorer's pages", errors.length === 0, errors.join(" | "));
+  check("no errors on the page at ?rate=0", errors.length === 0, errors.join(" | "));
 }
 
 async function main() {
@@ -955,9 +415,6 @@ async function main() {
     total += data.length;
     return `${file} ${data.length} bytes, ${zlib.gzipSync(data, { level: 9 }).length} gzipped`;
   });
-
-  await serverChecks(site);
-  await commandLineChecks(site);
 
   const executablePath = findOnPath(["chromium", "chromium-browser"]);
   if (!executablePath) throw new Error("no chromium on PATH (scripts/deps test installs it)");
@@ -1157,8 +614,7 @@ async function main() {
     check("?rate=30 is taken: the title screen", titleShown(s) &&
           (await page.evaluate(() => document.body.dataset.state)) === "running");
     await panelChecks(context, url);
-    await editorChecks(context, url);
-    await explorerChecks(context, url);
+    await frameChecks(context, url);
 
     // Offline: the server stopped, the page and its query come from the worker's copy.
     await server.stop();
