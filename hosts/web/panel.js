@@ -83,35 +83,40 @@
   const sliders = [];
   const third = $("third-coil");
   const editorError = $("editor-error");
+  // A coil's values follow each other for the keyboard and a screen reader (a group each), where the eye sees
+  // them in a column: each cell placed on the grid by its row and column.
   (function makeEditor() {
     const grid = $("coil-grid");
-    const cell = (className, ...children) => {
+    const cell = (className, row, column, ...children) => {
       const div = document.createElement("div");
       div.className = className;
+      div.style.gridArea = row + " / " + column;
       div.append(...children);
       return div;
     };
-    grid.append(cell("corner"));
-    for (let k = 0; k < 3; k++) {
-      const head = cell("coil-head", "Bobina " + (k + 1) + " ", english("(coil " + (k + 1) + ")"));
-      head.id = "coil-" + (k + 1) + "-head";
-      grid.append(head);
-    }
     kValues.forEach((value, v) => {
-      const head = cell("value-head", value.label[0] + " [" + value.unit + "] ", english("(" + value.label[1] + ")"));
+      const head = cell("value-head", v + 2, 1, value.label[0] + " [" + value.unit + "] ",
+                        english("(" + value.label[1] + ")"));
       head.id = "value-" + v + "-head";
       grid.append(head);
-      for (let k = 0; k < 3; k++) {
+    });
+    for (let k = 0; k < 3; k++) {
+      const coil = document.createElement("div");
+      coil.className = "coil coil-" + (k + 1);
+      coil.setAttribute("role", "group");
+      coil.setAttribute("aria-labelledby", "coil-" + (k + 1) + "-head");
+      const head = cell("coil-head", 1, k + 2, "Bobina " + (k + 1) + " ", english("(coil " + (k + 1) + ")"));
+      head.id = "coil-" + (k + 1) + "-head";
+      coil.append(head);
+      kValues.forEach((value, v) => {
         const field = document.createElement("input");
         Object.assign(field, { type: "text", id: "coil-" + (k + 1) + "-value-" + v, autocomplete: "off",
                                spellcheck: false, inputMode: value.mode });
         const slider = document.createElement("input");
         Object.assign(slider, { type: "range", id: field.id + "-slider", min: value.min, max: value.max,
                                 step: value.step });
-        for (const control of [field, slider]) {
-          control.setAttribute("aria-labelledby", "coil-" + (k + 1) + "-head " + head.id);
-          control.classList.add("coil-" + (k + 1));
-        }
+        for (const control of [field, slider])
+          control.setAttribute("aria-labelledby", "coil-" + (k + 1) + "-head value-" + v + "-head");
         field.addEventListener("input", () => {
           showSlider(k, v);
           check();
@@ -124,9 +129,10 @@
         slider.addEventListener("change", apply);
         (fields[k] ??= [])[v] = field;
         (sliders[k] ??= [])[v] = slider;
-        grid.append(cell("value coil-" + (k + 1), field, slider));
-      }
-    });
+        coil.append(cell("value", v + 2, k + 2, field, slider));
+      });
+      grid.append(coil);
+    }
   })();
   function showSlider(k, v) {
     const x = Number(fields[k][v].value);
@@ -584,9 +590,12 @@
             "#ffff55", Math.max(2, side / 60));
     }
   }
+  const explorerSection = $("explorer-section");
   function draw() {
     drawAsked = false;
     showStep();
+    // Folded away, the explorer is not drawn.
+    if (!explorerSection.open) return;
     drawVectors();
     drawMachine();
   }
@@ -649,6 +658,14 @@
     askDraw();
   }
   for (const toggle of [showRotating, showFrame, showMachine]) toggle.addEventListener("change", showExplorer);
+  // The editor and the explorer stay unfolded, or folded, for the pages that follow.
+  for (const fold of [$("editor-section"), explorerSection]) {
+    fold.open = screen.settings.get(fold.id) === "open";
+    fold.addEventListener("toggle", () => {
+      screen.settings.set(fold.id, fold.open ? "open" : "closed");
+      askDraw();
+    });
+  }
 
   // ----- The machine's pole pairs and slip: fields, with sliders for the common range.
   const polePairs = $("pole-pairs"), slip = $("slip");

@@ -36,9 +36,9 @@ function check(name, ok, detail = "") {
 
 // Nothing here may hang: the whole run has a deadline.
 const deadline = setTimeout(() => {
-  console.error("browser test: no end after 240 s");
+  console.error("browser test: no end after 120 s");
   process.exit(1);
-}, 240_000);
+}, 120_000);
 deadline.unref();
 
 // The pixels of the coil vectors (h1 yellow along the horizontal axis, h2 red along the vertical one) that
@@ -137,10 +137,13 @@ async function panelChecks(context, url) {
         said["a-kind"] === "circolare (circular)" && said["a-rotation"] === "antiorario (counter-clockwise)" &&
         said["a-h-plus"] === "15 A/m" && said["a-h-minus"] === "0 A/m" && said["a-repeat"] === "0.02 s" &&
         said["a-coils"] === kThreePhaseList, JSON.stringify(said));
+  // The explorer unfolded for it, and folded again: the panel then shows whole.
+  await wide.click("#explorer-summary");
   const tipAt = () => wide.evaluate(() => document.getElementById("explorer").toDataURL());
   const tip0 = await tipAt();
   await wide.waitForTimeout(200);
-  check("the tip moves on its path with the animation", (await tipAt()) !== tip0);
+  check("the tip moves on its path with the animation, in the explorer", (await tipAt()) !== tip0);
+  await wide.click("#explorer-summary");
 
   // The same coils typed by hand: the same captions, and the panel reads the answers back from the dialog.
   // At ?rate=25, which the slider takes among its speeds, between 20 and 30.
@@ -269,12 +272,10 @@ async function panelChecks(context, url) {
              scrolls: panel.scrollHeight > panel.clientHeight + 1,
              page: [document.documentElement.scrollWidth, document.documentElement.scrollHeight] };
   });
-  // The panel holds more than a screen's height (the editor, the explorer): it scrolls on its own, the page
-  // does not.
-  check("at 1366 x 768 the picture is larger than 640 x 480, and the panel shows beside it, scrolling on its own",
+  check("at 1366 x 768 the picture is larger than 640 x 480, and the panel shows whole beside it",
         box.width > 640 && box.height > 480 && box.x + box.width <= layout.left && layout.top >= 0 &&
-        layout.right <= 1366 && layout.bottom <= 768 && layout.page[0] <= 1366 && layout.page[1] <= 768,
-        `picture ${box.width} x ${box.height}, panel ${JSON.stringify(layout)}`);
+        layout.right <= 1366 && layout.bottom <= 768 && !layout.scrolls && layout.page[0] <= 1366 &&
+        layout.page[1] <= 768, `picture ${box.width} x ${box.height}, panel ${JSON.stringify(layout)}`);
   const sharp = sharpness(PNG.sync.read(fs.readFileSync(shotFile)), box, one);
   check("at 1366 x 768 the picture is sharp: every screen pixel inside a picture pixel near its colour",
         sharp.inside > 640 * 480 * 0.2 && sharp.worst <= 64,
