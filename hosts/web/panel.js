@@ -207,7 +207,13 @@
   function apply(event) {
     event?.preventDefault();
     const verdict = check();
-    if (!verdict) return;
+    if (!verdict) {
+      // No program to ask (it has ended, or not yet begun): the new page's own start checks the coils.
+      const count = third.checked ? 3 : 2;
+      const coils = fields.slice(0, count).map((coil) => coil.map((field) => field.value).join(",")).join(";");
+      window.location.assign(addressOf({ coils }));
+      return;
+    }
     if (verdict.refusal) {
       const { coil, value } = verdict.refusal;
       if (coil > 0 && value >= 0) fields[coil - 1][value].focus();

@@ -188,8 +188,8 @@ describe("the coil editor", () => {
     await page.close();
   });
 
-  test("typed by hand, a pass shows in the editor; a change asked while the dialog is typed starts the page " +
-       "again on it", async () => {
+  test("typed by hand, a pass shows in the editor; a change asked while the dialog is typed, or once the " +
+       "program has ended, starts the page again on it", async () => {
     const page = await openPage(context, browser.url, null, errors);
     await screenWhen(page, "editor-title", titleShown, 10_000);
     await typeAnswers(page, kThreePhase);
@@ -203,6 +203,13 @@ describe("the coil editor", () => {
     await Promise.all([page.waitForURL(/coils=0,10,60,0/, { timeout: 10_000 }), page.click("#apply")]);
     assert.ok(graphicsShown(await screenWhen(page, "editor-reloaded", graphicsShown, 15_000)));
     assert.ok(await passWith(page, "0,10,60,0;120,10,50,-120;240,10,50,-240"));
+    // Ended by ESC, the program asks nothing more: a change starts the page again on it too.
+    await page.focus("#screen");
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 10_000 });
+    await editorControl(page, "textbox", 2, "Campo").fill("7");
+    await Promise.all([page.waitForURL(/coils=0,10,60,0;120,7,50/, { timeout: 10_000 }), page.click("#apply")]);
+    assert.ok(await passWith(page, "0,10,60,0;120,7,50,-120;240,10,50,-240", 15_000));
     await page.close();
   });
 });
