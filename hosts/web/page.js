@@ -42,8 +42,8 @@
   }
   const bilingual = (italian, inEnglish) => [italian + " ", english("(" + inEnglish + ")")];
 
-  // The settings that a start again keeps (a preset's button starts the page again), where the browser lets
-  // the page keep anything: without its storage they last as long as the page.
+  // The settings that a start again keeps (a new address, a link opened later), where the browser lets the
+  // page keep anything: without its storage they last as long as the page.
   const settings = {
     get(name) {
       try {
@@ -296,8 +296,9 @@
     },
   };
 
-  // For the panel (panel.js): the picture, to save it, and the page's fit, when the panel changes the page.
-  window.vortiScreen = { picture, fit };
+  // For the panel (panel.js): the picture, to save it, the page's fit, when the panel changes the page, and
+  // the settings, for the panel's own.
+  window.vortiScreen = { picture, fit, settings };
 
   showKeypad(settings.get("keypad") === "shown" ||
              (settings.get("keypad") === null && window.matchMedia("(any-pointer: coarse)").matches));

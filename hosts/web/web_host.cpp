@@ -140,6 +140,10 @@ void WebHost::TakeKeys(Machine& machine) {
   ctrl_break_ = false;
 }
 
+void WebHost::TypeKeys(std::string_view bytes) {
+  keys_.insert(keys_.end(), bytes.begin(), bytes.end());
+}
+
 void WebHost::SetRate(int steps_per_second) {
   pacing_ = StepPacing(steps_per_second);
   ++rate_changes_;
@@ -289,6 +293,10 @@ EMSCRIPTEN_KEEPALIVE int vorti_stop_field() {
 }  // extern "C"
 
 namespace vorti {
+
+WebHost* OpenWebHostNow() {
+  return g_open;
+}
 
 std::unique_ptr<Host> OpenWebHost(const HostOptions& options, std::string& error) {
   auto host = std::make_unique<WebHost>();

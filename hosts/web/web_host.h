@@ -45,16 +45,31 @@
 //                              any other value
 //   vorti_stop_field()         while an animation runs, a key (a blank) to stop it, unless one is already on
 //                              its way; returns 1 when the animation stops at its next poll, 0 when none runs
+// and the app's (app/web_main.cpp), which take text as UTF-8 in the module's memory (Module._malloc, then
+// Module.HEAPU8; a pointer and a length in bytes for each text) and give JSON (classroom/editor.h) as a
+// pointer to UTF-8 ended by a NUL, good until the next call:
+//   vorti_check_coils(answers, length)  the editor's fields, 8 or 12 answers each followed by "\n" (a
+//                              field's text holds no line end): whether the dialog takes them, and why not,
+//                              naming the coil and its value (CoilCheckJson)
+//   vorti_restart(list, length)  a coil list (as ?coils): while an animation runs, or a restart typed before
+//                              has not begun its animation, types a key that stops the field and the list's
+//                              answers after it, as ?coils types them, and returns 1; 0 when no field turns
+//                              (the page then loads its address anew), -1 for a list that the dialog refuses
+//   vorti_set_machine(p, p_length, s, s_length)  the panel's machine from now on, its pole pairs and slip as
+//                              ?pole-pairs and ?slip take them: whether they are taken, and why not
+//                              (MachineCheckJson); while a field turns, the pass comes again with them
+//                              (onMachine), then the step shown (onStep)
 // From the module, Module's hooks that the page sets (each optional):
 //   Module.onPicture(image)    a new picture, an ImageData of 640 x 480 or, for the text screen, 640 x 400;
 //                              its pixels are the module's memory, good only during the call. At most once
 //                              a displayed frame, from the browser's requestAnimationFrame, with the machine
 //                              as it is then (and once more at the program's end)
-//   Module.onPresets(json)     at the start: the presets, [{"name", "coils", "description"}, ...]
+//   Module.onPresets(json)     at the start: the presets, [{"name", "coils", "description", "words"}, ...]
 //   Module.onAnimation(json)   an animation has begun: its pass, PassJson in classroom/pass.h
 //   Module.onStep(step, t, x, y, numbers)  the picture shows a new step: its index, its time in s, the
 //                              resultant's tip in A/m, and a Float64Array of the step's numbers in the order
 //                              of the pass's "step_numbers" (t, x and y first; NaN where one does not apply)
+//   Module.onMachine(json)     the pass again, with the machine that vorti_set_machine has set
 //   Module.onAnimationEnd()    a key has ended the animation
 //   Module.onScreenText(text)  what the screen says has changed (ScreenText, screen_text.h): {graphics, rows,
 //                              redrawn (the graphics' texts drawn in the last step), reading, line,
@@ -70,6 +85,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/common/cursor_blink.h"
@@ -114,6 +130,8 @@ class WebHost : public Host {
   void SetRate(int steps_per_second);
   bool PressKey(int character);
   bool StopField();
+  // Keys typed for the person, the machine's bytes, after those pressed so far.
+  void TypeKeys(std::string_view bytes);
 
   void Poll(Machine& machine) override;
   void WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) override;
@@ -162,6 +180,9 @@ class WebHost : public Host {
   uint32_t redrawn_since_ = 0;  // the texts after this one are the step's
   std::optional<ScreenText> told_;
 };
+
+// The host that is open, from Open to its hand-back; nullptr otherwise.
+WebHost* OpenWebHostNow();
 
 // Opens the web host, or returns nullptr with a one-line reason in error.
 std::unique_ptr<Host> OpenWebHost(const HostOptions& options, std::string& error);

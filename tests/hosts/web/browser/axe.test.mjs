@@ -1,6 +1,6 @@
 // axe-core's audit of the page (WCAG 2.1 A and AA, and its best practices): no violation on the title
-// screen, a running preset, the help (?help, the program ended), the questions' help in English, the key pad
-// shown, and the larger text.
+// screen, a running preset, the help (?help, the program ended), the questions' help in English, the coil
+// editor and the explorer unfolded, the key pad shown, and the larger text.
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { after, before, describe, test } from "node:test";
@@ -46,6 +46,16 @@ describe("axe-core", () => {
       await page.click("#help-language");
       await page.waitForFunction(() => !document.querySelector('#questions ul[lang="en"]').hidden);
     }],
+    ["the coil editor with a refused value, and the explorer with the machine", "?preset=unbalanced",
+     async (page) => {
+       await screenWhen(page, "axe-editor", graphicsShown, 15_000);
+       await page.click("#editor-summary");
+       await page.click("#explorer-summary");
+       await page.click("#show-rotating");
+       await page.click("#show-machine");
+       await page.fill("#coil-2-value-0", "0");
+       await page.waitForFunction(() => document.getElementById("editor-error").textContent !== "");
+     }],
     ["the key pad and the larger text", "?preset=two-phase", async (page) => {
       await screenWhen(page, "axe-keypad", graphicsShown, 15_000);
       await page.click("#keypad-shown");

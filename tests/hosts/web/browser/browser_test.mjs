@@ -137,10 +137,13 @@ async function panelChecks(context, url) {
         said["a-kind"] === "circolare (circular)" && said["a-rotation"] === "antiorario (counter-clockwise)" &&
         said["a-h-plus"] === "15 A/m" && said["a-h-minus"] === "0 A/m" && said["a-repeat"] === "0.02 s" &&
         said["a-coils"] === kThreePhaseList, JSON.stringify(said));
-  const tipAt = () => wide.evaluate(() => document.getElementById("tip-path").toDataURL());
+  // The explorer unfolded for it, and folded again: the panel then shows whole.
+  await wide.click("#explorer-summary");
+  const tipAt = () => wide.evaluate(() => document.getElementById("explorer").toDataURL());
   const tip0 = await tipAt();
   await wide.waitForTimeout(200);
-  check("the tip moves on its path with the animation", (await tipAt()) !== tip0);
+  check("the tip moves on its path with the animation, in the explorer", (await tipAt()) !== tip0);
+  await wide.click("#explorer-summary");
 
   // The same coils typed by hand: the same captions, and the panel reads the answers back from the dialog.
   // At ?rate=25, which the slider takes among its speeds, between 20 and 30.
@@ -197,9 +200,11 @@ async function panelChecks(context, url) {
       resolve(Array.from(args[4]));
     };
   }));
-  check("each step brings its numbers: the time and the tip first, then the coils, H+ and H-, the machine",
-        step.length === 16 && Number.isNaN(step[7]) && Math.abs(Math.hypot(step[1], step[2]) - 10) < 1e-9 &&
-        Math.abs(step[13] + 1500) < 1e-6 && step[15] >= 0 && step[15] < 360, JSON.stringify(step));
+  check("each step brings its numbers: the time and the tip first, then the coils, H+ and H-, the machine, " +
+        "the frame turning with H+",
+        step.length === 17 && Number.isNaN(step[7]) && Math.abs(Math.hypot(step[1], step[2]) - 10) < 1e-9 &&
+        Math.abs(step[13] + 1500) < 1e-6 && step[15] >= 0 && step[15] < 360 && step[16] >= 0 && step[16] < 360,
+        JSON.stringify(step));
   await unread.close();
   const aliased = await openPage(context, url + "?coils=0,10,50,0;90,10,5000,0", wideScreen, errors);
   s = await screenWhen(aliased, "aliased", graphicsShown, 15_000);

@@ -235,3 +235,23 @@ export function temporaryFolder(prefix) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
   return { dir, remove: () => fs.rmSync(dir, { recursive: true, force: true }) };
 }
+
+// The panel's readouts of the field's analysis, by their ids ("a-kind": "circolare (circular)", ...).
+export const analysisShown = (page) => page.evaluate(() =>
+    Object.fromEntries([...document.querySelectorAll("#analysis b")].map((b) => [b.id, b.textContent])));
+
+// Waits until the field that turns is the pass of these coils, as the panel shows them; whether it came.
+export const passWith = (page, coils, timeoutMs = 10_000) =>
+  page.waitForFunction((coils) => document.getElementById("a-coils")?.textContent === coils &&
+                                  Module._vorti_step_shown() >= 0, coils, { timeout: timeoutMs })
+      .then(() => true, () => false);
+
+// Unfolds a folded section of the panel (the coil editor, the explorer) by a click on its heading.
+export async function unfold(page, id) {
+  if (!(await page.evaluate((id) => document.getElementById(id).open, id))) await page.click(`#${id} > summary`);
+}
+
+// A text field or slider of the coil editor by its accessible name, as a screen reader names it: the coil's
+// column and the value's row, "Bobina 2 (coil 2) Orientamento [°] (orientation)".
+export const editorControl = (page, role, coil, value) =>
+  page.getByRole(role, { name: new RegExp(`^Bobina ${coil} \\(coil ${coil}\\) ${value}`) });

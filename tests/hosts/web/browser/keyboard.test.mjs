@@ -12,11 +12,11 @@ const focused = (page) => page.evaluate(() => {
   return e ? e.id || e.textContent.trim() : null;
 });
 
-// What Tab reaches from the screen while the field turns (Un passo is off): the presets' buttons, then the
-// animation's controls.
+// What Tab reaches from the screen while the field turns (Un passo is off): the presets' buttons, the coil
+// editor's heading (folded), then the animation's controls.
 const tabOrder = async (page) => [
   ...await page.$$eval("#preset-buttons button", (buttons) => buttons.map((b) => b.textContent)),
-  "pause", "speed", "full-screen", "save", "keypad-shown", "large-text",
+  "editor-summary", "pause", "speed", "full-screen", "save", "keypad-shown", "large-text",
 ];
 // How many Tabs from the screen reach the control given.
 const tabsTo = async (page, control) => (await tabOrder(page)).indexOf(control) + 1;
@@ -109,14 +109,32 @@ describe("the keyboard", () => {
     await page.close();
   });
 
-  test("Enter on a preset's button takes the preset", async () => {
+  test("Enter on a preset's button takes the preset, in place: the focus stays on the button", async () => {
     const page = await turning();
     for (let i = await tabsTo(page, "two-phase"); i > 0; i--) await page.keyboard.press("Tab");
     assert.equal(await focused(page), "two-phase");
     await Promise.all([page.waitForURL(/preset=two-phase/, { timeout: 10_000 }), page.keyboard.press("Enter")]);
     await page.waitForFunction(() => document.getElementById("a-coils")?.textContent === "0,10,50,0;90,10,50,90",
                                null, { timeout: 15_000 });
-    assert.equal(await focused(page), "screen", "the new page starts with the screen focused");
+    assert.equal(await focused(page), "two-phase", "a control used from the keyboard keeps the focus");
+    await page.close();
+  });
+
+  test("in the coil editor, unfolded by Enter on its heading, Tab goes coil by coil, each value's field then " +
+       "its slider", async () => {
+    const page = await turning();
+    for (let i = await tabsTo(page, "editor-summary"); i > 0; i--) await page.keyboard.press("Tab");
+    await page.keyboard.press("Enter");
+    const order = [];
+    for (let i = 0; i < 5; i++) {
+      await page.keyboard.press("Tab");
+      order.push(await focused(page));
+    }
+    assert.deepEqual(order, ["coil-1-value-0", "coil-1-value-0-slider", "coil-1-value-1", "coil-1-value-1-slider",
+                             "coil-1-value-2"]);
+    assert.ok(await turnsOnFrom(page, await stepShown(page)), "the field turns on");
+    // The editor stays unfolded for the pages that follow: not for another test's.
+    await page.evaluate(() => window.localStorage.clear());
     await page.close();
   });
 
