@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iomanip>
-#include <locale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <numbers>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -73,27 +73,22 @@ struct Decimal {
 
 Decimal ShortestDecimal(double f) {
   for (int precision = 0; precision <= 16; ++precision) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << std::scientific << std::setprecision(precision) << f;
-    const std::string text = out.str();
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    double back = 0;
-    in >> back;
-    if (back != f && precision < 16) continue;
-    // d.ddddde+XX
+    // d.ddddde+XX, its point the locale's: read back in the same locale, and skipped below.
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*e", precision, f);
+    if (std::strtod(text, nullptr) != f && precision < 16) continue;
     Decimal d;
-    const size_t e = text.find('e');
+    const char* e = std::strchr(text, 'e');
     int after_point = 0;
-    for (size_t i = 0; i < e; ++i) {
-      if (text[i] == '.') {
-        after_point = static_cast<int>(e - i - 1);
+    for (const char* c = text; c < e; ++c) {
+      if (*c == '-') continue;
+      if (*c < '0' || *c > '9') {
+        after_point = static_cast<int>(e - c - 1);
         continue;
       }
-      d.Digits = d.Digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+      d.Digits = d.Digits * 10 + static_cast<std::uint64_t>(*c - '0');
     }
-    d.Exponent = std::stoi(text.substr(e + 1)) - after_point;
+    d.Exponent = static_cast<int>(std::strtol(e + 1, nullptr, 10)) - after_point;
     while (d.Digits != 0 && d.Digits % 10 == 0) {
       d.Digits /= 10;
       ++d.Exponent;

@@ -1,8 +1,7 @@
 #include "scenario/coil_list.h"
 
 #include <cstddef>
-#include <locale>
-#include <sstream>
+#include <cstdlib>
 #include <string>
 
 #include "core/quoted.h"
@@ -67,11 +66,9 @@ double NearestDouble(std::string_view text) {
   long long exponent = 0;
   if (i < text.size()) exponent = WholeNumberSyntax(text.substr(i + 1)).Value;
   plain += "e" + std::to_string(exponent - after_point);
-  std::istringstream in(plain);
-  in.imbue(std::locale::classic());
-  double value = 0;
-  in >> value;
-  return value;
+  // Digits and an exponent only, no decimal point: read alike in every locale, and correctly rounded. The
+  // dialog's range keeps it far from a double's overflow and underflow.
+  return std::strtod(plain.c_str(), nullptr);
 }
 
 }  // namespace
