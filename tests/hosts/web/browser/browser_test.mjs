@@ -110,6 +110,45 @@ async function serverChecks(site) {
             r.status === 200 && type === kExpectedTypes[path.extname(name)] &&
             r.body.equals(fs.readFileSync(path.join(site, name))), `${r.status} ${type}`);
     }
+    // Compressed as the request's Accept-Encoding asks, brotli before gzip, the pictures as they are; each
+    // encoding its own representation for caches (Vary) and for revalidation (its ETag).
+    const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync };
+    for (const name of fs.readdirSync(site)) {
+      const r = await request(served.port, "/" + name, { headers: { "Accept-Encoding": "gzip, deflate, br" } });
+      const want = name.endsWith(".png") ? undefined : "br";
+      const encoding = r.headers["content-encoding"];
+      const body = encoding ? decode[encoding]?.(r.body) : r.body;
+      check(`${name} asked by a browser comes ${want ? "as " + want : "as it is"}`,
+            r.status === 200 && encoding === want && body?.equals(fs.readFileSync(path.join(site, name))) &&
+            Number(r.headers["content-length"]) === r.body.length &&
+            (want === undefined || r.headers.vary === "Accept-Encoding"),
+            `${r.status} ${encoding} ${r.body.length} bytes, Vary ${r.headers.vary}`);
+    }
+    const wasm = fs.readFileSync(path.join(site, "vortimagnetic.wasm"));
+    const etags = new Set();
+    for (const [accept, want] of [
+      [undefined, undefined], ["gzip", "gzip"], ["br", "br"], ["GZIP;q=0.5, br;q=0.4", "gzip"],
+      ["br;q=0, gzip", "gzip"], ["*", "br"], ["*, br;q=0", "gzip"], ["identity", undefined],
+      ["gzip;q=0, br;q=0", undefined], ["gzip;q=x", undefined], ["compress, deflate", undefined],
+    ]) {
+      const headers = accept === undefined ? {} : { "Accept-Encoding": accept };
+      const r = await request(served.port, "/vortimagnetic.wasm", { headers });
+      const encoding = r.headers["content-encoding"];
+      const again = await request(served.port, "/vortimagnetic.wasm",
+                                  { headers: { ...headers, "If-None-Match": r.headers.etag } });
+      const head = await request(served.port, "/vortimagnetic.wasm", { method: "HEAD", headers });
+      if (encoding === want) etags.add(r.headers.etag);
+      check(`Accept-Encoding ${accept ?? "(none)"}: the wasm ${want ? "in " + want : "as it is"}, 304 with its ` +
+            "ETag, HEAD its headers alone",
+            r.status === 200 && encoding === want && r.headers.vary === "Accept-Encoding" &&
+            (want ? decode[want](r.body) : r.body).equals(wasm) && again.status === 304 &&
+            head.status === 200 && head.body.length === 0 && head.headers["content-encoding"] === want &&
+            head.headers["content-length"] === r.headers["content-length"],
+            `${r.status} ${encoding}, Vary ${r.headers.vary}, then ${again.status}; HEAD ` +
+            `${head.headers["content-encoding"]} ${head.headers["content-length"]}`);
+    }
+    check("each encoding of a file has an ETag of its own", etags.size === 3, [...etags].join(" "));
+
     // Always asked again, and a 304 while unchanged: so the service worker's update check sees a new build.
     const first = await request(served.port, "/service_worker.js");
     const again = await request(served.port, "/service_worker.js",
@@ -578,6 +617,25 @@ async function panelChecks(context, url) {
                                                 step: document.getElementById("a-step").textContent }));
   check("held, a key still stops the field: the title screen, the panel's controls off", titleShown(s) &&
         (await stepShown(wide)) === -1 && released.pause && released.step === "—", JSON.stringify(released));
+  // The next pass, typed by hand, as fast as the browser lets it run; then ESC ends the program.
+  await wide.evaluate(() => {
+    const speed = document.getElementById("speed");
+    speed.value = speed.max;
+    speed.dispatchEvent(new Event("input"));
+  });
+  await typeAnswers(wide, ["2", "0", "10", "50", "0", "90", "10", "50", "90"]);
+  s = await screenWhen(wide, "second-pass", graphicsShown, 10_000);
+  await wide.waitForFunction(() => Module._vorti_step_shown() >= 0, null, { timeout: 5_000 }).catch(() => {});
+  const fastFrom = await stepShown(wide);
+  await wide.waitForTimeout(500);
+  const fastTo = await stepShown(wide);
+  await wide.keyboard.press("Escape");
+  const endedFast = await wide.waitForFunction(() => document.body.dataset.state === "ended", null,
+                                               { timeout: 10_000 }).then(() => true, () => false);
+  const fastText = await wide.evaluate(() => document.getElementById("ended-text").textContent);
+  check("a second pass typed by hand turns as fast as it can, and ESC ends it with exit code 0",
+        graphicsShown(s) && fastFrom >= 0 && fastTo - fastFrom > 60 && endedFast && fastText.includes("exit code 0)"),
+        `steps ${fastFrom} to ${fastTo} in 0.5 s; ${fastText}`);
   await wide.close();
 
   // A phone held sideways: the picture fits, the presets at hand, nothing to type.
@@ -595,17 +653,27 @@ async function panelChecks(context, url) {
   check("no errors on the panel's pages", errors.length === 0, errors.join(" | "));
 }
 
+// The page's program, gzipped: 100 KB at most.
+const kProgramLimit = 100 * 1024;
+
 async function main() {
   fs.mkdirSync(outputDir, { recursive: true });
   for (const file of ["index.html", "vortimagnetic.js", "vortimagnetic.wasm", "service_worker.js"])
     if (!fs.existsSync(path.join(site, file))) throw new Error(`${file} is missing in ${site}: build the web preset`);
   const siteFiles = fs.readdirSync(site).sort();
-  let total = 0;
+  let total = 0, program = 0;
   const sizes = siteFiles.map((file) => {
     const data = fs.readFileSync(path.join(site, file));
     total += data.length;
-    return `${file} ${data.length} bytes, ${zlib.gzipSync(data, { level: 9 }).length} gzipped`;
+    const gzipped = zlib.gzipSync(data, { level: 9 }).length;
+    if (file === "vortimagnetic.wasm" || file === "vortimagnetic.js") program += gzipped;
+    return `${file} ${data.length} bytes, ${gzipped} gzipped`;
   });
+  // What a visit downloads before the program starts; CI holds it to the limit, elsewhere it is said.
+  const overLimit = program > kProgramLimit;
+  const sizeNote = `the program (vortimagnetic.wasm and .js) is ${program} bytes gzipped, the limit ${kProgramLimit}`;
+  if (process.env.CI === "true") check("the program's wasm and js are within their size gzipped", !overLimit, sizeNote);
+  else if (overLimit) console.log(`web: ${sizeNote}: CI fails on it`);
 
   await serverChecks(site);
   await commandLineChecks(site);
@@ -783,6 +851,12 @@ async function main() {
             r.output.includes(reason + " (try ?help)") && !r.output.includes("--"),
             `${r.hung ? "the page hangs" : r.text + " " + r.output}; ${r.dialogs} prompts`);
     }
+    // A runtime error in the middle of the program ends the page as every end does.
+    const overflow = await endedPage(context, url + "?coils=0,1e38,50,0;90,1e38,50,0");
+    check("a runtime error ends the program with its exit code and its message",
+          !overflow.hung && overflow.text.includes("exit code 205)") &&
+          overflow.output.includes("Runtime error 205 at"),
+          overflow.hung ? "the page hangs" : `${overflow.text} ${overflow.output}`);
     const helped = await endedPage(context, url + "?help");
     const others = ["--", "keys-file", "headless"];
     check("?help lists the page's options, in the page's terms",
@@ -862,7 +936,7 @@ async function main() {
           JSON.stringify({ ...without, lanErrors, warnings }));
     await lan.close();
 
-    console.log(`web: ${sizes.join("; ")}; ${total} bytes in all`);
+    console.log(`web: ${sizes.join("; ")}; ${total} bytes in all; the program ${program} bytes gzipped`);
     console.log(`web: title screen ${firstPicture?.toFixed(0)} ms after the page's start (seen by the test ` +
                 `after ${seenAfter} ms)`);
   } finally {
