@@ -147,7 +147,7 @@ bool EncodePng(PngWork& work, int width, int height) {
 
 }  // namespace
 
-bool SavePngSnapshot(const Machine& machine, const std::string& path, std::string& error) {
+const std::string* EncodePngSnapshot(const Machine& machine, std::string& error) {
   PngWork& work = Work();
   const uint8_t* pixels = machine.Frame.data();
   const int width = Machine::kWidth;
@@ -162,9 +162,14 @@ bool SavePngSnapshot(const Machine& machine, const std::string& path, std::strin
   work.out_of_memory = false;
   if (!CompressRows(work, pixels, height) || !EncodePng(work, width, height)) {
     error = work.error.empty() ? "the PNG could not be made" : work.error;
-    return false;
+    return nullptr;
   }
-  return ReplaceFile(path, work.file, error);
+  return &work.file;
+}
+
+bool SavePngSnapshot(const Machine& machine, const std::string& path, std::string& error) {
+  const std::string* png = EncodePngSnapshot(machine, error);
+  return png && ReplaceFile(path, *png, error);
 }
 
 std::string TextSnapshot(const Machine& machine) {
