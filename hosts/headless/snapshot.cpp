@@ -8,11 +8,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <span>
 
-#include "hosts/common/picture.h"
 #include "hosts/headless/file_replacement.h"
 #include "platform/cp437.h"
+#include "platform/text_render.h"
 
 namespace vorti {
 namespace {
@@ -42,16 +41,19 @@ void PackRow(const uint8_t* pixels, int count, uint8_t* out) {
 }
 
 constexpr size_t kRowBytes = 1 + Machine::kWidth / 2;  // a PNG row: its filter byte, then 4 bits a pixel
+// The rows go to zlib a band at a time, one text row's worth: the buffers stay small, and what the process
+// touches of its memory for a snapshot is mostly zlib's own.
+constexpr int kBandRows = 16;
+static_assert(kTextPixelHeight % kBandRows == 0 && Machine::kHeight % kBandRows == 0);
 
-// Kept from one snapshot to the next, so that a run of them allocates nothing after the first. The buffers
-// are left uninitialized: each snapshot writes what it reads of them, and a page that it never writes (of
-// the compressed data's, most) is never faulted in.
+// Kept from one snapshot to the next, so that a run of them allocates nothing after the first. The
+// compressed data's buffer is left uninitialized: a page that no snapshot writes is never faulted in.
 struct PngWork {
-  std::unique_ptr<uint8_t[]> text_screen{new uint8_t[kPicturePixels]};         // drawn, in text mode
-  std::string file;                                                            // the PNG being made
-  std::unique_ptr<uint8_t[]> rows{new uint8_t[kRowBytes * Machine::kHeight]};  // the image data, raw
+  std::array<uint8_t, kTextPixelWidth * kBandRows> text_band{};  // a text row drawn, in text mode
+  std::array<uint8_t, kRowBytes * kBandRows> band{};             // the image data of the band, raw
   std::unique_ptr<uint8_t[]> compressed;
   size_t compressed_size = 0;
+  std::string file;  // the PNG being made
   z_stream zlib{};
   bool zlib_ready = false;
   std::string error;
@@ -83,11 +85,11 @@ void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
 
 void FlushPngBytes(png_structp) {}
 
-// The image data of height rows of palette indices, compressed in one go into work.compressed, at zlib's
-// fastest level without a filter (which gains little on a palette picture): a snapshot a third larger than
-// at zlib's default level, in a quarter of the time. libpng would take each row to zlib on its own, which
-// takes more than twice as long as the whole at once.
-bool CompressRows(PngWork& work, const uint8_t* pixels, int height) {
+// The image data of what the machine shows (height rows), compressed into work.compressed at zlib's fastest
+// level without a filter (which gains little on a palette picture): a snapshot a third larger than at zlib's
+// default level, in a quarter of the time. libpng would take each row to zlib on its own, which takes more
+// than twice as long as a band of them at once.
+bool CompressRows(PngWork& work, const Machine& machine, int height) {
   if (!work.zlib_ready) {
     if (deflateInit(&work.zlib, 1) != Z_OK) {
       work.error = "zlib could not start";
@@ -97,19 +99,28 @@ bool CompressRows(PngWork& work, const uint8_t* pixels, int height) {
     work.compressed_size = deflateBound(&work.zlib, kRowBytes * Machine::kHeight);
     work.compressed.reset(new uint8_t[work.compressed_size]);
   }
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = work.rows.get() + static_cast<size_t>(y) * kRowBytes;
-    row[0] = PNG_FILTER_VALUE_NONE;
-    PackRow(pixels + static_cast<size_t>(y) * Machine::kWidth, Machine::kWidth, row + 1);
-  }
   deflateReset(&work.zlib);
-  work.zlib.next_in = work.rows.get();
-  work.zlib.avail_in = static_cast<uInt>(static_cast<size_t>(height) * kRowBytes);
   work.zlib.next_out = work.compressed.get();
   work.zlib.avail_out = static_cast<uInt>(work.compressed_size);
-  if (deflate(&work.zlib, Z_FINISH) != Z_STREAM_END) {
-    work.error = "zlib could not compress the picture";
-    return false;
+  for (int top = 0; top < height; top += kBandRows) {
+    const uint8_t* pixels = machine.Frame.data() + static_cast<size_t>(top) * Machine::kWidth;
+    if (machine.Mode == DisplayMode::Text) {
+      RenderTextRow(machine, top / kBandRows, work.text_band.data(), false);
+      pixels = work.text_band.data();
+    }
+    for (int y = 0; y < kBandRows; ++y) {
+      uint8_t* row = work.band.data() + static_cast<size_t>(y) * kRowBytes;
+      row[0] = PNG_FILTER_VALUE_NONE;
+      PackRow(pixels + static_cast<size_t>(y) * Machine::kWidth, Machine::kWidth, row + 1);
+    }
+    work.zlib.next_in = work.band.data();
+    work.zlib.avail_in = static_cast<uInt>(work.band.size());
+    const bool last = top + kBandRows >= height;
+    if (deflate(&work.zlib, last ? Z_FINISH : Z_NO_FLUSH) != (last ? Z_STREAM_END : Z_OK) ||
+        work.zlib.avail_in != 0) {
+      work.error = "zlib could not compress the picture";
+      return false;
+    }
   }
   return true;
 }
@@ -149,18 +160,11 @@ bool EncodePng(PngWork& work, int width, int height) {
 
 const std::string* EncodePngSnapshot(const Machine& machine, std::string& error) {
   PngWork& work = Work();
-  const uint8_t* pixels = machine.Frame.data();
-  const int width = Machine::kWidth;
-  int height = Machine::kHeight;
-  if (machine.Mode == DisplayMode::Text) {
-    height = RenderIndices(machine, false,
-                           std::span<uint8_t, kPicturePixels>(work.text_screen.get(), kPicturePixels));
-    pixels = work.text_screen.get();
-  }
+  const int height = machine.Mode == DisplayMode::Text ? kTextPixelHeight : Machine::kHeight;
   work.file.clear();
   work.error.clear();
   work.out_of_memory = false;
-  if (!CompressRows(work, pixels, height) || !EncodePng(work, width, height)) {
+  if (!CompressRows(work, machine, height) || !EncodePng(work, Machine::kWidth, height)) {
     error = work.error.empty() ? "the PNG could not be made" : work.error;
     return nullptr;
   }
