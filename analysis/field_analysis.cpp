@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+
+#include "analysis/number_text.h"
 
 namespace vorti::analysis {
 namespace {
@@ -21,27 +20,6 @@ constexpr double kZeroShare = 1e-12;
 constexpr double kKindShare = 1e-3;
 // A common period longer than this many turns of the slowest coil counts as none (see CommonPeriod).
 constexpr std::uint64_t kMaxTurns = 1000;
-
-// cos and sin of an angle in degrees, exact at the multiples of 90, so that the coils at 0, 90, 180 degrees
-// of the usual tables add without residues.
-Vector2 UnitAt(double degrees) {
-  const double folded = std::fmod(degrees, 360.0);
-  const double quarter = std::nearbyint(folded / 90.0);
-  // Exact: folded lies within 45 degrees of 90 * quarter.
-  const double rest = folded - 90.0 * quarter;
-  const double radians = rest * (std::numbers::pi / 180.0);
-  const double c = std::cos(radians), s = std::sin(radians);
-  switch ((static_cast<int>(quarter) % 4 + 4) % 4) {
-    case 1:
-      return {-s, c};
-    case 2:
-      return {-c, -s};
-    case 3:
-      return {s, -c};
-    default:
-      return {c, s};
-  }
-}
 
 double DegreesOf(Vector2 v) {
   return std::atan2(v.Y, v.X) * (180.0 / std::numbers::pi);
@@ -72,30 +50,24 @@ struct Decimal {
 };
 
 Decimal ShortestDecimal(double f) {
-  for (int precision = 0; precision <= 16; ++precision) {
-    // d.ddddde+XX, its point the locale's: read back in the same locale, and skipped below.
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*e", precision, f);
-    if (std::strtod(text, nullptr) != f && precision < 16) continue;
-    Decimal d;
-    const char* e = std::strchr(text, 'e');
-    int after_point = 0;
-    for (const char* c = text; c < e; ++c) {
-      if (*c == '-') continue;
-      if (*c < '0' || *c > '9') {
-        after_point = static_cast<int>(e - c - 1);
-        continue;
-      }
-      d.Digits = d.Digits * 10 + static_cast<std::uint64_t>(*c - '0');
+  // d.ddddde+XX
+  const std::string text = ShortestScientific(f);
+  Decimal d;
+  const size_t e = text.find('e');
+  int after_point = 0;
+  for (size_t i = 0; i < e; ++i) {
+    if (text[i] == '.') {
+      after_point = static_cast<int>(e - i - 1);
+      continue;
     }
-    d.Exponent = static_cast<int>(std::strtol(e + 1, nullptr, 10)) - after_point;
-    while (d.Digits != 0 && d.Digits % 10 == 0) {
-      d.Digits /= 10;
-      ++d.Exponent;
-    }
-    return d;
+    d.Digits = d.Digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
   }
-  return {};
+  d.Exponent = std::stoi(text.substr(e + 1)) - after_point;
+  while (d.Digits != 0 && d.Digits % 10 == 0) {
+    d.Digits /= 10;
+    ++d.Exponent;
+  }
+  return d;
 }
 
 // (d.Digits * 10^(d.Exponent - base)) mod m, for an exponent at or above base.
@@ -157,7 +129,77 @@ void CheckCoils(std::span<const Coil> coils) {
   }
 }
 
+// C x S (see the header), pair by pair, of the coils that add a field.
+double SemiAxesProductOf(std::span<const Coil> coils, std::span<const CoilAsComputed> computed) {
+  auto axis = [&](size_t k) { return computed[k].Axis.value_or(UnitAt(coils[k].OrientationDeg)); };
+  double sum = 0;
+  for (size_t j = 0; j < coils.size(); ++j) {
+    for (size_t k = j + 1; k < coils.size(); ++k) {
+      if (computed[j].NoField || computed[k].NoField) continue;
+      // Typed axes: the sine of their difference, exact at its quarters.
+      const double axes = computed[j].Axis || computed[k].Axis
+                              ? axis(j).X * axis(k).Y - axis(j).Y * axis(k).X
+                              : UnitAt(coils[k].OrientationDeg - coils[j].OrientationDeg).Y;
+      const double phases = UnitAt(coils[j].PhaseDeg - coils[k].PhaseDeg).Y;
+      sum += coils[j].FieldMax * coils[k].FieldMax * axes * phases;
+    }
+  }
+  return sum;
+}
+
+// Whether an angle is a multiple of 360 degrees, to the 1e-9 degrees that a typed decimal may leave.
+bool WholeTurns(double degrees) {
+  const double rest = std::fmod(degrees, 360.0);
+  return std::abs(rest) < 1e-9 || std::abs(std::abs(rest) - 360.0) < 1e-9;
+}
+
+ThreePhaseAxes ThreePhaseAxesOf(std::span<const Coil> coils) {
+  if (coils.size() != 3) return ThreePhaseAxes::Other;
+  const double second = coils[1].OrientationDeg - coils[0].OrientationDeg;
+  const double third = coils[2].OrientationDeg - coils[0].OrientationDeg;
+  if (WholeTurns(second - 120) && WholeTurns(third - 240)) return ThreePhaseAxes::CounterClockwise;
+  if (WholeTurns(second + 120) && WholeTurns(third + 240)) return ThreePhaseAxes::Clockwise;
+  return ThreePhaseAxes::Other;
+}
+
+std::vector<int> AliasedCoilsOf(std::span<const Coil> coils) {
+  double slowest = coils[0].Frequency;
+  for (const Coil& c : coils) slowest = std::min(slowest, c.Frequency);
+  std::vector<int> aliased;
+  for (size_t k = 0; k < coils.size(); ++k)
+    if (coils[k].Frequency >= kAliasingRatio * slowest) aliased.push_back(static_cast<int>(k) + 1);
+  return aliased;
+}
+
 }  // namespace
+
+// Exact at the multiples of 90, so that the coils at 0, 90, 180 degrees of the usual tables add without
+// residues.
+Vector2 UnitAt(double degrees) {
+  const double folded = std::fmod(degrees, 360.0);
+  const double quarter = std::nearbyint(folded / 90.0);
+  // Exact: folded lies within 45 degrees of 90 * quarter.
+  const double rest = folded - 90.0 * quarter;
+  const double radians = rest * (std::numbers::pi / 180.0);
+  const double c = std::cos(radians), s = std::sin(radians);
+  switch ((static_cast<int>(quarter) % 4 + 4) % 4) {
+    case 1:
+      return {-s, c};
+    case 2:
+      return {-c, -s};
+    case 3:
+      return {s, -c};
+    default:
+      return {c, s};
+  }
+}
+
+SymmetricalComponents SymmetricalComponentsOf(std::complex<double> i1, std::complex<double> i2,
+                                              std::complex<double> i3) {
+  // a = e^(j 120 deg) and a^2, each part correctly rounded.
+  const std::complex<double> a(-0.5, std::sqrt(3.0) / 2), a2(-0.5, -std::sqrt(3.0) / 2);
+  return {(i1 + i2 + i3) / 3.0, (i1 + a * i2 + a2 * i3) / 3.0, (i1 + a2 * i2 + a * i3) / 3.0};
+}
 
 FieldAnalysis AnalyseField(std::span<const Coil> coils, const ProgramArithmetic& program) {
   CheckCoils(coils);
@@ -168,6 +210,7 @@ FieldAnalysis AnalyseField(std::span<const Coil> coils, const ProgramArithmetic&
   a.AsComputed = program.Coils;
   a.AsComputed.resize(coils.size());
   a.Stop = program.Stop;
+  a.AliasedCoils = AliasedCoilsOf(coils);
 
   // The frequencies of the coils that add a field in the program decide; with none, every coil's.
   std::vector<Coil> adding;
@@ -214,25 +257,50 @@ FieldAnalysis AnalyseField(std::span<const Coil> coils, const ProgramArithmetic&
   a.PositiveStart = p;
   a.NegativeStart = n;
   a.Largest = hp + hm;
-  a.Smallest = std::abs(hp - hm);
+  if (coils.size() == 3) {
+    // A coil that adds no field in the program carries no current there.
+    auto phasor = [&a](size_t k) {
+      const Coil& c = a.Coils[k];
+      const Vector2 u = UnitAt(c.PhaseDeg);
+      return a.AsComputed[k].NoField ? std::complex<double>()
+                                     : std::complex<double>(c.FieldMax * u.X, c.FieldMax * u.Y);
+    };
+    SymmetricalComponents s = SymmetricalComponentsOf(phasor(0), phasor(1), phasor(2));
+    for (std::complex<double>* part : {&s.Zero, &s.Positive, &s.Negative})
+      if (std::abs(*part) < kZeroShare * total) *part = 0;
+    a.Sequences = s;
+    // The axes as typed, unless the program holds one of them otherwise.
+    const bool typed_axes = std::none_of(a.AsComputed.begin(), a.AsComputed.end(),
+                                         [](const CoilAsComputed& c) { return c.Axis.has_value(); });
+    a.Axes = typed_axes ? ThreePhaseAxesOf(coils) : ThreePhaseAxes::Other;
+  }
 
   const double larger = std::max(hp, hm), smaller = std::min(hp, hm);
   if (larger == 0) {
     a.Kind = FieldKind::None;
+    a.Smallest = 0;
+    a.SemiAxesProduct = 0;
     return a;
   }
+  const double product = SemiAxesProductOf(coils, a.AsComputed);
+  a.SemiAxesProduct = product;
+  a.Smallest = std::min(std::abs(product) / *a.Largest, *a.Largest);
   a.AxialRatio = *a.Smallest / *a.Largest;
   if (smaller < kKindShare * larger) {
     a.Kind = FieldKind::Circular;
-  } else if (larger - smaller <= kKindShare * larger) {
+  } else if (*a.Smallest <= kKindShare * larger) {
+    // The difference of the two rotating fields, without their rounding.
     a.Kind = FieldKind::Pulsating;
   } else {
     a.Kind = FieldKind::Elliptical;
   }
   if (a.Kind != FieldKind::Pulsating) {
-    a.Sense = hp > hm ? Rotation::CounterClockwise : Rotation::Clockwise;
+    // The product's sign, exact where H+ and H- are nearly equal.
+    a.Sense = product > 0 ? Rotation::CounterClockwise : Rotation::Clockwise;
     a.RevolutionsPerSecond = f;
     a.RevolutionsPerMinute = 60 * f;
+    a.TurnsPerSecondMin = f * *a.Smallest / *a.Largest;
+    a.TurnsPerSecondMax = f * *a.Largest / *a.Smallest;
   }
   // The magnitude is largest where the two rotating fields point the same way: half-way between their
   // directions at t = 0.
@@ -260,22 +328,26 @@ Vector2 ResultantAt(std::span<const Coil> coils, double t) {
   return sum;
 }
 
+Vector2 CoilFieldAt(const FieldAnalysis& analysis, size_t k, double t) {
+  const Coil& c = analysis.Coils[k];
+  const CoilAsComputed computed = k < analysis.AsComputed.size() ? analysis.AsComputed[k] : CoilAsComputed{};
+  if (computed.NoField) return {};
+  const double value = FieldAt(c, t);
+  const Vector2 u = computed.Axis.value_or(UnitAt(c.OrientationDeg));
+  return {value * u.X, value * u.Y};
+}
+
 Vector2 ResultantAt(const FieldAnalysis& analysis, double t) {
   Vector2 sum;
   for (size_t k = 0; k < analysis.Coils.size(); ++k) {
-    const Coil& c = analysis.Coils[k];
-    const CoilAsComputed computed =
-        k < analysis.AsComputed.size() ? analysis.AsComputed[k] : CoilAsComputed{};
-    if (computed.NoField) continue;
-    const double value = FieldAt(c, t);
-    const Vector2 u = computed.Axis.value_or(UnitAt(c.OrientationDeg));
-    sum.X += value * u.X;
-    sum.Y += value * u.Y;
+    const Vector2 v = CoilFieldAt(analysis, k, t);
+    sum.X += v.X;
+    sum.Y += v.Y;
   }
   return sum;
 }
 
-Vector2 RotatingFieldsAt(const FieldAnalysis& analysis, double t) {
+RotatingFields RotatingFieldsApartAt(const FieldAnalysis& analysis, double t) {
   if (!analysis.Frequency || !analysis.PositiveStart || !analysis.NegativeStart)
     throw std::invalid_argument("field analysis: the rotating fields need coils of one frequency");
   // Only the turn's fraction matters; taking it first keeps the angle small for long times.
@@ -284,7 +356,18 @@ Vector2 RotatingFieldsAt(const FieldAnalysis& analysis, double t) {
   const double c = std::cos(angle), s = std::sin(angle);
   const Vector2 p = *analysis.PositiveStart, n = *analysis.NegativeStart;
   // p turned by +angle, n by -angle.
-  return {p.X * c - p.Y * s + n.X * c + n.Y * s, p.X * s + p.Y * c - n.X * s + n.Y * c};
+  return {{p.X * c - p.Y * s, p.X * s + p.Y * c}, {n.X * c + n.Y * s, -n.X * s + n.Y * c}};
+}
+
+Vector2 RotatingFieldsAt(const FieldAnalysis& analysis, double t) {
+  const RotatingFields r = RotatingFieldsApartAt(analysis, t);
+  return {r.Forward.X + r.Backward.X, r.Forward.Y + r.Backward.Y};
+}
+
+std::optional<double> TurnsPerSecondAt(const FieldAnalysis& analysis, double t) {
+  if (analysis.Sense == Rotation::None) return std::nullopt;
+  const Vector2 r = ResultantAt(analysis, t);
+  return *analysis.Frequency * *analysis.SemiAxesProduct / (r.X * r.X + r.Y * r.Y);
 }
 
 }  // namespace vorti::analysis

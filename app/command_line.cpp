@@ -24,6 +24,7 @@ constexpr Option kOptions[] = {{"--host", "NAME"},    {"--rate", "N"},
                                {"--full-screen", ""}, {"--terminal-graphics", "MODE"},
                                {"--scale", "MODE"},   {"--preset", "NAME"},
                                {"--coils", "LIST"},   {"--analyse", "FORMAT", true},
+                               {"--pole-pairs", "P"}, {"--slip", "S"},
                                {"--help", ""},        {"--version", ""}};
 constexpr std::string_view kTerminalGraphics[] = {"auto", "symbols", "symbols16", "sixels", "kitty"};
 
@@ -69,6 +70,19 @@ std::optional<std::string> StoreValue(std::string_view name, std::string_view va
     options.Preset = std::string(value);
   } else if (name == "--coils") {
     options.Coils = std::string(value);
+  } else if (name == "--pole-pairs") {
+    const std::optional<int> pairs = ParsePolePairs(value);
+    if (!pairs)
+      return "--pole-pairs needs a whole number of pole pairs from 1 to " + std::to_string(kMaxPolePairs) +
+             ", not " + Quoted(value);
+    options.PolePairs = *pairs;
+  } else if (name == "--slip") {
+    const std::optional<double> slip = ParseSlip(value);
+    if (!slip)
+      return "--slip needs a fraction from 0 (the rotor turns with the field) to 1 (the rotor at rest), "
+             "such as 0.03, not " +
+             Quoted(value);
+    options.Slip = *slip;
   } else if (name == "--analyse") {
     if (value == "text") {
       line.Analyse = CommandLine::Analysis::Text;
@@ -252,6 +266,10 @@ Shows how coils with sinusoidal currents make a rotating magnetic field, on an e
   --preset=NAME     the same with a named set of coils (below)
   --analyse[=json]  what the field of --coils or --preset does as the program computes it, and where the
                     program would stop with a runtime error: a short report, or JSON; no host opens
+  --pole-pairs=P    with --analyse: the field as a machine with P pole pairs makes it (1 to 1000,
+                    default 1), its synchronous speed 60 f / P in rpm; the program's screens stay the same
+  --slip=S          with --analyse: the rotor's slip, from 0 (it turns with the field, the default) to 1
+                    (at rest), e.g. 0.03: its speed (1 - S) 60 f / P, its currents' frequency S f
   -h, --help        this text
   --version         the program's name and version
 

@@ -203,21 +203,43 @@ void HoldPhase(const TableCoil& coil, analysis::CoilAsComputed& as_computed) {
 
 }  // namespace
 
-analysis::ProgramArithmetic RunProgramArithmetic(const std::vector<scenario::CoilAnswers>& coils) {
-  std::vector<TableCoil> table;
-  for (const scenario::CoilAnswers& c : coils) {
-    table.push_back({RealNumberSyntax(c.Orientation.Text).Value, RealNumberSyntax(c.FieldMax.Text).Value,
-                     RealNumberSyntax(c.Frequency.Text).Value, RealNumberSyntax(c.Phase.Text).Value});
-  }
+namespace {
+
+// typed_deg: each coil's orientation as a double, to tell where the program holds its axis otherwise.
+analysis::ProgramArithmetic Run(const std::vector<TableCoil>& table, const std::vector<double>& typed_deg) {
   analysis::ProgramArithmetic result;
-  result.Coils.resize(coils.size());
+  result.Coils.resize(table.size());
   const SavedState saved;
   RunGraphicsPhase(table, result);
   for (size_t i = 0; i < table.size(); ++i) {
-    HoldOrientation(table, static_cast<int>(i + 1), coils[i].Orientation.Value, result.Coils[i]);
+    HoldOrientation(table, static_cast<int>(i + 1), typed_deg[i], result.Coils[i]);
     HoldPhase(table[i], result.Coils[i]);
   }
   return result;
+}
+
+}  // namespace
+
+analysis::ProgramArithmetic RunProgramArithmetic(const std::vector<scenario::CoilAnswers>& coils) {
+  std::vector<TableCoil> table;
+  std::vector<double> typed_deg;
+  for (const scenario::CoilAnswers& c : coils) {
+    table.push_back({RealNumberSyntax(c.Orientation.Text).Value, RealNumberSyntax(c.FieldMax.Text).Value,
+                     RealNumberSyntax(c.Frequency.Text).Value, RealNumberSyntax(c.Phase.Text).Value});
+    typed_deg.push_back(c.Orientation.Value);
+  }
+  return Run(table, typed_deg);
+}
+
+analysis::ProgramArithmetic RunProgramArithmetic(std::span<const analysis::Coil> held) {
+  std::vector<TableCoil> table;
+  std::vector<double> typed_deg;
+  for (const analysis::Coil& c : held) {
+    table.push_back({Real::FromExactDouble(c.OrientationDeg), Real::FromExactDouble(c.FieldMax),
+                     Real::FromExactDouble(c.Frequency), Real::FromExactDouble(c.PhaseDeg)});
+    typed_deg.push_back(c.OrientationDeg);
+  }
+  return Run(table, typed_deg);
 }
 
 }  // namespace vorti

@@ -4,6 +4,7 @@
 // runs meanwhile (the page's, whose panel asks at each pass) finds it as it left it.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "analysis/field_analysis.h"
@@ -15,5 +16,8 @@ namespace vorti {
 // program ends with a runtime error (in the static scene, or in which of the animation's steps: one cycle of
 // its 16-bit step index, 65536 steps, covers every step it can draw), and how it holds each coil's angles.
 analysis::ProgramArithmetic RunProgramArithmetic(const std::vector<scenario::CoilAnswers>& coils);
+// The same for coils as the program holds them (each value a Real, as its state has them): the coils of the
+// pass that runs.
+analysis::ProgramArithmetic RunProgramArithmetic(std::span<const analysis::Coil> held);
 
 }  // namespace vorti

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "analysis/field_analysis.h"
-#include "analysis/field_report.h"
 #include "app/command_line.h"
 #include "app/program_arithmetic.h"
 #include "app/version.h"
+#include "classroom/field_report.h"
 #include "core/fatal_error.h"
 #include "core/program.h"
 #include "core/quoted.h"
@@ -68,12 +68,14 @@ std::string ReadCoils(const HostOptions& options, const EntryPoint& entry,
   return "";
 }
 
-std::string Analysis(const std::vector<scenario::CoilAnswers>& answers, CommandLine::Analysis format) {
+std::string Analysis(const std::vector<scenario::CoilAnswers>& answers, const CommandLine& line) {
   std::vector<analysis::Coil> coils;
   for (const scenario::CoilAnswers& c : answers)
     coils.push_back({c.Orientation.Value, c.FieldMax.Value, c.Frequency.Value, c.Phase.Value});
   const analysis::FieldAnalysis result = analysis::AnalyseField(coils, RunProgramArithmetic(answers));
-  return format == CommandLine::Analysis::Json ? analysis::JsonReport(result) : analysis::TextReport(result);
+  const classroom::MachineSettings machine{line.Options.PolePairs, line.Options.Slip};
+  return line.Analyse == CommandLine::Analysis::Json ? classroom::JsonReport(result, machine)
+                                                     : classroom::TextReport(result, machine);
 }
 
 // Writes text and closes standard output, so that a failed write (a full disk, a closed descriptor, an error
@@ -122,7 +124,7 @@ AppPlan PlanApp(std::span<const char* const> args, const EntryPoint& entry) {
                                           std::string(entry.OptionPrefix) + "coils=LIST or " +
                                           std::string(entry.OptionPrefix) + "preset=NAME" + help_hint);
     }
-    return Print(Analysis(coils, line.Analyse));
+    return Print(Analysis(coils, line));
   }
 
   AppPlan plan;

@@ -1,5 +1,6 @@
 #include "core/real.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -43,15 +44,8 @@ double DoubleOfBits(uint64_t bits) {
   return x;
 }
 
-// Where each operation reports its fault, as the offset of the fatal-error message.
+// The segment of every fault's place; Real::Site gives the offset.
 constexpr uint16_t kRealSegment = 0x0001;
-enum Site : uint16_t {
-  kAdd = 0x0010,
-  kMultiply = 0x0020,
-  kDivide = 0x0030,
-  kConvert = 0x0040,
-  kRound = 0x0050
-};
 
 thread_local CatchRealFaults* t_catcher = nullptr;
 
@@ -100,6 +94,8 @@ Real Pack(bool negative, u128 magnitude, int exponent, uint16_t site) {
   return Real::FromExactDouble(DoubleOfBits(bits));
 }
 
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double, not to a wider format");
+
 }  // namespace
 
 CatchRealFaults::CatchRealFaults() : outer_(t_catcher) {
@@ -108,6 +104,10 @@ CatchRealFaults::CatchRealFaults() : outer_(t_catcher) {
 
 CatchRealFaults::~CatchRealFaults() {
   t_catcher = outer_;
+}
+
+bool CatchingRealFaults() {
+  return t_catcher != nullptr;
 }
 
 bool CaughtRealFault(int code) {
@@ -125,6 +125,11 @@ Real Real::FromExactDouble(double x) {
 Real Real::Nearest(long double x) {
   if (x == 0.0L) return Real();
   if (!std::isfinite(x) && Fault(205, kConvert)) return x < 0 ? -Largest() : Largest();
+  // Far inside the double's range its nearest double is a normal one.
+  if (std::fabs(x) > 0x1p-256L && std::fabs(x) < 0x1p256L) {
+    const double d = static_cast<double>(x);
+    if (!IsHalfway(d)) return Rounded(d, kConvert);
+  }
   int e;
   long double f = std::frexp(std::fabs(x), &e);       // f in [0.5, 1)
   auto m = static_cast<uint64_t>(std::ldexp(f, 64));  // exact: a long double has 64 significand bits
@@ -132,6 +137,7 @@ Real Real::Nearest(long double x) {
 }
 
 uint64_t Real::Significand() const {
+  static_assert(kSpareMask == (uint64_t{1} << kDoubleSpareBits) - 1);
   if (IsZero()) return 0;
   return ((DoubleBits(value_) & kDoubleFraction) >> kDoubleSpareBits) | kHiddenBit;
 }
@@ -146,35 +152,43 @@ int Real::BinaryExponent() const {
   return Exponent() + kSignificandBits;
 }
 
-Real Real::operator-() const {
-  return FromExactDouble(-value_);
+Real Real::Overflow(uint16_t site, bool negative) {
+  Fault(205, site);
+  return negative ? -Largest() : Largest();
 }
 
-Real operator+(Real a, Real b) {
-  if (a.IsZero()) return b;
-  if (b.IsZero()) return a;
-  int ea = a.Exponent(), eb = b.Exponent();
-  if (ea < eb || (ea == eb && a.Significand() < b.Significand())) std::swap(a, b), std::swap(ea, eb);
-  // Now |a| >= |b|. Beyond 80 bits apart, b is far below a quarter of a's last place and leaves a unchanged.
-  if (ea - eb > 80) return a;
-  auto ma = static_cast<u128>(a.Significand()) << (ea - eb);
-  u128 mb = b.Significand();
-  bool same_sign = a.IsNegative() == b.IsNegative();
-  return Pack(a.IsNegative(), same_sign ? ma + mb : ma - mb, eb, kAdd);
+Real Real::DivisionByZero() {
+  Fault(200, kDivide);
+  return Real();
 }
 
-Real operator-(Real a, Real b) {
-  return a + (-b);
+int32_t Real::RoundingOutOfRange() {
+  Fault(207, kRound);
+  return 0;
 }
 
-Real operator*(Real a, Real b) {
+Real Real::ExactSum(Real a, Real b) {
+  // The sum and its rounding error, exactly a + b together (Knuth's two-sum); a halfway sum with an error
+  // towards zero is nearer the Real below it.
+  const double sum = a.value_ + b.value_;
+  const double b_part = sum - a.value_;
+  const double error = (a.value_ - (sum - b_part)) + (b.value_ - b_part);
+  if (error == 0 || (error < 0) == (sum < 0)) return Rounded(sum, kAdd);
+  Real r;
+  r.value_ = DoubleOfBits(DoubleBits(sum) & ~kSpareMask);
+  const double magnitude = std::fabs(r.value_);
+  if (magnitude < 0x1p-128) return Real();
+  if (magnitude >= 0x1p127) return Overflow(kAdd, sum < 0);
+  return r;
+}
+
+Real Real::ExactProduct(Real a, Real b) {
   if (a.IsZero() || b.IsZero()) return Real();
   u128 m = static_cast<u128>(a.Significand()) * b.Significand();
   return Pack(a.IsNegative() != b.IsNegative(), m, a.Exponent() + b.Exponent(), kMultiply);
 }
 
-Real operator/(Real a, Real b) {
-  if (b.IsZero() && Fault(200, kDivide)) return Real();
+Real Real::ExactQuotient(Real a, Real b) {
   if (a.IsZero()) return Real();
   // A quotient of 50 or more bits, with a sticky bit below it for whatever the remainder holds: enough to
   // round once, exactly, ties included.
@@ -194,21 +208,11 @@ Real Real::Largest() {
   return FromExactDouble(std::ldexp(static_cast<double>((uint64_t{1} << 40) - 1), 87));
 }
 
-int32_t Round(Real x) {
-  double v = x.ToDouble();
-  double r = std::round(v);  // halves away from zero, exact for a double
-  if ((r < -2147483648.0 || r > 2147483647.0) && Fault(207, kRound)) return 0;
-  return static_cast<int32_t>(r);
-}
-
 Real Trunc(Real x) {
   return Real::FromExactDouble(std::trunc(x.ToDouble()));
 }
 Real Frac(Real x) {
   return Real::FromExactDouble(x.ToDouble() - std::trunc(x.ToDouble()));
-}
-Real Abs(Real x) {
-  return x.IsNegative() ? -x : x;
 }
 
 Real Pi() {
@@ -228,6 +232,16 @@ Real ThreeHalvesPi() {
   return value;
 }
 
+// Both values are within a few of the double's last places of the exact one. Farther than kMargin of those
+// places from a halfway point, the long double value lies on the double's side of it. (The double's last
+// place is finest just below a power of two, but the halfway point under the power lies 2^11 of the power's
+// own last places below it.)
+bool Real::FarFromHalfway(double d) {
+  constexpr uint64_t kMargin = 64;
+  const uint64_t spare = DoubleBits(d) & kSpareMask;
+  return (spare > kSpareHalf ? spare - kSpareHalf : kSpareHalf - spare) > kMargin;
+}
+
 Real Sin(Real x) {
   // The foldings are done in Real arithmetic with the Real constants, so that arguments that are those
   // constants' multiples land exactly on 0 or on pi/2.
@@ -239,7 +253,11 @@ Real Sin(Real x) {
     negate = true;
   }
   if (x >= HalfPi()) x = Pi() - x;
-  Real s = Real::Nearest(std::sin(static_cast<long double>(x.ToDouble())));
+  // From 0 to pi/2 the double sine needs no reduction, where the long double one reduces above pi/4 at
+  // length.
+  const double d = std::sin(x.ToDouble());
+  Real s = Real::FarFromHalfway(d) ? Real::Rounded(d, Real::kConvert)
+                                   : Real::Nearest(std::sin(static_cast<long double>(x.ToDouble())));
   return negate ? -s : s;
 }
 
@@ -248,13 +266,19 @@ Real Cos(Real x) {
 }
 
 Real ArcTan(Real x) {
+  const double d = std::atan(x.ToDouble());
+  if (Real::FarFromHalfway(d)) return Real::Rounded(d, Real::kConvert);
   return Real::Nearest(std::atan(static_cast<long double>(x.ToDouble())));
 }
 
 Real Sqrt(Real x) {
   // The argument is a sum of squares wherever the program takes a root; a negative one is an invalid
   // operation all the same.
-  if (x.IsNegative() && Fault(207, kConvert)) return Real();
+  if (x.IsNegative() && Fault(207, Real::kConvert)) return Real();
+  // Both roots are the nearest ones to the exact root, so a double root that is not halfway between two Reals
+  // tells the Real of the long double root.
+  const double d = std::sqrt(x.ToDouble());
+  if (!Real::IsHalfway(d)) return Real::Rounded(d, Real::kConvert);
   return Real::Nearest(std::sqrt(static_cast<long double>(x.ToDouble())));
 }
 

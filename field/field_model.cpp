@@ -9,6 +9,63 @@ int CoilsInUse() {
   return State.ThreeCoils ? 3 : 2;
 }
 
+// What stays the same through a pass is computed the first time a step needs it and kept with the entries it
+// came from. A step reuses it only while those entries are unchanged, so it reads the very Real that the
+// formula would give again, and a pass that overflows still does so at its first step, in the same operation.
+// Only what is computed outside a CatchRealFaults is kept: inside one it may rest on a stand-in, which the
+// program's own step must not find.
+struct CoilPhase {
+  bool Known = false;
+  Real PhaseDeg, Frequency;  // the entries
+  Real A;                    // the phase in radians
+  Real Omega;                // 2 pi f
+};
+struct CoilAxis {
+  bool Known = false;
+  Real OrientationDeg;  // the entry
+  Real Cos, Sin;        // of the orientation in radians
+};
+struct WindowLimit {
+  bool Known = false;
+  Real FieldScale;  // the entry
+  Real Limit;       // 2 * FieldScale
+};
+
+CoilPhase Phases[4];
+CoilAxis Axes[4];
+WindowLimit Window;
+
+CoilPhase PhaseOf(int k) {
+  const Real phase_deg = State.CoilPhaseDeg[k], frequency = State.CoilFrequency[k];
+  CoilPhase& kept = Phases[k];
+  if (kept.Known && kept.PhaseDeg == phase_deg && kept.Frequency == frequency) return kept;
+  Real a = DegToRad(phase_deg);
+  Real omega = TwoPi() * frequency;
+  const CoilPhase p{true, phase_deg, frequency, a, omega};
+  if (!CatchingRealFaults()) kept = p;
+  return p;
+}
+
+CoilAxis AxisOf(int k) {
+  const Real orientation_deg = State.CoilOrientationDeg[k];
+  CoilAxis& kept = Axes[k];
+  if (kept.Known && kept.OrientationDeg == orientation_deg) return kept;
+  Real theta = DegToRad(orientation_deg);
+  Real cos = Cos(theta);
+  Real sin = Sin(theta);
+  const CoilAxis c{true, orientation_deg, cos, sin};
+  if (!CatchingRealFaults()) kept = c;
+  return c;
+}
+
+Real WindowHalfWidth() {
+  const Real field_scale = State.FieldScale;
+  if (Window.Known && Window.FieldScale == field_scale) return Window.Limit;
+  Real limit = Real(2) * field_scale;
+  if (!CatchingRealFaults()) Window = WindowLimit{true, field_scale, limit};
+  return limit;
+}
+
 // H * sin(omega t + a), with the grouping (omega t) + a.
 Real SineField(Real a, Real omega, Real field_max, Real t) {
   Real b = omega * t;
@@ -43,14 +100,13 @@ Real TimeOfStep(int16_t n) {
 }
 
 Real CoilFieldAt(int k, Real t) {
-  Real a = DegToRad(State.CoilPhaseDeg[k]);
-  Real omega = TwoPi() * State.CoilFrequency[k];
-  return SineField(a, omega, State.CoilFieldMax[k], t);
+  const CoilPhase p = PhaseOf(k);  // a = DegToRad(phase), omega = TwoPi() * f
+  return SineField(p.A, p.Omega, State.CoilFieldMax[k], t);
 }
 
 CoilXY CoilComponents(int k, Real v) {
-  Real theta = DegToRad(State.CoilOrientationDeg[k]);
-  return AlongAxis(Cos(theta), Sin(theta), v);
+  const CoilAxis axis = AxisOf(k);  // of theta = DegToRad(orientation)
+  return AlongAxis(axis.Cos, axis.Sin, v);
 }
 
 CoilTerms TermsOfCoil(int k) {
@@ -69,7 +125,7 @@ CoilXY CoilComponents(const CoilTerms& coil, Real v) {
 
 bool ResultantOutOfBox(Real sum_x, Real sum_y) {
   // L is the half-width of the vector diagram's window; a tip exactly on its edge is still inside.
-  Real limit = Real(2) * State.FieldScale;
+  Real limit = WindowHalfWidth();
   return Abs(sum_x) > limit || Abs(sum_y) > limit;
 }
 

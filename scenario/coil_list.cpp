@@ -1,6 +1,8 @@
 #include "scenario/coil_list.h"
 
+#include <charconv>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -50,7 +52,9 @@ std::string SyntaxFailure(std::string_view text, int position) {
 double NearestDouble(std::string_view text) {
   size_t i = text.find_first_not_of(' ');
   std::string plain;
-  if (text[i] == '+' || text[i] == '-') plain += text[i++];
+  // from_chars takes no "+".
+  if (text[i] == '-') plain += text[i];
+  if (text[i] == '+' || text[i] == '-') ++i;
   long long after_point = 0;
   bool point = false, digits = false;
   for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
@@ -66,9 +70,15 @@ double NearestDouble(std::string_view text) {
   long long exponent = 0;
   if (i < text.size()) exponent = WholeNumberSyntax(text.substr(i + 1)).Value;
   plain += "e" + std::to_string(exponent - after_point);
-  // Digits and an exponent only, no decimal point: read alike in every locale, and correctly rounded. The
-  // dialog's range keeps it far from a double's overflow and underflow.
+  // No locale in the way either: from_chars where the library has it for doubles; where it has not (the web
+  // build's), the C library knows no locale but C's.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  double value = 0;
+  std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  return value;
+#else
   return std::strtod(plain.c_str(), nullptr);
+#endif
 }
 
 }  // namespace

@@ -22,6 +22,15 @@ constexpr std::array kPresets = {
            "two coils at 0 and 90 degrees in phase: the field only swings along the line at 45 degrees"},
     Preset{"two-frequencies", "0,10,50,0;90,10,100,0",
            "coils of 50 Hz and 100 Hz: no single ellipse, the tip's path repeats every 0.02 s"},
+    // The current of the lost phase's neighbours closes through both: one current, in opposite senses.
+    Preset{
+        "open-phase", "0,10,50,0;120,10,50,180",
+        "three-phase with one phase lost: the two coils left carry one current in opposite senses, and the "
+        "field only swings along the line at 150 degrees, up to 17.3 A/m (sqrt(3) x 10)"},
+    Preset{
+        "unbalanced", "0,10,50,0;120,10,50,-120;240,5,50,-240",
+        "three-phase with coil 3 at 5 A/m: an elliptical field from 10 to 15 A/m turning counter-clockwise, "
+        "unbalance 0.2"},
 };
 
 }  // namespace

@@ -27,7 +27,7 @@ struct ExitCodeMeaning {
 // In the order the helps list them. Rows of the same meaning next to each other are listed as one
 // ("200, 203, 205, 207").
 inline constexpr ExitCodeMeaning kExitCodes[] = {
-    {0, "ended with ESC", "ended with ESC"},
+    {0, "ended with ESC, or the window closed", "ended with ESC"},
     {1, "the graphics could not start", ""},
     {kExitCommandLine, "a bad command line or key script", "a query that the page does not take"},
     {kExitScriptUsedUp, "headless: the key script was used up while the program asked for a key", ""},

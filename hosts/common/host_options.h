@@ -32,7 +32,13 @@ struct HostOptions {
   // ("0,10,50,0;90,10,50,-90"), as given. RunApp checks them, for every host alike.
   std::optional<std::string> Preset;
   std::optional<std::string> Coils;
+  // The machine that the panels and --analyse work out the field for; the emulated program knows nothing of
+  // it. Pole pairs from 1 to kMaxPolePairs; the slip from 0 (synchronous) to 1 (the rotor at rest).
+  int PolePairs = 1;
+  double Slip = 0;
 };
+
+inline constexpr int kMaxPolePairs = 1000;
 
 // The options as read from a command line or the page's query.
 struct CommandLine {
@@ -47,5 +53,10 @@ struct CommandLine {
 
 // The value of --rate, also that of the web page's ?rate: a whole number of steps per second from 0.
 std::optional<int> ParseStepsPerSecond(std::string_view value);
+// The value of --pole-pairs and ?pole-pairs: a whole number from 1 to kMaxPolePairs.
+std::optional<int> ParsePolePairs(std::string_view value);
+// The value of --slip and ?slip: a decimal from 0 to 1 with a point ("0.03", ".5", "1"), no sign or exponent,
+// at most 15 digits.
+std::optional<double> ParseSlip(std::string_view value);
 
 }  // namespace vorti

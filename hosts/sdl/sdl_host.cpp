@@ -16,6 +16,8 @@
 #include "hosts/common/picture.h"
 #include "hosts/common/utf8.h"
 #include "hosts/sdl/display_connection.h"
+#include "hosts/sdl/window_icon.h"
+#include "hosts/sdl/window_size.h"
 #include "platform/cp437.h"
 #include "platform/text_render.h"
 
@@ -104,6 +106,22 @@ bool GlDrawsOnTheCpu(SDL_Renderer* renderer) {
          SDL_strstr(text, "Software Rasterizer");
 }
 
+// SDL's software renderer, or a GL drawn by the CPU that was asked for by name: the picture is best scaled
+// here, where only what changed needs to be.
+bool DrawsOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  return (info.flags & SDL_RENDERER_SOFTWARE) != 0 || SDL_strcmp(info.name, "software") == 0 ||
+         GlDrawsOnTheCpu(renderer);
+}
+
+// SDL's software renderer draws straight on the window's surface, which keeps what was drawn from one
+// present to the next.
+bool KeepsBackBuffer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && SDL_strcmp(info.name, "software") == 0;
+}
+
 int SoftwareRendererIndex() {
   for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
     SDL_RendererInfo info;
@@ -125,12 +143,21 @@ Uint32 PictureFormat(SDL_Window* window, SDL_Renderer* renderer) {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
-// The whole multiple of 640 x 480 that the first window gets: as large as fits well on the desktop, leaving
-// room for the window's frame and the desktop's panels.
-int FirstWindowFactor() {
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return std::max(1, std::min(usable.w * 9 / 10 / kWidth, usable.h * 9 / 10 / kHeight));
+// The width of the controls beside the picture: none yet.
+constexpr int kPanelWidth = 0;
+
+void SetIcon(SDL_Window* window) {
+  if (kWindowIcon.Width == 0) return;
+  // SDL copies the pixels into the window's property at once.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(kWindowIcon.Rgba),
+                                                         kWindowIcon.Width, kWindowIcon.Height, 32,
+                                                         kWindowIcon.Width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) {
+    std::fprintf(stderr, "vortimagnetic: the window has no icon: %s\n", SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 }  // namespace
@@ -175,13 +202,14 @@ bool SdlHost::Open(const HostOptions& options, std::string& error) {
   g_window_host = this;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && SDL_strcmp(driver, "x11") == 0) WatchXConnection(DisplayWentAway);
-  const int factor = FirstWindowFactor();
+  const WindowSize size = OpeningSize(options.Scale);
   // In the display's own pixels where it scales windows (Wayland, macOS): the whole factors stay sharp.
   const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (options.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  window_ = SDL_CreateWindow("vortimagnetic", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * factor,
-                             kHeight * factor, flags);
+  window_ = SDL_CreateWindow("vortimagnetic", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width,
+                             size.Height, flags);
   if (window_) {
+    SetIcon(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     // A renderer without vsync still works: the pacing below does not rely on it.
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -209,23 +237,72 @@ bool SdlHost::Open(const HostOptions& options, std::string& error) {
   SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   scale_ = options.Scale;
   title_ = "vortimagnetic";
-  if (scale_ == WindowScale::Sharp && !SDL_RenderTargetSupported(renderer_))
+  scale_here_ = DrawsOnTheCpu(renderer_);
+  keeps_back_buffer_ = KeepsBackBuffer(renderer_);
+  if (!scale_here_ && scale_ == WindowScale::Sharp && !SDL_RenderTargetSupported(renderer_))
     GiveUpSharpScale("the renderer cannot draw into a texture");
   SDL_StartTextInput();
 
   picture_.assign(static_cast<size_t>(kWidth) * kHeight, 0);
   shown_ = picture_;
+  indices_ = picture_;
   pacing_ = StepPacing(options.StepsPerSecond);
   ReadDisplayRate();
   blink_ = CursorBlink(Clock::now());
+  state_.Size = size;
+  keep_state_ = true;
   return true;
 }
 
+WindowSize SdlHost::OpeningSize(WindowScale scale) {
+  state_folder_ = WindowStateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  std::string problem;
+  if (!state_folder_.empty()) read_state_ = ReadWindowState(state_folder_, problem);
+  if (!problem.empty()) std::fprintf(stderr, "vortimagnetic: %s\n", problem.c_str());
+  state_ = read_state_;
+  SDL_Rect usable{};
+  const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  if (read_state_.Size) return FitWindowSize(*read_state_.Size, known ? usable.w : 0, known ? usable.h : 0);
+  if (!known) return {kWidth + kPanelWidth, kHeight};
+  return FirstWindowSize(usable.w, usable.h, kPanelWidth, scale);
+}
+
+void SdlHost::NoteWindowedSize() {
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+    return;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width > 0 && height > 0) state_.Size = WindowSize{width, height};
+}
+
+void SdlHost::KeepState() noexcept {
+  try {
+    if (state_ == read_state_) return;
+    std::string problem;
+    if (state_folder_.empty()) {
+      problem = "the window's size is not kept: neither XDG_STATE_HOME nor HOME is an absolute path";
+    } else if (WriteWindowState(state_folder_, state_, problem)) {
+      read_state_ = state_;
+    }
+    if (!problem.empty()) std::fprintf(stderr, "vortimagnetic: %s\n", problem.c_str());
+  } catch (...) {
+    // Out of memory on the way out: the state stays as it was on the disk.
+  }
+}
+
 void SdlHost::HandBack() noexcept {
+  if (keep_state_ && window_) {
+    NoteWindowedSize();
+    KeepState();
+  }
+  keep_state_ = false;
+  if (scaled_texture_) SDL_DestroyTexture(scaled_texture_);
   if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+  scaled_texture_ = nullptr;
   enlarged_ = nullptr;
   texture_ = nullptr;
   renderer_ = nullptr;
@@ -246,6 +323,7 @@ void SdlHost::DisplayWentAway(const char* display_name) {
   if (SdlHost* host = g_window_host) {
     // The window, the renderer and SDL are let go of without a word to the display, which cannot hear it:
     // Xlib would only come back here. The process ends now, which frees them.
+    host->scaled_texture_ = nullptr;
     host->enlarged_ = nullptr;
     host->texture_ = nullptr;
     host->renderer_ = nullptr;
@@ -339,7 +417,8 @@ void SdlHost::WaitForEvent(Machine& machine, std::optional<Clock::time_point> un
 void SdlHost::HandleEvent(Machine& machine, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      // The window closed (or SIGINT, SIGTERM): the console ends the process at its next operation.
+      // SIGINT or SIGTERM, which SDL's handlers turn into this: the console ends the process at its next
+      // operation. A close request never gets here: its SDL_QUIT comes after its SDL_WINDOWEVENT_CLOSE.
       machine.CtrlBreak = true;
       break;
     case SDL_KEYDOWN:
@@ -370,9 +449,17 @@ void SdlHost::HandleEvent(Machine& machine, const SDL_Event& event) {
           redraw_ = true;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
           redraw_ = true;
           break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          NoteWindowedSize();
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          // The person closed the window: the program ends as ESC ends it, with 0 and through the one way
+          // out, which hands the window back. ESC itself would not do in the text phase, where it is an
+          // answer's key, nor behind another key that stops the animation first.
+          EndProcess(0);
         default:
           break;
       }
@@ -476,39 +563,51 @@ std::optional<Host::Clock::time_point> SdlHost::Show(const Machine& machine, Clo
     return wake ? std::min(*wake, next_frame) : next_frame;
   }
   BuildPicture(machine, cursor_on);
-  const size_t size = machine.Mode == DisplayMode::Text
-                          ? static_cast<size_t>(kTextPixelWidth) * kTextPixelHeight
-                          : picture_.size();
-  if (!redraw_ && machine.Mode == shown_mode_ && std::memcmp(picture_.data(), shown_.data(), size) == 0)
+  // The picture scaled here knows itself what has changed.
+  const bool compare = !scale_here_;
+  if (compare && !redraw_ && machine.Mode == shown_mode_ &&
+      std::memcmp(indices_.data(), shown_.data(), indices_.size()) == 0)
     return wake;
-  if (Draw(machine)) SDL_RenderPresent(renderer_);
+  const Drawn drawn = Draw(machine, redraw_);
+  if (drawn == Drawn::Nothing) return wake;
+  if (drawn == Drawn::Picture) SDL_RenderPresent(renderer_);
   last_present_ = Clock::now();  // after the present, which vsync may hold until the display's frame
-  std::memcpy(shown_.data(), picture_.data(), size);
+  if (compare) std::memcpy(shown_.data(), indices_.data(), indices_.size());
   shown_mode_ = machine.Mode;
-  redraw_ = false;
+  redraw_ = drawn == Drawn::Failed;
   return wake;
 }
 
 void SdlHost::BuildPicture(const Machine& machine, bool cursor_on) {
-  RenderIndices(machine, cursor_on, std::span<uint8_t, kPicturePixels>(picture_));
+  if (machine.Mode == DisplayMode::Graphics) {
+    indices_ = machine.Frame;  // as it is, not copied
+    return;
+  }
+  const int rows = RenderIndices(machine, cursor_on, std::span<uint8_t, kPicturePixels>(picture_));
+  indices_ = std::span<const uint8_t>(picture_).first(static_cast<size_t>(rows) * kWidth);
 }
 
-bool SdlHost::Draw(const Machine& machine) {
+SdlHost::Drawn SdlHost::Draw(const Machine& machine, bool whole) {
   const int rows = machine.Mode == DisplayMode::Text ? kTextPixelHeight : kHeight;
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (scale_here_) {
+    const Drawn drawn = DrawScaled(rows, width, height, whole);
+    // Given up: the renderer scales it.
+    if (scale_here_ || drawn != Drawn::Failed) return drawn;
+  }
   const SDL_Rect source{0, 0, kWidth, rows};
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_, &source, &pixels, &pitch) != 0) return false;
+  if (SDL_LockTexture(texture_, &source, &pixels, &pitch) != 0) return Drawn::Failed;
   for (int y = 0; y < rows; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
-    IndicesToArgb(std::span<const uint8_t>(picture_).subspan(static_cast<size_t>(y) * kWidth, kWidth),
+    IndicesToArgb(indices_.subspan(static_cast<size_t>(y) * kWidth, kWidth),
                   std::span<uint32_t>(row, kWidth));
   }
   SDL_UnlockTexture(texture_);
 
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
   const PicturePlan plan = PlanPicture(width, height, rows, scale_);
   SDL_Texture* picture = texture_;
   SDL_Rect from = source;
@@ -516,14 +615,99 @@ bool SdlHost::Draw(const Machine& machine) {
     from = {0, 0, kWidth * plan.FactorX, rows * plan.FactorY};
     picture = Enlarge(source, from.w, from.h);
     // Drawn again at whole factors, which need no texture of their own.
-    if (!picture) return Draw(machine);
+    if (!picture) return Draw(machine, whole);
   }
   SDL_SetTextureScaleMode(picture, plan.Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   const SDL_Rect target{plan.Area.X, plan.Area.Y, plan.Area.Width, plan.Area.Height};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, picture, &from, &target);
-  return true;
+  return Drawn::Picture;
+}
+
+SdlHost::Drawn SdlHost::DrawScaled(int rows, int width, int height, bool whole) {
+  const PicturePlan plan = PlanPicture(width, height, rows, scale_);
+  const PictureArea& area = plan.Area;
+  if (area.Width == 0 || area.Height == 0) {
+    scaled_output_width_ = 0;  // the picture is drawn whole when it has a place again
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    return SDL_RenderClear(renderer_) == 0 ? Drawn::Picture : Drawn::Failed;
+  }
+  scaled_.Plan(area.Width, area.Height, rows, plan.FactorX, plan.FactorY, plan.Linear);
+  const std::vector<PictureArea>& changed = scaled_.Update(indices_);
+  // What failed to reach the window is drawn again, all of it, the next time.
+  auto failed = [this] {
+    scaled_.Forget();
+    return Drawn::Failed;
+  };
+  // The texture is drawn again whole when the window has lost its contents (it may have lost them too). A
+  // renderer that keeps its back buffer from one present to the next needs only the changes copied there.
+  bool upload_all = whole;
+  whole = whole || !keeps_back_buffer_ || width != scaled_output_width_ || height != scaled_output_height_;
+  if (!scaled_texture_ || scaled_width_ != area.Width || scaled_height_ != area.Height) {
+    if (scaled_texture_) SDL_DestroyTexture(scaled_texture_);
+    scaled_width_ = area.Width;
+    scaled_height_ = area.Height;
+    scaled_texture_ =
+        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, area.Width, area.Height);
+    if (!scaled_texture_ || SDL_SetTextureBlendMode(scaled_texture_, SDL_BLENDMODE_NONE) != 0) {
+      GiveUpScaling(SDL_GetError());
+      return failed();
+    }
+    upload_all = true;
+    whole = true;
+  }
+  if (!whole && changed.empty()) return Drawn::Nothing;
+  scaled_output_width_ = width;
+  scaled_output_height_ = height;
+  // Drawn straight into the texture, each rectangle that it locks written whole.
+  auto draw = [&](const PictureArea& r) {
+    const SDL_Rect rect{r.X, r.Y, r.Width, r.Height};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(scaled_texture_, &rect, &pixels, &pitch) != 0) return false;
+    scaled_.Draw(indices_, r, static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch) / sizeof(uint32_t));
+    SDL_UnlockTexture(scaled_texture_);
+    return true;
+  };
+  if (upload_all && !draw({0, 0, area.Width, area.Height})) return failed();
+  for (const PictureArea& r : changed) {
+    if (!upload_all && !draw(r)) return failed();
+    if (!whole) {
+      const SDL_Rect from{r.X, r.Y, r.Width, r.Height};
+      const SDL_Rect target{area.X + r.X, area.Y + r.Y, r.Width, r.Height};
+      if (SDL_RenderCopy(renderer_, scaled_texture_, &from, &target) != 0) return failed();
+    }
+  }
+  if (!whole) return Drawn::Picture;
+  // Black around the picture, not under it: the picture covers its place, every pixel opaque.
+  SDL_Rect bars[4];
+  int count = 0;
+  const int right = area.X + area.Width;
+  const int bottom = area.Y + area.Height;
+  if (area.X > 0) bars[count++] = {0, 0, area.X, height};
+  if (right < width) bars[count++] = {right, 0, width - right, height};
+  if (area.Y > 0) bars[count++] = {area.X, 0, area.Width, area.Y};
+  if (bottom < height) bars[count++] = {area.X, bottom, area.Width, height - bottom};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (count > 0 && SDL_RenderFillRects(renderer_, bars, count) != 0) return failed();
+  const SDL_Rect target{area.X, area.Y, area.Width, area.Height};
+  if (SDL_RenderCopy(renderer_, scaled_texture_, nullptr, &target) != 0) return failed();
+  return Drawn::Picture;
+}
+
+void SdlHost::GiveUpScaling(const char* why) {
+  std::fprintf(stderr, "vortimagnetic: the renderer scales the window's picture from now on (%s)\n", why);
+  LetTheRendererScale();
+}
+
+void SdlHost::LetTheRendererScale() {
+  scale_here_ = false;
+  redraw_ = true;
+  if (scaled_texture_) SDL_DestroyTexture(scaled_texture_);
+  scaled_texture_ = nullptr;
+  if (scale_ == WindowScale::Sharp && !SDL_RenderTargetSupported(renderer_))
+    GiveUpSharpScale("the renderer cannot draw into a texture");
 }
 
 SDL_Texture* SdlHost::Enlarge(const SDL_Rect& source, int width, int height) {
@@ -561,7 +745,8 @@ std::vector<uint32_t> SdlHost::ReadWindow(const Machine& machine, int& width, in
   height = 0;
   if (!window_) return {};
   BuildPicture(machine, blink_.Shown(machine, Clock::now()));
-  if (!Draw(machine)) return {};
+  const Drawn drawn = Draw(machine, redraw_);
+  if (drawn == Drawn::Failed) return {};
   int w = 0;
   int h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -570,7 +755,7 @@ std::vector<uint32_t> SdlHost::ReadWindow(const Machine& machine, int& width, in
                            w * static_cast<int>(sizeof(uint32_t))) != 0)
     return {};
   for (uint32_t& p : pixels) p &= 0xFFFFFF;
-  redraw_ = true;  // the back buffer now holds a picture that was not presented
+  if (drawn == Drawn::Picture) redraw_ = true;  // the back buffer now holds a picture that was not presented
   width = w;
   height = h;
   return pixels;
@@ -580,6 +765,9 @@ std::unique_ptr<Host> OpenSdlHost(const HostOptions& options, std::string& error
   // What SDL's look for a display makes the system libraries print is no news to the person: the reason of a
   // refusal below says what matters, in one line.
   HoldDisplayMessages();
+  // SDL 2 takes the window class from its environment alone, as its video starts; one that the person set
+  // stays. The process starts no other program that would inherit it.
+  setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
   std::optional<std::string> refusal;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     refusal = SDL_GetError();

@@ -2,19 +2,24 @@
 //
 //  [X] text screen: 8 x 16 glyphs, 640 x 400 (hosts/common/picture.h), shown at 4:3 as a monitor showed it
 //  [X] graphics screen: 640 x 480
-//  [X] size (WindowScale): sharp, as large as the window allows at 4:3, by whole factors into a texture and
-//      from there smoothly down (every pixel of the screens the same size, edges soft by at most a pixel); or
-//      integer, whole factors only without smoothing (text rows stretched by 6/5, nearest neighbour: some
-//      glyph rows one pixel taller, but not at 5x); letterboxed in black; resize and expose redraw
+//  [X] size (WindowScale): the window opens as it was left (window_state.h), else at 85 % of the desktop's
+//      usable area (window_size.h); the picture sharp, as large as the window allows at 4:3, as if by whole
+//      factors and from there smoothly down (every pixel of the screens the same size, edges soft by at most
+//      a pixel); or integer, whole factors only without smoothing (text rows stretched by 6/5, nearest
+//      neighbour: some glyph rows one pixel taller, but not at 5x); letterboxed in black; resize and expose
+//      redraw. A renderer that draws on the CPU gets the picture at its place's size (ScaledPicture, only
+//      where it changed) to copy; a GPU scales it itself, by whole factors into a texture and from there down
 //  [X] cursor blink: the VGA's (hosts/common/cursor_blink.h), where the console's cursor is while a line is
 //      read
 //  [X] keyboard: text input as code page 437 (hosts/common/utf8.h, PrintableCp437); Enter, Backspace, Esc,
 //      Tab and Ctrl-letters
 //  [X] keys without a character: 0 and the second code: arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10
-//  [X] Ctrl-Break: Ctrl+Pause/Break and Ctrl+C; closing the window counts as one
+//  [X] Ctrl-Break: Ctrl+Pause/Break and Ctrl+C, and SIGINT or SIGTERM (SDL's SDL_QUIT without a close
+//      request)
 //  [X] pacing: one animation step per 1/StepsPerSecond s (StepPacing), sleeping in between; vsync where the
 //      driver has it
-//  [X] hand-back: the window closed and SDL's video ended; harmless twice
+//  [X] hand-back: the window's size kept (window_state.h), the window closed and SDL's video ended; harmless
+//      twice
 //  [X] no hang: the X server going away ends the process with one line and exit code kExitDisplayGone,
 //      instead of Xlib's lines and exit 1
 //  [X] mouse, while the graphics show: a left click pauses and resumes the animation (a key ends the pause,
@@ -22,6 +27,10 @@
 //  [ ] sound
 //  [ ] clipboard
 //  [X] full-screen toggle: F11 and Alt+Enter, which the program never sees
+//  [X] a close request (the frame's close button, Alt+F4: SDL_WINDOWEVENT_CLOSE) ends the program with 0 in
+//      either phase, as ESC does in the graphics: through EndProcess, the one way out
+//  [X] the desktop's: the program's icon (window_icon.h), and the window class (WM_CLASS, Wayland's app ID)
+//      of the desktop entry, kWindowClass
 //  [X] refuses SDL's offscreen and dummy video drivers unless SDL_VIDEODRIVER asks for them, with the reason
 //      in one line ("cannot open display :9"); what the system libraries print meanwhile is held back
 //  [ ] Shift, Ctrl and Alt with keys without a character (only their plain codes are sent)
@@ -30,12 +39,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "hosts/common/cursor_blink.h"
 #include "hosts/common/host_options.h"
 #include "hosts/common/step_pacing.h"
+#include "hosts/sdl/scaled_picture.h"
+#include "hosts/sdl/window_state.h"
 #include "platform/host.h"
 
 struct SDL_Window;
@@ -45,13 +57,6 @@ union SDL_Event;
 struct SDL_Rect;
 
 namespace vorti {
-
-struct PictureArea {
-  int X = 0;
-  int Y = 0;
-  int Width = 0;
-  int Height = 0;
-};
 
 // Where the picture goes in a drawable area of width x height pixels, centred, and how it gets there. Both
 // screens are shown at 4:3: the graphics' 640 x 480 pixels, and the text screen's 640 x 400 (rows 400),
@@ -69,6 +74,10 @@ struct PicturePlan {
   bool Linear = false;  // false: the picture goes to Area by nearest neighbour alone
 };
 PicturePlan PlanPicture(int width, int height, int rows, WindowScale scale);
+
+// The window class, as the desktop entry's StartupWMClass and its own name have it: a dock ties the window to
+// its launcher by it.
+inline constexpr char kWindowClass[] = "io.github.vortimagnetic.Vortimagnetic";
 
 class SdlHost : public Host {
  public:
@@ -90,7 +99,12 @@ class SdlHost : public Host {
   bool FullScreen() const;
   bool Paused() const { return paused_; }
   int StepsPerSecond() const { return pacing_.StepsPerSecond(); }
-  // What the window shows of the machine, drawn afresh: the drawable area's pixels as 0xRRGGBB, row by row.
+  // Whether the picture is scaled here (ScaledPicture) rather than by the renderer.
+  bool ScalesHere() const { return scale_here_; }
+  // The renderer scales the picture from now on, as a GPU does; for the tests, on a renderer without one.
+  void LetTheRendererScale();
+  // What the window shows of the machine, brought up to date: the drawable area's pixels as 0xRRGGBB, row by
+  // row.
   // Empty when the renderer cannot read back or the window is closed.
   std::vector<uint32_t> ReadWindow(const Machine& machine, int& width, int& height);
 
@@ -107,6 +121,12 @@ class SdlHost : public Host {
   void ShowTitle(const Machine& machine);
   void ToggleFullScreen();
   void ReadDisplayRate();
+  // The size to open at: as it was left, where the state has it, else as large as fits well.
+  WindowSize OpeningSize(WindowScale scale);
+  // Notes the window's size while it is neither full screen nor maximized: that is the size to keep.
+  void NoteWindowedSize();
+  // Writes the state where it has changed; a failure is said in one line.
+  void KeepState() noexcept;
   // The X server went away: says so and ends the process with kExitDisplayGone.
   [[noreturn]] static void DisplayWentAway(const char* display_name);
 
@@ -114,9 +134,20 @@ class SdlHost : public Host {
   // time at which it needs to be called again although nothing else happens (the cursor's next blink, or a
   // present that waits for the next frame), if there is one.
   std::optional<Clock::time_point> Show(const Machine& machine, Clock::time_point now);
+  // The palette indices of what the machine shows, in indices_.
   void BuildPicture(const Machine& machine, bool cursor_on);
-  // Clears the drawable area and copies the picture into its place; the caller presents or reads it.
-  bool Draw(const Machine& machine);
+  enum class Drawn {
+    Picture,  // the back buffer holds the picture, for the caller to present or read
+    Nothing,  // nothing had changed since the last draw, and the back buffer is as it was presented
+    Failed,
+  };
+  // Draws the picture in its place in the drawable area, black around it: all of it when whole is set or
+  // the renderer needs it, otherwise what it must for the back buffer to show the picture.
+  Drawn Draw(const Machine& machine, bool whole);
+  // Draw's way where the renderer draws on the CPU: the picture scaled here, then copied as it is.
+  Drawn DrawScaled(int rows, int width, int height, bool whole);
+  // The picture cannot be scaled here: says so once, and lets the renderer scale it from then on.
+  void GiveUpScaling(const char* why);
   // The picture in texture_'s source rectangle, enlarged by whole factors into enlarged_; nullptr when the
   // renderer cannot.
   SDL_Texture* Enlarge(const SDL_Rect& source, int width, int height);
@@ -130,6 +161,16 @@ class SdlHost : public Host {
   SDL_Texture* enlarged_ = nullptr;  // the picture by whole factors, a render target (sharp scaling)
   int enlarged_width_ = 0;
   int enlarged_height_ = 0;
+  // Where the renderer draws on the CPU: the picture at its place's size, and the texture that it is copied
+  // from, of that size.
+  bool scale_here_ = false;
+  bool keeps_back_buffer_ = false;
+  ScaledPicture scaled_;
+  SDL_Texture* scaled_texture_ = nullptr;
+  int scaled_width_ = 0;
+  int scaled_height_ = 0;
+  int scaled_output_width_ = 0;  // the drawable area's size at the last draw
+  int scaled_output_height_ = 0;
   bool video_started_ = false;
   WindowScale scale_ = WindowScale::Sharp;
   std::string title_;
@@ -139,12 +180,18 @@ class SdlHost : public Host {
   std::optional<Clock::time_point> last_present_;
   CursorBlink blink_{Clock::time_point{}};
 
-  std::vector<uint8_t> picture_;  // palette indices of what the machine shows now, 640 x 480 at most
-  std::vector<uint8_t> shown_;    // those last presented
+  std::vector<uint8_t> picture_;      // the text screen as palette indices, 640 x 400
+  std::span<const uint8_t> indices_;  // what the machine shows now: picture_, or the framebuffer
+  std::vector<uint8_t> shown_;        // those last presented (where the renderer scales)
   DisplayMode shown_mode_ = DisplayMode::Text;
   bool redraw_ = true;  // the window has lost its contents or changed its size
   bool minimized_ = false;
   bool paused_ = false;  // by a click; Poll holds the program until the next click or a key
+
+  std::string state_folder_;  // empty where there is none to keep the state in
+  WindowState read_state_;    // as read when the window opened
+  WindowState state_;         // as it is now
+  bool keep_state_ = false;   // the window opened: its state is kept when it closes
 };
 
 // Starts SDL's video and opens the window. Returns nullptr with a one-line reason in error when there is no

@@ -17,6 +17,11 @@ constexpr int kDefaultCellWidth = 10;
 constexpr int kDefaultCellHeight = 20;
 // chafa matches its symbols against 8 x 8 pixels of each cell.
 constexpr int kSymbolPixels = 8;
+// A braille cell's dots: 2 across, 4 down. In chafa's 8 x 8 matching each dot is two pixels wide on one row:
+// columns 1-2 and 5-6, rows 0, 2, 4 and 6.
+constexpr int kDotColumns = 2;
+constexpr int kDotRows = 4;
+constexpr int kBlankBraille = 0x2800;
 
 const char* FindVariable(char** envp, const char* name) {
   const size_t length = std::strlen(name);
@@ -139,6 +144,11 @@ GraphicsRenderer::Placement GraphicsRenderer::Place(GraphicsMode mode, TerminalS
                              FALSE, FALSE);
   place.Columns = std::clamp(place.Columns, 1, std::max(size.Columns, 1));
   place.Rows = std::clamp(place.Rows, 1, rows);
+  // The texts show as characters only where a cell covers at most one character of the 8-pixel font across:
+  // where the terminal has that many columns, symbols take them, wider than 4:3 in fewer than 30 rows (at
+  // 80 x 25, 8 x 19 pixels a cell).
+  if (IsSymbols(mode) && size.Columns >= TextOverlay::kColumns)
+    place.Columns = std::max(place.Columns, TextOverlay::kColumns);
   place.Column = (size.Columns - place.Columns) / 2;
   place.Row = (rows - place.Rows) / 2;
   return place;
@@ -177,12 +187,30 @@ void GraphicsRenderer::Configure(TerminalSize size) {
       break;
   }
   if (IsSymbols(mode_)) {
+    // chafa's matching would miss a line between its glyphs' strokes; the dots are worked out beforehand
+    // (SampleDots), and only braille is then an exact match.
+    ChafaSymbolMap* symbols = chafa_symbol_map_new();
+    chafa_symbol_map_add_by_tags(
+        symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SPACE));
+    // A cell without a dot is a blank, which reads and copies as one.
+    chafa_symbol_map_remove_by_range(symbols, kBlankBraille, kBlankBraille);
+    chafa_canvas_config_set_symbol_map(config_, symbols);
+    chafa_symbol_map_unref(symbols);
     scaled_width_ = place_.Columns * kSymbolPixels;
     scaled_height_ = place_.Rows * kSymbolPixels;
+    column_starts_.resize(static_cast<size_t>(place_.Columns * kDotColumns) + 1);
+    for (size_t x = 0; x < column_starts_.size(); ++x)
+      column_starts_[x] = static_cast<int>(x) * Machine::kWidth / (place_.Columns * kDotColumns);
+    row_starts_.resize(static_cast<size_t>(place_.Rows * kDotRows) + 1);
+    for (size_t y = 0; y < row_starts_.size(); ++y)
+      row_starts_[y] = static_cast<int>(y) * Machine::kHeight / (place_.Rows * kDotRows);
   } else {
     // A picture larger than the framebuffer is left to chafa's own scaling, which does it well.
     scaled_width_ = std::min(place_.Columns * cell_width, static_cast<int>(Machine::kWidth));
     scaled_height_ = std::min(place_.Rows * cell_height, static_cast<int>(Machine::kHeight));
+    column_starts_.resize(static_cast<size_t>(scaled_width_) + 1);
+    for (int x = 0; x <= scaled_width_; ++x)
+      column_starts_[static_cast<size_t>(x)] = x * Machine::kWidth / scaled_width_;
   }
   scaled_colours_.assign(static_cast<size_t>(scaled_width_) * static_cast<size_t>(scaled_height_), 0);
   scaled_.assign(scaled_colours_.size() * 4, 0);
@@ -204,6 +232,28 @@ ChafaCanvas* GraphicsRenderer::Canvas(int columns, int rows) {
   return canvases_[index];
 }
 
+void GraphicsRenderer::FindChanges(const uint8_t* frame, std::vector<Span>& changed) {
+  constexpr size_t kPixels = size_t{Machine::kWidth} * Machine::kHeight;
+  changed.assign(Machine::kHeight, Span{});
+  const bool all = scaled_frame_.size() != kPixels;
+  for (int y = 0; y < Machine::kHeight; ++y) {
+    const size_t start = static_cast<size_t>(y) * Machine::kWidth;
+    if (all) {
+      changed[static_cast<size_t>(y)] = {0, Machine::kWidth - 1};
+      continue;
+    }
+    const uint8_t* now = &frame[start];
+    const uint8_t* before = &scaled_frame_[start];
+    if (std::memcmp(now, before, Machine::kWidth) == 0) continue;
+    int first = 0;
+    while (now[first] == before[first]) ++first;
+    int last = Machine::kWidth - 1;
+    while (now[last] == before[last]) --last;
+    changed[static_cast<size_t>(y)] = {first, last};
+  }
+  scaled_frame_.assign(frame, frame + kPixels);
+}
+
 void GraphicsRenderer::Scale(const uint8_t* frame) {
   constexpr size_t kPixels = size_t{Machine::kWidth} * Machine::kHeight;
   // Averaging would fade the one-pixel lines of the graphs into the black around them, and chafa would then
@@ -215,41 +265,18 @@ void GraphicsRenderer::Scale(const uint8_t* frame) {
   const int width = scaled_width_;
   const int height = scaled_height_;
 
-  // Only the pixels whose blocks hold a changed pixel are worked out again: an animation step changes a
-  // small part of the screen.
-  const bool all = scaled_frame_.size() != kPixels || background != scaled_background_;
-  struct Span {
-    int First = Machine::kWidth;  // the changed pixels of a framebuffer row, from First to Last
-    int Last = -1;
-  };
-  Span changed[Machine::kHeight];
-  for (int y = 0; y < Machine::kHeight; ++y) {
-    const size_t start = static_cast<size_t>(y) * Machine::kWidth;
-    if (all) {
-      changed[y] = {0, Machine::kWidth - 1};
-      continue;
-    }
-    const uint8_t* now = &frame[start];
-    const uint8_t* before = &scaled_frame_[start];
-    if (std::memcmp(now, before, Machine::kWidth) == 0) continue;
-    int first = 0;
-    while (now[first] == before[first]) ++first;
-    int last = Machine::kWidth - 1;
-    while (now[last] == before[last]) --last;
-    changed[y] = {first, last};
-  }
-  scaled_frame_.assign(frame, frame + kPixels);
+  // Only the pixels whose blocks hold a changed pixel are worked out again.
+  if (background != scaled_background_) scaled_frame_.clear();
+  FindChanges(frame, changed_);
   scaled_background_ = background;
 
-  column_starts_.resize(static_cast<size_t>(width) + 1);
-  for (int x = 0; x <= width; ++x) column_starts_[static_cast<size_t>(x)] = x * Machine::kWidth / width;
   for (int y = 0; y < height; ++y) {
     const int y0 = y * Machine::kHeight / height;
     const int y1 = std::max(y0 + 1, (y + 1) * Machine::kHeight / height);
     Span span;
     for (int sy = y0; sy < y1; ++sy) {
-      span.First = std::min(span.First, changed[sy].First);
-      span.Last = std::max(span.Last, changed[sy].Last);
+      span.First = std::min(span.First, changed_[static_cast<size_t>(sy)].First);
+      span.Last = std::max(span.Last, changed_[static_cast<size_t>(sy)].Last);
     }
     if (span.Last < 0) continue;
     // The picture's pixels whose blocks reach into the span, and one more each side for the rounding.
@@ -286,11 +313,87 @@ void GraphicsRenderer::Scale(const uint8_t* frame) {
   }
 }
 
+void GraphicsRenderer::SampleDots(const uint8_t* frame) {
+  FindChanges(frame, changed_);
+  // Only the cells that hold a changed pixel are worked out again: an animation step changes a small part of
+  // the screen.
+  for (int r = 0; r < place_.Rows; ++r) {
+    const int y0 = row_starts_[static_cast<size_t>(r * kDotRows)];
+    const int y1 = std::max(y0 + 1, row_starts_[static_cast<size_t>((r + 1) * kDotRows)]);
+    Span span;
+    for (int y = y0; y < y1; ++y) {
+      span.First = std::min(span.First, changed_[static_cast<size_t>(y)].First);
+      span.Last = std::max(span.Last, changed_[static_cast<size_t>(y)].Last);
+    }
+    if (span.Last < 0) continue;
+    // The cells that hold the span's ends, and one more each side: cells narrower than a pixel share one.
+    const int from = std::max(span.First * place_.Columns / Machine::kWidth - 1, 0);
+    const int to = std::min(span.Last * place_.Columns / Machine::kWidth + 1, place_.Columns - 1);
+    for (int c = from; c <= to; ++c) SampleCell(frame, c, r);
+  }
+}
+
+void GraphicsRenderer::SampleCell(const uint8_t* frame, int column, int row) {
+  // The ground is the cell's commonest colour. A dot is lit where its block of the framebuffer holds any
+  // other colour, so that a line of one pixel, or a single point of a graph, lights the dots it passes
+  // through; all of them show the colour that most lit dots have, as a cell has one foreground.
+  int count[kDotRows][kDotColumns][16] = {};
+  int total[16] = {};
+  for (int dy = 0; dy < kDotRows; ++dy) {
+    const int y0 = row_starts_[static_cast<size_t>(row * kDotRows + dy)];
+    const int y1 = std::max(y0 + 1, row_starts_[static_cast<size_t>(row * kDotRows + dy + 1)]);
+    for (int dx = 0; dx < kDotColumns; ++dx) {
+      const int x0 = column_starts_[static_cast<size_t>(column * kDotColumns + dx)];
+      const int x1 = std::max(x0 + 1, column_starts_[static_cast<size_t>(column * kDotColumns + dx + 1)]);
+      for (int y = y0; y < y1; ++y) {
+        const uint8_t* line = &frame[static_cast<size_t>(y) * Machine::kWidth];
+        for (int x = x0; x < x1; ++x) ++count[dy][dx][line[x] & 15];
+      }
+      for (int c = 0; c < 16; ++c) total[c] += count[dy][dx][c];
+    }
+  }
+  const auto ground = static_cast<uint8_t>(std::max_element(total, total + 16) - total);
+  bool lit[kDotRows][kDotColumns] = {};
+  int lit_count[16] = {};  // of the dots, by their own commonest colour other than the ground
+  for (int dy = 0; dy < kDotRows; ++dy) {
+    for (int dx = 0; dx < kDotColumns; ++dx) {
+      const int* n = count[dy][dx];
+      int ink = -1;
+      for (int c = 0; c < 16; ++c) {
+        if (c != ground && n[c] > 0 && (ink < 0 || n[c] > n[ink])) ink = c;
+      }
+      if (ink < 0) continue;
+      lit[dy][dx] = true;
+      ++lit_count[ink];
+    }
+  }
+  const auto ink = static_cast<uint8_t>(std::max_element(lit_count, lit_count + 16) - lit_count);
+
+  const size_t width = static_cast<size_t>(scaled_width_);
+  for (int y = 0; y < kSymbolPixels; ++y) {
+    const size_t start =
+        static_cast<size_t>(row * kSymbolPixels + y) * width + static_cast<size_t>(column * kSymbolPixels);
+    for (int x = 0; x < kSymbolPixels; ++x) {
+      const int dx = x / 4;
+      const bool dot = y % 2 == 0 && (x % 4 == 1 || x % 4 == 2) && lit[y / 2][dx];
+      const uint8_t colour = dot ? ink : ground;
+      const size_t at = start + static_cast<size_t>(x);
+      scaled_colours_[at] = colour;
+      const uint32_t rgb = kPalette[colour];
+      uint8_t* out = &scaled_[at * 4];
+      out[0] = static_cast<uint8_t>(rgb >> 16);
+      out[1] = static_cast<uint8_t>(rgb >> 8);
+      out[2] = static_cast<uint8_t>(rgb);
+      out[3] = 0xFF;
+    }
+  }
+}
+
 void GraphicsRenderer::Render(const Machine& machine, TerminalSize size, std::string& out) {
   if (!config_ || size != size_) Configure(size);
   if (IsSymbols(mode_)) {
     overlay_.Find(machine, place_.Columns, place_.Rows);
-    Scale(overlay_.Frame().data());
+    SampleDots(overlay_.Frame().data());
     RenderSymbols(out);
     shown_cells_ = overlay_.Cells();
   } else {

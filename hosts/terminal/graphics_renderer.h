@@ -1,6 +1,8 @@
 // The graphics screen drawn in a terminal through chafa: as symbols in 24-bit or 16 colours, or as a sixel
-// or kitty picture, as large as the terminal holds it with its 4:3 kept, and centred. In symbols, the texts
-// drawn on the framebuffer are shown as characters where the cells are large enough (text_overlay.h).
+// or kitty picture, as large as the terminal holds it with its 4:3 kept, and centred. Symbols are braille
+// cells, whose eight dots keep one-pixel lines and the graphs' dotted curves visible; they take at least 80
+// columns where the terminal has them, so that the texts drawn on the framebuffer show as characters
+// (text_overlay.h).
 #pragma once
 
 #include <string>
@@ -64,8 +66,19 @@ class GraphicsRenderer {
   void Configure(TerminalSize size);
   void ReleaseCanvases();
   ChafaCanvas* Canvas(int columns, int rows);
-  // The framebuffer (Machine::kWidth x kHeight) at the size that chafa works at, into scaled_.
+  // Which rows of the framebuffer (Machine::kWidth x kHeight) differ from scaled_frame_, and from which
+  // column to which; then scaled_frame_ becomes frame.
+  struct Span {
+    int First = Machine::kWidth;
+    int Last = -1;  // none when below First
+  };
+  void FindChanges(const uint8_t* frame, std::vector<Span>& changed);
+  // For a sixel or kitty picture: the framebuffer at the size that chafa works at, into scaled_.
   void Scale(const uint8_t* frame);
+  // For symbols: each cell's braille dots worked out from the framebuffer, as the 8 x 8 pixels that chafa
+  // matches against its braille symbols, into scaled_.
+  void SampleDots(const uint8_t* frame);
+  void SampleCell(const uint8_t* frame, int column, int row);
   void RenderSymbols(std::string& out);
   // The characters of the texts in a row of cells: those that changed, and those that chafa drew over
   // (columns first to last; none when first is -1).
@@ -86,7 +99,9 @@ class GraphicsRenderer {
   std::vector<uint8_t> scaled_colours_;  // palette indices
   std::vector<uint8_t> scaled_;          // the same as RGBA
   std::vector<uint8_t> shown_;      // scaled_ as the terminal shows it; empty when it shows something else
-  std::vector<int> column_starts_;  // of each pixel's block in the framebuffer
+  std::vector<int> column_starts_;  // of each picture pixel's block in the framebuffer, or each dot's
+  std::vector<int> row_starts_;     // of each dot's block in the framebuffer
+  std::vector<Span> changed_;
   TextOverlay overlay_;
   std::vector<OverlayCell> shown_cells_;  // the texts' characters as the terminal shows them
 };

@@ -3,11 +3,11 @@
 //
 //  [X] text screen: each cell a character (code page 437 as UTF-8) in SGR colours, 24-bit where COLORTERM
 //      is truecolor or 24bit, the 16 ANSI colours otherwise; only the cells that changed are sent again
-//  [X] graphics screen: through chafa, at 4:3, centred: symbols in 24-bit or 16 colours, sixels, kitty
-//      graphics (HostOptions::TerminalGraphics; "auto" also asks the terminal whether it has sixels); a
-//      picture only when the framebuffer changed, and no more pictures than the terminal and a small share
-//      of a core take
-//  [X] texts on the graphics screen: in symbols, where a cell covers at most 8 pixels across, as characters
+//  [X] graphics screen: through chafa, centred: symbols (braille, in 24-bit or 16 colours) at 4:3 but at
+//      least 80 columns wide where the terminal has them, sixels and kitty graphics at 4:3
+//      (HostOptions::TerminalGraphics; "auto" also asks the terminal whether it has sixels); a picture only
+//      when the framebuffer changed, and no more pictures than the terminal and a small share of a core take
+//  [X] texts on the graphics screen: in symbols, from 80 columns on (80 x 24 and 80 x 25 too), as characters
 //      in their colours, read from the framebuffer as a person sees them
 //  [X] size: 80 x 24 shows rows 1 to 24 (rows 2 to 25 while a line is read in row 25); smaller asks to be
 //      enlarged and goes on when it is; a resize (SIGWINCH) redraws

@@ -39,6 +39,15 @@ struct Character {
   uint8_t Background = 0;
 };
 
+// A text as Find works it out.
+struct Placed {
+  Character Examined[DrawnText::kMaxLength];
+  uint8_t Surrounding = 0;
+  bool Shows = false;  // some of its characters
+  int Upper = 0;       // the rows of cells that cover it most: one, or two next to each other
+  int Row = 0;
+};
+
 Character Examine(const Machine& m, const DrawnText& t, int index, uint8_t surrounding) {
   const int s = t.Size, cell = 8 * s;
   const int left = t.Left + index * cell;
@@ -75,34 +84,80 @@ void TextOverlay::Find(const Machine& machine, int columns, int rows) {
   // The cell that holds a framebuffer pixel, as the picture's scaling puts it there: cell c covers the
   // columns from c * width / columns up to the next cell's first.
   auto column_of = [columns](int x) { return ((x + 1) * columns - 1) / Machine::kWidth; };
-  auto row_of = [rows](int y) { return ((y + 1) * rows - 1) / Machine::kHeight; };
+  auto row_start = [rows](int row) { return row * Machine::kHeight / rows; };
+  // The rows of cells that cover most of the pixel rows from top to bottom: one, or two that cover as much
+  // (at 25 rows, a caption 16 pixels below another may lie half in each).
+  auto rows_covering = [&](int top, int bottom, int& upper, int& lower) {
+    int most = 0;
+    for (int r = ((top + 1) * rows - 1) / Machine::kHeight; r < rows && row_start(r) < bottom; ++r) {
+      const int covered = std::min(bottom, row_start(r + 1)) - std::max(top, row_start(r));
+      if (covered > most) {
+        most = covered;
+        upper = lower = r;
+      } else if (covered == most) {
+        lower = r;
+      }
+    }
+  };
 
-  Character examined[DrawnText::kMaxLength];
-  // Oldest first: a later text over an earlier one takes the cells they share.
-  for (int n = 0; n < machine.DrawnTextCount; ++n) {
+  // What of each text shows, and the rows that it may go to; a row is claimed by a text that covers it more
+  // than any other row.
+  const int count = machine.DrawnTextCount;
+  std::array<Placed, Machine::kMaxDrawnTexts> placed;
+  claimed_.assign(static_cast<size_t>(rows), false);
+  for (int n = 0; n < count; ++n) {
     const DrawnText& t = machine.DrawnTexts[n];
+    Placed& p = placed[static_cast<size_t>(n)];
+    p.Surrounding = Surrounding(machine, t);
+    p.Shows = false;
+    for (int i = 0; i < t.Length; ++i) {
+      p.Examined[i] = Examine(machine, t, i, p.Surrounding);
+      p.Shows = p.Shows || (p.Examined[i].Intact && p.Examined[i].Readable);
+    }
+    rows_covering(t.Top, t.Top + 8 * t.Size, p.Upper, p.Row);
+    if (p.Shows && p.Upper == p.Row) claimed_[static_cast<size_t>(p.Row)] = true;
+  }
+
+  owner_.assign(cells_.size(), -1);
+  // Oldest first: a later text that meets an earlier one on its row of cells takes the row's cells of both.
+  for (int n = 0; n < count; ++n) {
+    const DrawnText& t = machine.DrawnTexts[n];
+    const Placed& p = placed[static_cast<size_t>(n)];
+    if (!p.Shows) continue;
     const int cell = 8 * t.Size;
-    const uint8_t surrounding = Surrounding(machine, t);
-    for (int i = 0; i < t.Length; ++i) examined[i] = Examine(machine, t, i, surrounding);
     const int first_column = column_of(t.Left);
-    const int row = row_of(t.Top + cell / 2);
+    // Of two rows that cover it as much, the lower one (which holds its middle row), unless another text
+    // claims it and none the upper one.
+    const int row =
+        claimed_[static_cast<size_t>(p.Row)] && !claimed_[static_cast<size_t>(p.Upper)] ? p.Upper : p.Row;
+    const size_t row_begin = static_cast<size_t>(row) * static_cast<size_t>(columns);
     for (int begin = 0; begin < t.Length;) {
       // A run of intact characters, without the unreadable ones at its ends.
       int end = begin;
-      while (end < t.Length && examined[end].Intact) ++end;
+      while (end < t.Length && p.Examined[end].Intact) ++end;
       int from = begin, to = end;
-      while (from < to && !examined[from].Readable) ++from;
-      while (to > from && !examined[to - 1].Readable) --to;
+      while (from < to && !p.Examined[from].Readable) ++from;
+      while (to > from && !p.Examined[to - 1].Readable) --to;
       for (int i = from; i < to; ++i) {
         const int column = first_column + i;
         if (column < columns) {
-          cells_[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)] = {
-              true, t.Characters[i], t.Colour, examined[i].Background};
+          const size_t at = row_begin + static_cast<size_t>(column);
+          // Half of an earlier text on the row would be neither of them.
+          if (const int met = owner_[at]; met >= 0 && met != n) {
+            for (size_t c = row_begin; c < row_begin + static_cast<size_t>(columns); ++c) {
+              if (owner_[c] == met) {
+                cells_[c] = {};
+                owner_[c] = -1;
+              }
+            }
+          }
+          cells_[at] = {true, t.Characters[i], t.Colour, p.Examined[i].Background};
+          owner_[at] = n;
         }
         const int left = t.Left + i * cell;
         for (int y = t.Top; y < t.Top + cell; ++y)
           std::fill_n(&frame_[static_cast<size_t>(y) * Machine::kWidth + static_cast<size_t>(left)], cell,
-                      surrounding);
+                      p.Surrounding);
       }
       begin = std::max(end, begin + 1);
     }

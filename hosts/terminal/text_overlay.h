@@ -8,14 +8,16 @@
 // under the next step's red field) is left to the picture. Blanks and full blocks at the ends of a text are
 // the picture's too: they hold nothing to read, and a leading blank may lie over a frame's edge.
 //
-// Where a cell of the picture covers at most 8 framebuffer pixels across (Fits), a text of n characters at
-// any size fits in n cells: its characters go one to a cell, from the cell of its left end, on the cell row
-// that holds its middle row, each in its text's colour on the colour that lies around its glyph (the red
-// field under a readout's number). At 80 cells across (a terminal of 100 x 30), a character of size 1 covers
-// one cell across and half of one down; one of size 2 (the readouts) covers two across, and its text takes
-// the left half of its width, so that it reads as the program wrote it, not spaced out. Under the shown
-// characters' cells of the framebuffer the picture gets the colour around the text, so that no piece of a
-// glyph, nor the rest of a field under it, shows beside the characters.
+// Where a cell of the picture covers at most 8 framebuffer pixels across (Fits: 80 cells or more), a text of
+// n characters at any size fits in n cells: its characters go one to a cell, from the cell of its left end,
+// on the row of cells that covers most of its pixel rows, each in its text's colour on the colour that lies
+// around its glyph (the red field under a readout's number). At 80 x 25 (8 x 19.2 pixels a cell) a
+// character of size 1 covers one cell across and less than one down; one of size 2 (the readouts) covers two
+// across, and its text takes the left half of its width, so that it reads as the program wrote it, not
+// spaced out. Rows of 16 pixels and more hold a row of captions each; in fewer, where a text meets an earlier
+// one on its row of cells, the later one shows and the earlier one not at all. Under the shown characters'
+// cells of the framebuffer the picture gets the colour around the text, so that no piece of a glyph, nor the
+// rest of a field under it, shows beside the characters.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +37,10 @@ struct OverlayCell {
 
 class TextOverlay {
  public:
+  // The fewest cells across the framebuffer's width in which its texts show as characters.
+  static constexpr int kColumns = Machine::kWidth / 8;
   // Whether a picture columns cells wide over the framebuffer's width can show its texts in characters.
-  static bool Fits(int columns) { return columns * 8 >= Machine::kWidth; }
+  static bool Fits(int columns) { return columns >= kColumns; }
 
   // Works out the shown texts for a picture of columns x rows cells over the whole framebuffer: the cells
   // they take, and the framebuffer for the picture under them.
@@ -54,6 +58,8 @@ class TextOverlay {
   int rows_ = 0;
   std::vector<OverlayCell> cells_;
   std::vector<uint8_t> frame_;
+  std::vector<bool> claimed_;  // by row of cells
+  std::vector<int> owner_;     // the text whose character a cell shows, by cell
 };
 
 }  // namespace vorti

@@ -46,10 +46,33 @@ std::optional<std::string> StoreCoils(std::string_view value, HostOptions& optio
   return std::nullopt;
 }
 
+std::optional<std::string> StorePolePairs(std::string_view value, HostOptions& options) {
+  const std::optional<int> pairs = ParsePolePairs(value);
+  if (!pairs) {
+    return "?pole-pairs needs a whole number of pole pairs from 1 to " + std::to_string(kMaxPolePairs) +
+           ", as in ?pole-pairs=2" + (value.empty() ? "" : ", not " + Quoted(value));
+  }
+  options.PolePairs = *pairs;
+  return std::nullopt;
+}
+
+std::optional<std::string> StoreSlip(std::string_view value, HostOptions& options) {
+  const std::optional<double> slip = ParseSlip(value);
+  if (!slip) {
+    return "?slip needs a fraction from 0 (the rotor turns with the field) to 1 (the rotor at rest), as in "
+           "?slip=0.03" +
+           (value.empty() ? std::string() : ", not " + Quoted(value));
+  }
+  options.Slip = *slip;
+  return std::nullopt;
+}
+
 constexpr PageOption kPageOptions[] = {
     {"rate", "N", "animation steps per second (default 60; 0: as fast as the browser lets it)", StoreRate},
     {"preset", "NAME", "the first pass's answers typed for you: the coils of a preset (below)", StorePreset},
     {"coils", "LIST", "the first pass's answers typed for you: these coils (below)", StoreCoils},
+    {"pole-pairs", "P", "the panel's machine: P pole pairs (1 to 1000, default 1)", StorePolePairs},
+    {"slip", "S", "the panel's machine: its rotor's slip, 0 to 1 (default 0)", StoreSlip},
     {"help", "", "this text", nullptr},
 };
 

@@ -138,62 +138,50 @@
     refocus();
   });
 
-  // ----- The field's analysis (app/web_panel.h's PassJson) and the tip moving on its path.
-  const kinds = {
-    "circular": ["circolare", "circular"], "elliptical": ["ellittico", "elliptical"],
-    "pulsating": ["pulsante", "pulsating"], "none": ["nullo", "none: the coils cancel"],
-    "mixed-frequencies": ["frequenze diverse", "mixed frequencies"],
-  };
-  const senses = {
-    "counter-clockwise": ["antiorario", "counter-clockwise"], "clockwise": ["orario", "clockwise"],
-  };
+  // ----- The field's analysis (classroom/pass.h's PassJson) and the tip moving on its path. The rows and the
+  // notes, their words in Italian and English, come with the pass: the panel only lays them out.
   const number = (x) => String(Number(x.toPrecision(6)));
-  function put(id, ...parts) {
-    $(id).replaceChildren(...parts.map((p) => Array.isArray(p) ? english(p[0]) : p));
+  // Italian, and the English beside it where it says something else.
+  function words([it, en]) {
+    return it === en ? [it] : [it + " ", english("(" + en + ")")];
   }
-  function named(pair) {
-    return pair ? [pair[0] + " ", ["(" + pair[1] + ")"]] : ["—"];
-  }
-  const value = (x, unit) => x === null || x === undefined ? "—" : number(x) + (unit ? " " + unit : "");
 
-  let animating = false;
-  let pass = null;  // the pass's JSON, or null when it is not known
+  let pass = null;  // the pass's JSON
+  let inEnglish = false;  // the language of the notes and the questions
   let tip = null;   // [x, y] in A/m
   let time = NaN;
   function showAnalysis() {
-    const a = pass?.analysis ?? null;
-    put("a-kind", ...(a ? named(kinds[a.kind]) : ["—"]));
-    put("a-rotation", ...(a && a.rotation ? named(senses[a.rotation]) : ["—"]));
-    put("a-h-plus", value(a?.h_plus_a_m, "A/m"));
-    put("a-h-minus", value(a?.h_minus_a_m, "A/m"));
-    put("a-magnitude", a && a.smallest_a_m !== null
-                           ? "da " + number(a.smallest_a_m) + " a " + number(a.largest_a_m) + " A/m"
-                           : "—");
-    put("a-axial", value(a?.axial_ratio));
-    put("a-major", value(a?.major_axis_deg, "°"));
-    put("a-speed", ...(a && a.revolutions_per_second !== null
-                           ? [number(a.revolutions_per_second) + " giri/s, " + number(a.rpm_one_pole_pair) +
-                              " giri/min ", ["(rev/s; rpm, one pole pair)"]]
-                           : ["—"]));
-    put("a-repeat", ...(a ? (a.repeat_period_s !== null ? [value(a.repeat_period_s, "s")]
-                                                       : ["mai ", ["(never)"]])
-                          : ["—"]));
-    put("a-coils", pass?.coils ?? "—");
-    let note = "";
-    if (pass === null && animating)
-      note = "Risposte non leggibili dallo schermo (the answers cannot be read back from the screen)";
-    else if (pass && pass.path && a.repeat_period_s === null)
-      note = "Il percorso per " + number(pass.path_span_s) + " s (the path over that time)";
-    // What the program makes of these coils where that is not what they say (a runtime error, an angle
-    // beyond its precision), first.
-    $("a-note").textContent = [...(pass?.notes ?? []), note].filter((n) => n !== "").join(" ");
-  }
-  function showStep() {
-    if (stepShown < 0) {
-      put("a-step", "—");
+    const rows = $("a-values");
+    if (!pass) {
+      rows.replaceChildren(Object.assign(document.createElement("p"), { textContent: "—" }));
+      showNotes();
       return;
     }
-    put("a-step", stepShown + (Number.isFinite(time) ? ", t = " + number(time) + " s" : ""));
+    rows.replaceChildren(...pass.readouts.map((r) => {
+      const row = document.createElement("p");
+      const value = document.createElement("b");
+      value.id = "a-" + r.key.replaceAll("_", "-");
+      value.append(...words(r.value));
+      row.append(...words(r.label), ": ", value);
+      return row;
+    }));
+    showNotes();
+  }
+  // A note is a sentence or two: in one language at a time, the questions' (English one click away).
+  function showNotes() {
+    $("a-notes").replaceChildren(...(pass?.notes ?? []).map(([it, en]) => {
+      const p = document.createElement("p");
+      p.className = "note";
+      p.lang = inEnglish ? "en" : "it";
+      p.textContent = inEnglish ? en : it;
+      return p;
+    }));
+  }
+  function showStep() {
+    const shown = $("a-step");
+    if (!shown) return;
+    shown.replaceChildren(stepShown < 0 ? "—"
+                                        : stepShown + (Number.isFinite(time) ? ", t = " + number(time) + " s" : ""));
   }
 
   const drawing = $("tip-path");
@@ -268,9 +256,7 @@
 
   Module.onAnimation = (json) => {
     pass = JSON.parse(json);
-    if (pass.analysis === null) pass = null;
-    scenario = pass?.scenario ?? null;
-    animating = true;
+    scenario = pass.scenario;
     tip = null;
     held = false;
     pause.disabled = false;
@@ -279,14 +265,14 @@
     sizeDrawing();
     askDraw();
   };
-  Module.onStep = (index, t, x, y) => {
+  // numbers: all of the step's, named by pass.step_numbers, for a view that draws more than the tip.
+  Module.onStep = (index, t, x, y, numbers) => {
     stepShown = index;
     time = t;
     tip = Number.isFinite(x) && Number.isFinite(y) ? [x, y] : null;
     askDraw();
   };
   Module.onAnimationEnd = () => {
-    animating = false;
     stepShown = -1;
     time = NaN;
     tip = null;
@@ -296,10 +282,11 @@
     askDraw();
   };
 
-  // ----- What the questions accept, in Italian, English one click away.
+  // ----- What the questions accept (and the notes say), in Italian, English one click away.
   const language = $("help-language");
   language.addEventListener("click", () => {
-    const inEnglish = language.getAttribute("aria-pressed") !== "true";
+    inEnglish = language.getAttribute("aria-pressed") !== "true";
+    showNotes();
     language.setAttribute("aria-pressed", String(inEnglish));
     language.textContent = inEnglish ? "Italiano" : "English";
     document.querySelector('#questions ul[lang="it"]').hidden = inEnglish;

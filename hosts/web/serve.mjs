@@ -4,10 +4,11 @@
 //
 //   node hosts/web/serve.mjs SITE_DIR [--port=N] [--address=A]
 //
-// Port 0 (the default) lets the system pick a free port; the address that it serves at is printed once it
+// Port 0 (the default) lets the system pick a free port; the addresses that it serves at are printed once it
 // listens. Ctrl-C ends it.
 import fs from "node:fs";
 import http from "node:http";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
@@ -183,12 +184,51 @@ export function siteUrl(server) {
   return `http://${address.includes(":") ? `[${address}]` : address}:${port}/`;
 }
 
+// The addresses that a person types to reach a server listening at address and port: that address, or where
+// it is every address of this machine (0.0.0.0, ::), each IPv4 address of its network interfaces (interfaces
+// as os.networkInterfaces() gives them), then localhost. IPv6 ones are left out: nobody types those.
+export function typedUrls({ address, port }, interfaces = os.networkInterfaces()) {
+  if (address !== "0.0.0.0" && address !== "::")
+    return [`http://${address.includes(":") ? `[${address}]` : address}:${port}/`];
+  const urls = new Set();
+  for (const list of Object.values(interfaces)) {
+    for (const a of list ?? []) {
+      if ((a.family === "IPv4" || a.family === 4) && !a.internal) urls.add(`http://${a.address}:${port}/`);
+    }
+  }
+  return [...urls, `http://localhost:${port}/`];
+}
+
+// Browsers run the page's service worker, which keeps its offline copy, only for https and this machine.
+function isLoopback(address) {
+  return /^127\./.test(address) || address === "::1" || address.startsWith("::ffff:127.");
+}
+
+const kUsage = "usage: node hosts/web/serve.mjs SITE_DIR [--port=N] [--address=A]";
+const kOffline = "The page works offline after its first visit only from https or localhost";
+
+const kHelp = `${kUsage}
+Serves the folder SITE_DIR (the web version's page) over http, GET and HEAD only, until Ctrl-C.
+
+  --port=N      the port, from 0 to 65535; 0 (the default) takes a free one
+  --address=A   the address to listen on: 127.0.0.1 (the default) serves this machine only;
+                0.0.0.0 serves every network of this machine, for a classroom, and prints the
+                addresses that students can type
+  -h, --help    this text
+
+${kOffline} (127.0.0.1 too):
+from another address the page runs, without an offline copy.`;
+
 function usage(message) {
-  console.error(`serve.mjs: ${message}\nusage: node hosts/web/serve.mjs SITE_DIR [--port=N] [--address=A]`);
+  console.error(`serve.mjs: ${message}\n${kUsage}\n(--help lists the options)`);
   process.exit(2);
 }
 
 function main(args) {
+  if (args.some((a) => a === "--help" || a === "-h")) {
+    console.log(kHelp);
+    return;
+  }
   let site = null;
   let port = 0;
   let address = "127.0.0.1";
@@ -221,7 +261,20 @@ function main(args) {
     process.exit(1);
   });
   // SIGINT and SIGTERM keep their default: the process ends at once, and the system closes its sockets.
-  server.listen(port, address, () => console.log(`Serving ${site} at ${siteUrl(server)} (Ctrl-C stops it)`));
+  server.listen(port, address, () => {
+    const listening = server.address();
+    const urls = typedUrls(listening);
+    if (listening.address !== "0.0.0.0" && listening.address !== "::") {
+      console.log(`Serving ${site} at ${urls[0]} (Ctrl-C stops it)`);
+      if (!isLoopback(listening.address))
+        console.log(`${kOffline}: from ${urls[0]} it runs, without an offline copy.`);
+      return;
+    }
+    console.log(`Serving ${site} on every network of this machine (Ctrl-C stops it), at:`);
+    for (const url of urls) console.log(`  ${url}`);
+    if (urls.length === 1) console.log("This machine has no network but its own: only it can reach the page.");
+    else console.log(`${kOffline}: from the other addresses it runs, without an offline copy.`);
+  });
 }
 
 if (process.argv[1] && fs.realpathSync(process.argv[1]) === fileURLToPath(import.meta.url))

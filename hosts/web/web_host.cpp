@@ -56,6 +56,9 @@ bool WebHost::Open(const HostOptions& options, std::string& error) {
 void WebHost::HandBack() noexcept {
   if (!taking_keys_) return;
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+  if (frame_asked_) emscripten_cancel_animation_frame(frame_);
+  frame_asked_ = false;
+  showing_ = nullptr;
   taking_keys_ = false;
   if (g_open == this) g_open = nullptr;
   // The canvas stays on the ended page: it shows the machine as the program left it, which no wait has shown
@@ -89,7 +92,7 @@ void WebHost::Poll(Machine& machine) {
   TakeKeys(machine);
   const int64_t step = control_.BeginPoll();
   if (listener_ && step == 0) listener_->AnimationBegan(machine);
-  Show(machine, Clock::now());
+  Show(machine);
   if (listener_) listener_->StepShown(step);
   WaitForStep(machine);
   const bool ends = machine.KeyArrived();
@@ -133,15 +136,27 @@ void WebHost::WaitForKey(Machine& machine, std::optional<Clock::time_point> dead
     if (machine.KeyArrived()) return;
     const Clock::time_point now = Clock::now();
     if (deadline && now >= *deadline) return;
-    Show(machine, now);
+    Show(machine);
     Clock::time_point wake = now + kFrame;
     if (deadline) wake = std::min(wake, *deadline);
     SleepUntil(wake);
   }
 }
 
-void WebHost::Show(const Machine& machine, Clock::time_point now) {
-  Draw(machine, blink_.Shown(machine, now));
+void WebHost::Show(const Machine& machine) {
+  showing_ = &machine;
+  if (frame_asked_) return;
+  frame_asked_ = true;
+  frame_ = emscripten_request_animation_frame(&WebHost::OnFrame, this);
+}
+
+int WebHost::OnFrame(double, void* host) {
+  auto* self = static_cast<WebHost*>(host);
+  self->frame_asked_ = false;
+  // The program is held at one of its waits, which alone give the browser its turn: the machine shows the
+  // last step whole.
+  if (self->showing_) self->Draw(*self->showing_, self->blink_.Shown(*self->showing_, Clock::now()));
+  return EM_FALSE;
 }
 
 void WebHost::Draw(const Machine& machine, bool cursor_on) noexcept {

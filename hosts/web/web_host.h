@@ -12,7 +12,9 @@
 //  [X] keys without a character: 0 and the second code: arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10
 //  [X] Ctrl-Break: Ctrl+C and Ctrl+Pause/Break
 //  [X] pacing: one animation step per 1/StepsPerSecond s (StepPacing), sleeping in between; at 0 the browser
-//      still gets a turn once per 1/60 s of running; the page's panel changes the rate, pauses and steps
+//      still gets a turn once per 1/60 s of running; the page's panel changes the rate, pauses and steps. The
+//      picture is drawn once a displayed frame at any rate, the last step as it is then: the steps between
+//      two frames are run, not drawn
 //  [X] hand-back: keys go back to the browser; the canvas shows the machine as the program left it (the text
 //      screen after ESC), the page its "ended" state from the exit code
 //  [X] no hang: every wait gives the browser its turn, at least once per 1/60 s, and the page always has keys
@@ -38,11 +40,14 @@
 //                              -1 when no animation runs; a double
 // From the module, Module's hooks that the page sets (each optional):
 //   Module.onPicture(image)    a new picture, an ImageData of 640 x 480 or, for the text screen, 640 x 400;
-//                              its pixels are the module's memory, good only during the call
+//                              its pixels are the module's memory, good only during the call. At most once
+//                              a displayed frame, from the browser's requestAnimationFrame, with the machine
+//                              as it is then (and once more at the program's end)
 //   Module.onPresets(json)     at the start: the presets, [{"name", "coils", "description"}, ...]
-//   Module.onAnimation(json)   an animation has begun: its pass, PassJson in app/web_panel.h
-//   Module.onStep(step, t, x, y)  the picture shows a new step: its index, its time in s and the resultant's
-//                              tip in A/m (NaN when the pass is not known)
+//   Module.onAnimation(json)   an animation has begun: its pass, PassJson in classroom/pass.h
+//   Module.onStep(step, t, x, y, numbers)  the picture shows a new step: its index, its time in s, the
+//                              resultant's tip in A/m, and a Float64Array of the step's numbers in the order
+//                              of the pass's "step_numbers" (t, x and y first; NaN where one does not apply)
 //   Module.onAnimationEnd()    a key has ended the animation
 //   Module.onRuntimeInitialized()  Emscripten's: the exported functions are there, before the program starts
 // The app's side (the presets, the pass) comes from app/web_main.cpp through an AnimationListener.
@@ -109,8 +114,10 @@ class WebHost : public Host {
   // Returns when the program may draw its next step: at once when a key has come, while held when a step is
   // asked, otherwise at the pace.
   void WaitForStep(Machine& machine);
-  // Shows the machine, the cursor in its blink.
-  void Show(const Machine& machine, Clock::time_point now);
+  // Shows the machine at the browser's next displayed frame, as it is then, the cursor in its blink: steps
+  // that come between two frames are not drawn.
+  void Show(const Machine& machine);
+  static int OnFrame(double time, void* host);
   // Puts the machine's picture on the canvas when it differs from the one there.
   void Draw(const Machine& machine, bool cursor_on) noexcept;
   // Gives the browser its turn (events, drawing) and comes back at until or a little later.
@@ -127,6 +134,9 @@ class WebHost : public Host {
   AnimationListener* listener_ = nullptr;
   CursorBlink blink_{Clock::time_point{}};
 
+  const Machine* showing_ = nullptr;  // what the next frame shows
+  bool frame_asked_ = false;
+  long frame_ = 0;                // the frame asked for, to cancel it
   std::vector<uint8_t> indices_;  // of what the machine shows now
   std::vector<uint8_t> shown_;    // of what the canvas shows
   int shown_rows_ = 0;            // 0: nothing shown yet

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
@@ -319,6 +320,194 @@ TEST(FieldAnalysisTest, CommonPeriodOfMixedFrequencies) {
   }
 }
 
+// Two coils' ellipse has the area pi H_1 H_2 |sin(orientation_2 - orientation_1) sin(phase_1 - phase_2)|, the
+// product of its semi-axes times pi; the smallest magnitude is that product over the largest, however thin
+// the ellipse.
+TEST(FieldAnalysisTest, TheSmallestMagnitudeOfAThinEllipseIsExact) {
+  const struct {
+    std::vector<Coil> coils;
+    double smallest;  // A/m, about
+  } cases[] = {
+      {{{32.77495, 7.918345e-20, 16.6667, 30.57585}, {342.2731, 4.948244e+20, 16.6667, 276.8911}}, 5.6e-20},
+      {{{0, 1, 50, 0}, {90, 1e12, 50, 90}}, 1},
+      {{{0, 10, 50, 0}, {90, 5, 50, 90}}, 5},
+  };
+  for (const auto& c : cases) {
+    const FieldAnalysis a = AnalyseField(c.coils);
+    const Coil &one = c.coils[0], &two = c.coils[1];
+    const double area_law = one.FieldMax * two.FieldMax *
+                            std::abs(Sin(two.OrientationDeg - one.OrientationDeg)) *
+                            std::abs(Sin(one.PhaseDeg - two.PhaseDeg)) / *a.Largest;
+    EXPECT_NEAR(*a.Smallest, area_law, 1e-9 * area_law);
+    EXPECT_NEAR(*a.Smallest, c.smallest, 0.01 * c.smallest);
+  }
+}
+
+// The direction of the resultant turns at f (C x S) / |resultant|^2: against a numeric derivative of its
+// angle over a period, at each instant and at the extremes, f b / a on the major axis and f a / b on the
+// minor one.
+TEST(FieldAnalysisTest, TheResultantsAngularSpeedIsItsAnglesDerivative) {
+  const struct {
+    std::vector<Coil> coils;
+    double slowest, fastest;  // revolutions per second, signed as the turning
+  } cases[] = {
+      {{{0, 10, 50, 0}, {90, 5, 50, 90}}, -25, -100},  // the elliptical preset: a = 10, b = 5, clockwise
+      {{{0, 10, 50, 0}, {120, 10, 50, -120}, {240, 5, 50, -240}}, 50.0 * 10 / 15, 50.0 * 15 / 10},
+      {{{0, 10, 50, 0}, {120, 10, 50, -120}, {240, 10, 50, -240}}, 50, 50},
+      {{{17, 3.3, 2.5, 10}, {100, 7, 2.5, -73}, {233.5, 12.25, 2.5, 200}},
+       0,
+       0},  // extremes from the samples
+  };
+  for (const auto& c : cases) {
+    const FieldAnalysis a = AnalyseField(c.coils);
+    ASSERT_TRUE(a.TurnsPerSecondMin && a.TurnsPerSecondMax);
+    const double f = *a.Frequency;
+    constexpr int kSamples = 20000;
+    const double dt = 1 / (f * kSamples);
+    auto angle = [&](double t) {
+      const Vector2 r = ResultantAt(c.coils, t);
+      return std::atan2(r.Y, r.X);
+    };
+    double slowest = INFINITY, fastest = 0;
+    for (int i = 0; i < kSamples; ++i) {
+      const double t = i * dt;
+      double d = angle(t + dt / 100) - angle(t - dt / 100);
+      d = std::remainder(d, 2 * kPi);
+      const double numeric = d / (2 * kPi) / (dt / 50);
+      const double closed = *TurnsPerSecondAt(a, t);
+      ASSERT_NEAR(closed, numeric, 1e-5 * std::abs(closed)) << "t = " << t;
+      slowest = std::min(slowest, std::abs(numeric));
+      fastest = std::max(fastest, std::abs(numeric));
+    }
+    EXPECT_NEAR(*a.TurnsPerSecondMin, slowest, 1e-4 * slowest);
+    EXPECT_NEAR(*a.TurnsPerSecondMax, fastest, 1e-4 * fastest);
+    if (c.fastest != 0) {
+      EXPECT_NEAR(*a.TurnsPerSecondMin, std::abs(c.slowest), 1e-9);
+      EXPECT_NEAR(*a.TurnsPerSecondMax, std::abs(c.fastest), 1e-9);
+      EXPECT_EQ(a.Sense, c.slowest > 0 ? Rotation::CounterClockwise : Rotation::Clockwise);
+    }
+  }
+  // Fields that do not turn have no angular speed.
+  for (const std::vector<Coil>& coils : {std::vector<Coil>{{0, 10, 50, 0}, {90, 10, 50, 0}},
+                                         std::vector<Coil>{{0, 10, 50, 0}, {180, 10, 50, 0}},
+                                         std::vector<Coil>{{0, 10, 50, 0}, {90, 10, 60, 0}}}) {
+    const FieldAnalysis a = AnalyseField(coils);
+    EXPECT_FALSE(a.TurnsPerSecondMin || a.TurnsPerSecondMax || TurnsPerSecondAt(a, 0.001));
+  }
+}
+
+std::complex<double> Phasor(double magnitude, double degrees) {
+  return std::polar(magnitude, degrees * kPi / 180);
+}
+
+TEST(FieldAnalysisTest, SymmetricalComponentsOfThreePhaseSets) {
+  const double third = 10 / std::sqrt(3.0);
+  const struct {
+    std::string name;
+    std::complex<double> currents[3];
+    double zero, positive, negative;
+  } cases[] = {
+      {"balanced, each phase 120 degrees behind",
+       {Phasor(10, 0), Phasor(10, -120), Phasor(10, -240)},
+       0,
+       10,
+       0},
+      {"balanced, phases swapped", {Phasor(10, 0), Phasor(10, -240), Phasor(10, -120)}, 0, 0, 10},
+      {"phase 3 at half", {Phasor(10, 0), Phasor(10, -120), Phasor(5, -240)}, 5.0 / 3, 25.0 / 3, 5.0 / 3},
+      {"phase 3 open: one current through the other two",
+       {Phasor(10, 0), Phasor(10, 180), 0},
+       0,
+       third,
+       third},
+      {"in phase", {Phasor(10, 30), Phasor(10, 30), Phasor(10, 30)}, 10, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SymmetricalComponents s = SymmetricalComponentsOf(c.currents[0], c.currents[1], c.currents[2]);
+    EXPECT_NEAR(std::abs(s.Zero), c.zero, 1e-12);
+    EXPECT_NEAR(std::abs(s.Positive), c.positive, 1e-12);
+    EXPECT_NEAR(std::abs(s.Negative), c.negative, 1e-12);
+    // Together they give the currents back: I_1 = I0 + I+ + I-.
+    EXPECT_NEAR(std::abs(s.Zero + s.Positive + s.Negative - c.currents[0]), 0, 1e-12);
+  }
+}
+
+// The coils' currents are the phasors H_k at phase_k in the order typed. With the axes 120 degrees apart
+// counter-clockwise, the positive sequence makes the forward field, 1.5 times it, the negative sequence the
+// backward one; clockwise axes swap them; the zero sequence makes no field.
+TEST(FieldAnalysisTest, TheSequencesMakeTheRotatingFields) {
+  const struct {
+    std::string name;
+    std::vector<Coil> coils;
+    ThreePhaseAxes axes;
+    double positive, negative, zero;
+  } cases[] = {
+      {"the three-phase preset: positive sequence alone, counter-clockwise",
+       {{0, 10, 50, 0}, {120, 10, 50, -120}, {240, 10, 50, -240}},
+       ThreePhaseAxes::CounterClockwise,
+       10,
+       0,
+       0},
+      {"the unbalanced preset",
+       {{0, 10, 50, 0}, {120, 10, 50, -120}, {240, 5, 50, -240}},
+       ThreePhaseAxes::CounterClockwise,
+       25.0 / 3,
+       5.0 / 3,
+       5.0 / 3},
+      {"the same currents on axes that follow each other clockwise",
+       {{30, 10, 50, 0}, {-90, 10, 50, -120}, {150, 5, 50, -240}},
+       ThreePhaseAxes::Clockwise,
+       25.0 / 3,
+       5.0 / 3,
+       5.0 / 3},
+      {"in phase: zero sequence alone, no field",
+       {{0, 10, 50, 0}, {120, 10, 50, 0}, {240, 10, 50, 0}},
+       ThreePhaseAxes::CounterClockwise,
+       0,
+       0,
+       10},
+      {"axes not 120 degrees apart",
+       {{0, 10, 50, 0}, {90, 10, 50, -120}, {240, 10, 50, -240}},
+       ThreePhaseAxes::Other,
+       10,
+       0,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FieldAnalysis a = AnalyseField(c.coils);
+    ASSERT_TRUE(a.Sequences);
+    EXPECT_EQ(a.Axes, c.axes);
+    EXPECT_NEAR(std::abs(a.Sequences->Positive), c.positive, 1e-12);
+    EXPECT_NEAR(std::abs(a.Sequences->Negative), c.negative, 1e-12);
+    EXPECT_NEAR(std::abs(a.Sequences->Zero), c.zero, 1e-12);
+    if (c.axes == ThreePhaseAxes::Other) continue;
+    const bool ccw = c.axes == ThreePhaseAxes::CounterClockwise;
+    EXPECT_NEAR(*a.PositiveField, 1.5 * (ccw ? c.positive : c.negative), 1e-12);
+    EXPECT_NEAR(*a.NegativeField, 1.5 * (ccw ? c.negative : c.positive), 1e-12);
+  }
+  EXPECT_FALSE(AnalyseField(std::vector<Coil>{{0, 10, 50, 0}, {120, 10, 50, 180}}).Sequences);
+  EXPECT_FALSE(AnalyseField(std::vector<Coil>{{0, 10, 50, 0}, {120, 10, 60, 0}, {240, 10, 50, 0}}).Sequences);
+}
+
+// The animation's 100 steps per period of the slowest coil sample a coil of 50 times its frequency twice a
+// period: no more than the sampling theorem's bound, so it is not shown as it is.
+TEST(FieldAnalysisTest, CoilsOfFiftyTimesTheSlowestFrequencyAreAliased) {
+  const struct {
+    std::vector<double> frequencies;
+    std::vector<int> aliased;
+  } cases[] = {
+      {{50, 50}, {}},     {{50, 49 * 50}, {}},    {{50, 50 * 50}, {2}},  {{1, 100}, {2}},
+      {{1, 49, 50}, {3}}, {{100, 1, 60}, {1, 3}}, {{0.2, 10, 9.8}, {2}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Coil> coils;
+    for (size_t k = 0; k < c.frequencies.size(); ++k)
+      coils.push_back({45.0 * static_cast<double>(k), 10, c.frequencies[k], 0});
+    EXPECT_EQ(AnalyseField(coils).AliasedCoils, c.aliased) << testing::PrintToString(c.frequencies);
+  }
+}
+
 // The coils as the program's arithmetic has them: an axis of its own, a coil that adds nothing.
 TEST(FieldAnalysisTest, TakesTheCoilsAsTheProgramComputesThem) {
   const CoilAsComputed typed, no_field{std::nullopt, true, std::nullopt};
@@ -372,6 +561,8 @@ TEST(FieldAnalysisTest, TakesTheCoilsAsTheProgramComputesThem) {
     const FieldAnalysis b = AnalyseField(c.same_field);
     EXPECT_NEAR(*a.PositiveField, *b.PositiveField, 1e-12);
     EXPECT_NEAR(*a.NegativeField, *b.NegativeField, 1e-12);
+    EXPECT_NEAR(*a.Smallest, *b.Smallest, 1e-12);
+    EXPECT_EQ(a.Sense, b.Sense);
     EXPECT_EQ(a.Frequency, b.Frequency);
   }
   EXPECT_THROW(AnalyseField(std::vector<Coil>{{0, 10, 50, 0}, {90, 10, 50, 0}}, {{typed}, std::nullopt}),

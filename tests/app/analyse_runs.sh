@@ -14,7 +14,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 keys='format coils one_frequency kind rotation frequency_hz h_plus_a_m h_minus_a_m largest_a_m smallest_a_m
 axial_ratio major_axis_deg revolutions_per_second rpm_one_pole_pair repeat_period_s runtime_error
-runtime_error_step'
+runtime_error_step pole_pairs slip synchronous_rpm rotor_rpm rotor_frequency_hz angular_speed_rpm_min
+angular_speed_rpm_max positive_sequence_a_m negative_sequence_a_m zero_sequence_a_m unbalance aliased_coils'
 coil_keys='orientation_deg field_max_a_m frequency_hz phase_deg axis_as_computed adds_no_field phase_departure'
 # Prints the top-level keys, then each coil's, one line each; fails when the text is not one JSON object.
 json_keys='import json, sys
@@ -24,7 +25,7 @@ for coil in report["coils"]: print(" ".join(coil))'
 
 # No display and no terminal: the analysis must not need a host.
 presets=$(DISPLAY= WAYLAND_DISPLAY= "$program" --help </dev/null | sed -n '/^Presets/,/^$/s/^  \([a-z-]*\) .*/\1/p')
-[ "$(echo "$presets" | wc -l)" -ge 6 ] || fail "--help lists the presets: '$presets'"
+[ "$(echo "$presets" | wc -l)" -ge 8 ] || fail "--help lists the presets: '$presets'"
 for preset in $presets; do
   DISPLAY= WAYLAND_DISPLAY= "$program" --analyse=json --preset="$preset" </dev/null >"$preset.json" 2>"$preset.err" ||
     fail "$preset: json: exit code $? ($(cat "$preset.err"))"
@@ -44,6 +45,14 @@ grep -q 'Kind: circular (circolare), turning counter-clockwise' three-phase.txt 
 "$program" --analyse=json --coils '0,10,50,0;90,10,50,-90' >coils.json 2>coils.err || fail "coils: exit code $?"
 python3 -c 'import json, sys; r = json.load(sys.stdin); assert r["kind"] == "circular" and r["rotation"] == "counter-clockwise", r' \
   <coils.json || fail "coils: $(cat coils.json)"
+
+# The machine's options: the unbalanced preset on 2 pole pairs at a slip of 0.04.
+"$program" --analyse=json --preset=unbalanced --pole-pairs=2 --slip=0.04 >machine.json 2>machine.err ||
+  fail "machine: exit code $?"
+python3 -c 'import json, sys; r = json.load(sys.stdin); assert (r["pole_pairs"], r["slip"], r["synchronous_rpm"], r["rotor_rpm"], r["rotor_frequency_hz"], r["unbalance"], r["aliased_coils"]) == (2, 0.04, 1500, 1440, 2, 0.2, []), r' \
+  <machine.json || fail "machine: $(cat machine.json)"
+"$program" --analyse=json --coils='0,10,50,0;90,10,2500,0' | python3 -c 'import json, sys; r = json.load(sys.stdin); assert r["aliased_coils"] == [2] and r["synchronous_rpm"] is None, r' ||
+  fail "aliased: not [2]"
 
 # Coils on which the program ends with runtime error 205: reported, with exit code 0.
 "$program" --analyse=json --coils '0,1e19,50,0;90,1e19,50,0' >overflow.json 2>overflow.err ||
@@ -67,6 +76,8 @@ refused() {
 refused no-coils 'vortimagnetic: --analyse needs the coils: give --coils=LIST or --preset=NAME (try --help)' --analyse
 refused bad-coils 'coil 1, phase "x"' --analyse=json --coils='0,1,1,x;90,1,1,0'
 refused bad-format 'or --analyse=json, not "xml"' --analyse=xml --preset=two-phase
+refused bad-pole-pairs '--pole-pairs needs a whole number of pole pairs from 1 to 1000, not "0"' --analyse --preset=two-phase --pole-pairs=0
+refused bad-slip '--slip needs a fraction from 0' --analyse --preset=two-phase --slip=2
 
 # Each "$ vortimagnetic --analyse..." block of the README, run again and compared.
 readme_runs=0
@@ -81,6 +92,6 @@ while IFS= read -r line; do
     fail "README: the output of '$args' is not the program's: $(diff readme-block.txt readme-run.txt | head -5)"
   readme_runs=$((readme_runs + 1))
 done < <(grep -n '^\$ vortimagnetic --analyse' "$readme")
-[ "$readme_runs" -ge 7 ] || fail "README: $readme_runs outputs of --analyse, expected one for each preset and the JSON"
+[ "$readme_runs" -ge 10 ] || fail "README: $readme_runs outputs of --analyse, expected one for each preset, the JSON and the machine"
 
 if [ "$failures" -eq 0 ]; then echo "analyse runs: all passed"; else exit 1; fi

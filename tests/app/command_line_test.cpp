@@ -118,6 +118,21 @@ TEST(CommandLineTest, BadCommandLinesAreRefused) {
       {{"--rate=+5"}, "not \"+5\""},
       {{"--rate=99999999999"}, "not \"99999999999\""},
       {{"--keys-file="}, "--keys-file needs a file name"},
+      {{"--pole-pairs=0"}, "--pole-pairs needs a whole number of pole pairs from 1 to 1000, not \"0\""},
+      {{"--pole-pairs=1001"}, "not \"1001\""},
+      {{"--pole-pairs=2.5"}, "not \"2.5\""},
+      {{"--pole-pairs=-2"}, "not \"-2\""},
+      {{"--pole-pairs="}, "not \"\""},
+      {{"--pole-pairs"}, "option --pole-pairs needs a value: --pole-pairs=P or --pole-pairs P"},
+      {{"--slip=1.5"},
+       "--slip needs a fraction from 0 (the rotor turns with the field) to 1 (the rotor at rest), "
+       "such as 0.03, not \"1.5\""},
+      {{"--slip=-0.1"}, "not \"-0.1\""},
+      {{"--slip=3%"}, "not \"3%\""},
+      {{"--slip=0,03"}, "not \"0,03\""},
+      {{"--slip=1e-2"}, "not \"1e-2\""},
+      {{"--slip=."}, "not \".\""},
+      {{"--slip=0.0000000000000001"}, "not \"0.0000000000000001\""},
   };
   for (const RefusedCase& c : cases) {
     const CommandLine line = Parse(c.Args);
@@ -239,6 +254,29 @@ TEST(CommandLineTest, CoilsPresetAndAnalyseAreTakenAsGiven) {
   EXPECT_FALSE(Parse({}).Options.Coils);
 }
 
+TEST(CommandLineTest, PolePairsAndSlipAreTheMachinesForTheAnalysis) {
+  const struct {
+    std::vector<std::string> Args;
+    int PolePairs;
+    double Slip;
+  } cases[] = {
+      {{}, 1, 0},
+      {{"--pole-pairs=2"}, 2, 0},
+      {{"--pole-pairs", "1000", "--slip", "1"}, 1000, 1},
+      {{"--slip=0.03", "--analyse", "--preset=unbalanced"}, 1, 0.03},
+      {{"--slip=.5"}, 1, 0.5},
+      {{"--slip=0"}, 1, 0},
+      {{"--slip=1.000"}, 1, 1},
+      {{"--slip=0.12345678901234"}, 1, 0.12345678901234},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = Parse(c.Args);
+    ASSERT_EQ(line.Result, Outcome::Run) << line.Message;
+    EXPECT_EQ(line.Options.PolePairs, c.PolePairs);
+    EXPECT_EQ(line.Options.Slip, c.Slip);
+  }
+}
+
 // The file is the headless host's to read, as it opens.
 TEST(CommandLineTest, KeysFileIsTakenAsAName) {
   const CommandLine line = Parse({"--host=headless", "--keys-file=/nonexistent/demo.keys"});
@@ -255,12 +293,26 @@ TEST(CommandLineTest, KeysFileIsTakenAsAName) {
 TEST(CommandLineTest, HelpListsTheHostsAndTheExitCodes) {
   const std::string_view hosts[] = {"headless", "terminal"};
   const std::string text = UsageText(hosts);
-  for (const char* part :
-       {"--host=NAME", "--rate=N", "--keys=SCRIPT", "--keys-file=FILE", "--help",
-        "this build has: headless, terminal", "2    a bad command line",
-        "3    headless: the key script was used up", "4    headless: the program waited",
-        "5    headless: a snapshot", "7    the chosen host cannot start", "8    sdl: the display went away",
-        "255  Ctrl-Break", "-h, --help", "--version", "--coils=LIST", "--preset=NAME", "--analyse[=json]"})
+  for (const char* part : {"--host=NAME",
+                           "--rate=N",
+                           "--keys=SCRIPT",
+                           "--keys-file=FILE",
+                           "--help",
+                           "this build has: headless, terminal",
+                           "2    a bad command line",
+                           "3    headless: the key script was used up",
+                           "4    headless: the program waited",
+                           "5    headless: a snapshot",
+                           "7    the chosen host cannot start",
+                           "8    sdl: the display went away",
+                           "255  Ctrl-Break",
+                           "-h, --help",
+                           "--version",
+                           "--coils=LIST",
+                           "--preset=NAME",
+                           "--analyse[=json]",
+                           "--pole-pairs=P",
+                           "--slip=S"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
   EXPECT_TRUE(text.ends_with("\nExit codes:\n" + ExitCodeLines(ExitCodeReader::CommandLine))) << text;
   // Each preset on a line of its own, with what its field does.

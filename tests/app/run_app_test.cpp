@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "analysis/field_analysis.h"
-#include "analysis/field_report.h"
 #include "app/command_line.h"
 #include "app/version.h"
+#include "classroom/field_report.h"
 #include "hosts/common/exit_codes.h"
 #include "scenario/coil_list.h"
 #include "scenario/presets.h"
@@ -70,7 +70,8 @@ TEST(RunAppTest, AcceptedCoilsAreTypedAsTheDialogsAnswers) {
 
 TEST(RunAppTest, RefusedCoilsSayWhichCoilAndWhichValueAndWhy) {
   const std::string presets =
-      "three-phase, three-phase-reversed, two-phase, elliptical, pulsating, two-frequencies";
+      "three-phase, three-phase-reversed, two-phase, elliptical, pulsating, two-frequencies, open-phase, "
+      "unbalanced";
   const struct {
     std::vector<std::string> Args;
     std::string Message;
@@ -146,13 +147,19 @@ TEST(RunAppTest, AnalyseReportsTheFieldAndStartsNothing) {
           Plan({json ? "--analyse=json" : "--analyse", "--preset=" + std::string(preset.Name)});
       ASSERT_EQ(plan.Do, Action::Print) << plan.Text;
       EXPECT_EQ(plan.ExitCode, 0);
-      EXPECT_EQ(plan.Text, json ? analysis::JsonReport(expected) : analysis::TextReport(expected));
+      EXPECT_EQ(plan.Text, json ? classroom::JsonReport(expected) : classroom::TextReport(expected));
     }
   }
-  const AppPlan plan = Plan({"--coils", "0,10,50,0;90,10,50,-90", "--analyse"});
+  AppPlan plan = Plan({"--coils", "0,10,50,0;90,10,50,-90", "--analyse"});
   ASSERT_EQ(plan.Do, Action::Print) << plan.Text;
   EXPECT_NE(plan.Text.find("circular (circolare), turning counter-clockwise"), std::string::npos)
       << plan.Text;
+  // The machine's options reach the report.
+  plan = Plan({"--analyse=json", "--preset=three-phase", "--pole-pairs=2", "--slip=0.04"});
+  ASSERT_EQ(plan.Do, Action::Print) << plan.Text;
+  for (const char* entry : {"\"pole_pairs\": 2,", "\"slip\": 0.04,", "\"synchronous_rpm\": 1500,",
+                            "\"rotor_rpm\": 1440,", "\"rotor_frequency_hz\": 2,"})
+    EXPECT_NE(plan.Text.find(entry), std::string::npos) << entry << " in\n" << plan.Text;
 }
 
 // The report describes what the program computes, also where that is not what the coils say; it still
@@ -170,12 +177,12 @@ TEST(RunAppTest, AnalyseReportsWhatTheProgramComputes) {
       {"0,2e19,50,0;90,2e19,50,-90",
        {"\nThe program will stop with runtime error 205 (floating-point overflow) in its first step (step 0)",
         "Kind: circular"},
-       {"\"runtime_error\": 205,\n  \"runtime_error_step\": 0\n"}},
+       {"\"runtime_error\": 205,\n  \"runtime_error_step\": 0,\n"}},
       {"0,10,50,0;90,10,3e-39,0",
        {"\nThe program will stop with runtime error 205 (floating-point overflow) while it draws the "
         "graphics "
         "screen"},
-       {"\"runtime_error\": 205,\n  \"runtime_error_step\": null\n"}},
+       {"\"runtime_error\": 205,\n  \"runtime_error_step\": null,\n"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.coils);

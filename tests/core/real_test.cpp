@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 
 namespace vorti {
@@ -70,6 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoundingCase{"tie up", Real(1), Make(1, -40), '+', Make(kOne + 1, -39)},
         RoundingCase{"tie, negative", Real(-1), Make(-1, -40), '+', Make(-(kOne + 1), -39)},
         RoundingCase{"below half", Real(1), Make(1, -41), '+', Real(1)},
+        // 1 + 2^-40 - 2^-80: the nearest double is the halfway point itself, yet the sum is below it.
+        RoundingCase{"just below half", Real(1), Make((int64_t{1} << 40) - 1, -80), '+', Real(1)},
+        RoundingCase{"just below half, negative", Real(-1), Make(-((int64_t{1} << 40) - 1), -80), '+',
+                     Real(-1)},
+        RoundingCase{"just below half, subtracted", Real(1), Make(-((int64_t{1} << 40) - 1), -80), '-',
+                     Real(1)},
         // 1 + 2^-40 + 2^-80: a double intermediate would lose the 2^-80 first and still tie; here it is
         // above.
         RoundingCase{"just above half", Make(kOne + 1, -39), Make(-((int64_t{1} << 40) - 1), -80), '+',
@@ -83,6 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         // (1 + 2^-20)^2 = 1 + 2^-19 + 2^-40: exactly halfway, away from zero.
         RoundingCase{"product tie", Make(kOne + (1 << 19), -39), Make(kOne + (1 << 19), -39), '*',
                      Make(kOne + (1 << 20) + 1, -39)},
+        // (1 + 2^-20 + 2^-39)(1 + 2^-20 - 2^-39) = 1 + 2^-19 + 2^-40 - 2^-78: a double would tie, the
+        // product is below half.
+        RoundingCase{"product just below half", Make(kOne + (1 << 19) + 1, -39),
+                     Make(kOne + (1 << 19) - 1, -39), '*', Make(kOne + (1 << 20), -39)},
         RoundingCase{"one third", Real(1), Real(3), '/', Make(0xAAAAAAAAAB, -41)},
         RoundingCase{"two thirds", Real(2), Real(3), '/', Make(0xAAAAAAAAAB, -40)},
         RoundingCase{"minus two thirds", Real(-2), Real(3), '/', Make(-0xAAAAAAAAAB, -40)},
@@ -102,6 +114,97 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+__extension__ typedef unsigned __int128 u128;
+
+// An exact check of a result: the operands' significands as integers, the exact result compared with the
+// points halfway to the result's neighbours. Ties go away from zero, so the result's interval holds its lower
+// halfway point (in magnitude) and not its upper one.
+struct Exact {
+  bool negative;
+  u128 num, den;  // |result| = num / den * 2^exp
+  int exp;
+};
+
+Exact ExactResult(Real a, Real b, char op) {
+  const auto ma = static_cast<u128>(a.Significand()), mb = static_cast<u128>(b.Significand());
+  switch (op) {
+    case '*':
+      return {a.IsNegative() != b.IsNegative(), ma * mb, 1, a.Exponent() + b.Exponent()};
+    case '/':
+      return {a.IsNegative() != b.IsNegative(), ma, mb, a.Exponent() - b.Exponent()};
+    default: {  // '+', exponents at most 60 apart
+      const int e = std::min(a.Exponent(), b.Exponent());
+      const u128 sa = ma << (a.Exponent() - e), sb = mb << (b.Exponent() - e);
+      if (a.IsNegative() == b.IsNegative()) return {a.IsNegative(), sa + sb, 1, e};
+      return sa >= sb ? Exact{a.IsNegative(), sa - sb, 1, e} : Exact{b.IsNegative(), sb - sa, 1, e};
+    }
+  }
+}
+
+// Whether num / den * 2^exp >= m * 2^e, all within 127 bits.
+bool AtLeast(const Exact& x, u128 m, int e) {
+  const int shift = x.exp - e;
+  if (shift >= 0) return (x.num << shift) >= m * x.den;
+  return x.num >= (m * x.den) << -shift;
+}
+
+// Whether r is the Real nearest to the exact result, ties away from zero.
+testing::AssertionResult IsNearest(const Exact& x, Real r) {
+  if (x.num == 0 || r.IsZero()) {
+    // Zero for an exact zero, and for a result below the smallest Real's lower halfway point.
+    if (x.num == 0 && r.IsZero()) return testing::AssertionSuccess();
+    if (r.IsZero() && !AtLeast(x, (uint64_t{1} << 41) - 1, -169)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "zero against a non-zero result, or the reverse";
+  }
+  if (r.IsNegative() != x.negative) return testing::AssertionFailure() << "wrong sign";
+  const u128 m = r.Significand();
+  const int e = r.Exponent();
+  const bool low = m == (uint64_t{1} << 39);  // the neighbour below is in the finer binade
+  const bool above_lower = low ? AtLeast(x, 4 * m - 1, e - 2) : AtLeast(x, 2 * m - 1, e - 1);
+  const bool below_upper = !AtLeast(x, 2 * m + 1, e - 1);
+  if (above_lower && below_upper) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << (above_lower ? "above" : "below") << " the halfway point";
+}
+
+// Operands of every kind: random significands, and ones of few bits, whose sums and products fall on and
+// next to the halfway points between Reals.
+TEST(RealTest, OperationsMatchTheExactResult) {
+  std::mt19937_64 random(20240611);
+  auto operand = [&random]() {
+    uint64_t m = (uint64_t{1} << 39) | (random() & ((uint64_t{1} << 39) - 1));
+    switch (random() % 4) {
+      case 0:  // a few bits at the top, a few at the bottom
+        m &= ~((uint64_t{1} << 39) - 1) | 0xFF | (uint64_t{0xFF} << 30);
+        break;
+      case 1:  // a run of ones below the top
+        m |= ((uint64_t{1} << 39) - 1) & ~((uint64_t{1} << (random() % 39)) - 1);
+        break;
+      default:
+        break;
+    }
+    const int e = static_cast<int>(random() % 41) - 60;
+    const int64_t signed_m = random() % 2 ? -static_cast<int64_t>(m) : static_cast<int64_t>(m);
+    return Make(signed_m, e);
+  };
+  int failures = 0;
+  for (int i = 0; i < 300000 && failures < 10; ++i) {
+    const Real a = operand(), b = operand();
+    const struct {
+      char op;
+      Real r;
+    } results[] = {{'+', a + b}, {'*', a * b}, {'/', a / b}};
+    for (const auto& [op, r] : results) {
+      const testing::AssertionResult ok = IsNearest(ExactResult(a, b, op), r);
+      if (!ok) {
+        ADD_FAILURE() << a.ToDouble() << ' ' << op << ' ' << b.ToDouble() << " gave " << r.ToDouble() << ": "
+                      << ok.message();
+        ++failures;
+      }
+    }
+    EXPECT_EQ((a - b).ToDouble(), (a + -b).ToDouble());
+  }
+}
+
 TEST(RealTest, ZeroHasNoSign) {
   Real z = Real(-3) * Real();
   EXPECT_FALSE(z.IsNegative());
@@ -115,6 +218,28 @@ TEST(RealTest, NearestRoundsOnceTiesAwayFromZero) {
   EXPECT_EQ(Real::Nearest(-1.0L - std::ldexp(1.0L, -40)).ToDouble(), Make(-(kOne + 1), -39).ToDouble());
   EXPECT_EQ(Real::Nearest(1.0L + std::ldexp(1.0L, -41)).ToDouble(), 1.0);
   EXPECT_EQ(Real::Nearest(std::ldexp(1.0L, -129)).ToDouble(), 0.0);
+  // 1 + 2^-40 +- 2^-60: the nearest double is the halfway point; the long double is not.
+  EXPECT_EQ(Real::Nearest(1.0L + std::ldexp(1.0L, -40) + std::ldexp(1.0L, -60)).ToDouble(),
+            Make(kOne + 1, -39).ToDouble());
+  EXPECT_EQ(Real::Nearest(1.0L + std::ldexp(1.0L, -40) - std::ldexp(1.0L, -60)).ToDouble(), 1.0);
+  EXPECT_EQ(Real::Nearest(-1.0L - std::ldexp(1.0L, -40) + std::ldexp(1.0L, -60)).ToDouble(), -1.0);
+}
+
+// Each function is the long double function's value rounded once to a Real, however it gets there; the
+// arguments cover the sine's reduced range and the whole of the others', and land next to halfway points.
+TEST(RealTest, ElementaryFunctionsAreTheLongDoubleOnesRounded) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> quarter_turn(0.0, 1.5707963267948966);
+  std::uniform_int_distribution<int> exponent(-128, 126);
+  for (int i = 0; i < 200000; ++i) {
+    const Real x = Real::Nearest(quarter_turn(random));
+    ASSERT_EQ(Sin(x), Real::Nearest(std::sin(static_cast<long double>(x.ToDouble())))) << x.ToDouble();
+    const Real y =
+        Real::Nearest(std::ldexp(static_cast<long double>(quarter_turn(random)), exponent(random)));
+    ASSERT_EQ(ArcTan(y), Real::Nearest(std::atan(static_cast<long double>(y.ToDouble())))) << y.ToDouble();
+    ASSERT_EQ(ArcTan(-y), -ArcTan(y)) << y.ToDouble();
+    ASSERT_EQ(Sqrt(y), Real::Nearest(std::sqrt(static_cast<long double>(y.ToDouble())))) << y.ToDouble();
+  }
 }
 
 TEST(RealTest, ConstantsAreTheNearestReals) {
@@ -146,6 +271,12 @@ TEST(RealTest, ConversionsToWholeNumbers) {
       {Real(7), 7, 7, 0},
       {Real(2147483647), 2147483647, 2147483647, 0},
       {Real(-2147483647 - 1), -2147483647 - 1, -2147483648.0, 0},
+      // Just under a half, with and without bits far below it, and the last halves inside the range.
+      {Make((int64_t{1} << 40) - 1, -41), 0, 0, 0.5 - std::ldexp(1.0, -41)},
+      {Make(-((int64_t{1} << 40) - 1), -41), 0, 0, -(0.5 - std::ldexp(1.0, -41))},
+      {Make(1, -100), 0, 0, std::ldexp(1.0, -100)},
+      {Make(4294967293, -1), 2147483647, 2147483646, 0.5},
+      {Make(-4294967295, -1), -2147483647 - 1, -2147483647, -0.5},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Round(c.x), c.round) << c.x.ToDouble();
@@ -190,6 +321,10 @@ TEST(RealDeathTest, FaultsEndTheProcessWithTheirRuntimeError) {
   EXPECT_EXIT(Real(1) / Real(), testing::ExitedWithCode(200), "");
   EXPECT_EXIT(Round(Real(2147483647) + Real(1)), testing::ExitedWithCode(207), "");
   EXPECT_EXIT(Round(Real::Nearest(-2147483648.5L)), testing::ExitedWithCode(207), "");
+  EXPECT_EXIT(Round(Real::Nearest(2147483647.5L)), testing::ExitedWithCode(207), "");
+  // Largest + (2^88 - 2^48) = 2^127 + 2^87 - 2^48: halfway in double, below half exactly, and 2^127 is
+  // beyond the Reals.
+  EXPECT_EXIT(Real::Largest() + Make((int64_t{1} << 40) - 1, 48), testing::ExitedWithCode(205), "");
   EXPECT_EXIT(Real::Nearest(1e39L), testing::ExitedWithCode(205), "");
 }
 

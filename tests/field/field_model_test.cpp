@@ -125,6 +125,50 @@ TEST_F(FieldModelTest, LastCoilInUseLeavesItsValues) {
   EXPECT_EQ(State.SumY.ToDouble(), 30.0);
 }
 
+// A pass after another, with other coils or with one entry changed: each step's numbers are those of the
+// formulas written out, not what an earlier pass left behind.
+TEST_F(FieldModelTest, EachPassComputesWithItsOwnEntries) {
+  const struct {
+    const char* change;
+    bool three_coils;
+    Coil c1, c2, c3;
+  } passes[] = {
+      {"first pass", true, {10, 50, 0, 0}, {10, 50, -120, 120}, {10, 50, -240, 240}},
+      {"two other coils", false, {10, 50, 0, 0}, {10, 50, 90, 90}, {}},
+      {"a phase", false, {10, 50, 30, 0}, {10, 50, 90, 90}, {}},
+      {"a frequency", false, {10, 60, 30, 0}, {10, 50, 90, 90}, {}},
+      {"an orientation", false, {10, 60, 30, 45}, {10, 50, 90, 90}, {}},
+      {"a field maximum", false, {25, 60, 30, 45}, {10, 50, 90, 90}, {}},
+      {"the first pass again", true, {10, 50, 0, 0}, {10, 50, -120, 120}, {10, 50, -240, 240}},
+  };
+  for (const auto& pass : passes) {
+    SCOPED_TRACE(pass.change);
+    SetCoils(pass.three_coils, pass.c1, pass.c2, pass.c3);
+    for (int16_t n = 0; n < 30; ++n) {
+      State.StepIndex = n;
+      ComputeStep();
+      const Real t = State.TimeNow;
+      Real sum_x, sum_y;
+      for (int k = 1; k <= (pass.three_coils ? 3 : 2); ++k) {
+        const Real v = Sin((TwoPi() * State.CoilFrequency[k]) * t + DegToRad(State.CoilPhaseDeg[k])) *
+                       State.CoilFieldMax[k];
+        ASSERT_EQ(CoilFieldAt(k, t).ToDouble(), v.ToDouble()) << "coil " << k << ", step " << n;
+        const Real theta = DegToRad(State.CoilOrientationDeg[k]);
+        const CoilXY xy = CoilComponents(k, v);
+        ASSERT_EQ(xy.X.ToDouble(), (Cos(theta) * v).ToDouble()) << "coil " << k << ", step " << n;
+        ASSERT_EQ(xy.Y.ToDouble(), (Sin(theta) * v).ToDouble()) << "coil " << k << ", step " << n;
+        sum_x = sum_x + xy.X;
+        sum_y = sum_y + xy.Y;
+      }
+      ASSERT_EQ(State.SumX.ToDouble(), sum_x.ToDouble()) << "step " << n;
+      ASSERT_EQ(State.SumY.ToDouble(), sum_y.ToDouble()) << "step " << n;
+    }
+    const Real edge = Real(2) * State.FieldScale;
+    EXPECT_FALSE(ResultantOutOfBox(edge, Real()));
+    EXPECT_TRUE(ResultantOutOfBox(edge + Real::FromExactDouble(std::ldexp(1.0, edge.Exponent())), Real()));
+  }
+}
+
 struct RotatingCase {
   const char* name;
   bool three_coils;
@@ -311,6 +355,40 @@ TEST_F(FieldModelDeathTest, EntriesAtTheLimitsOfTheRealRangeEndWithOverflow) {
         CoilFieldAt(1, Real(1));
       },
       testing::ExitedWithCode(205), "");
+}
+
+// What overflowed under a CatchRealFaults went on with a stand-in: the program, computing from the same
+// entries after it, still ends at its own overflow.
+TEST_F(FieldModelDeathTest, WhatACaughtFaultGaveIsNotKept) {
+  SetCoils(false, {10, 50, 0, 0}, {10, 50, 0, 90}, {});
+  State.CoilFrequency[1] = Real::Largest();       // 2 pi f
+  State.CoilOrientationDeg[2] = Real::Largest();  // its radians
+  State.FieldScale = Real::Largest();             // the window's half-width 2 * FieldScale
+  {
+    CatchRealFaults caught;
+    CoilFieldAt(1, Real(1));
+    CoilComponents(2, Real(1));
+    ResultantOutOfBox(Real(), Real());
+    ASSERT_EQ(caught.Code(), 205);
+  }
+  EXPECT_EXIT(CoilFieldAt(1, Real(1)), testing::ExitedWithCode(205), "");
+  EXPECT_EXIT(CoilComponents(2, Real(1)), testing::ExitedWithCode(205), "");
+  EXPECT_EXIT(ResultantOutOfBox(Real(), Real()), testing::ExitedWithCode(205), "");
+}
+
+// 2 pi f t beyond the Reals from step 28 on (f = 1e37 Hz, t = n / 10 s): the steps before it are computed,
+// even with what the pass keeps from its first step, and the pass ends at that step.
+TEST_F(FieldModelDeathTest, AnOverflowInAStepComesAtThatStep) {
+  SetCoils(false, {10, 50, 0, 0}, {10, 50, 0, 90}, {});
+  State.CoilFrequency[1] = Real::Nearest(1e37L);
+  State.CoilFrequency[2] = Real::Nearest(0.1L);
+  ComputeScales();
+  for (int16_t n = 0; n < 28; ++n) {
+    State.StepIndex = n;
+    ComputeStep();
+  }
+  State.StepIndex = 28;
+  EXPECT_EXIT(ComputeStep(), testing::ExitedWithCode(205), "");
 }
 
 }  // namespace

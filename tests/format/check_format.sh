@@ -15,7 +15,7 @@ files=()
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files '*.cpp' '*.h')
 else
-  mapfile -t files < <(find analysis app bench core field fuzz graphics hosts platform scenario tests textui \
+  mapfile -t files < <(find analysis app bench classroom core field fuzz graphics hosts platform scenario tests textui \
                          \( -name '*.cpp' -o -name '*.h' \) -not -path '*/node_modules/*' 2>/dev/null | sort)
 fi
 if [ ${#files[@]} -eq 0 ]; then

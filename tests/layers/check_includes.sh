@@ -28,8 +28,9 @@ allowed_for() {
       host=${host%%/*}
       echo "^(hosts/$host/[a-z0-9_]+\.h|hosts/common/[a-z0-9_]+\.h|platform/[a-z0-9_]+\.h|$shared)$" ;;
     analysis/*) echo "^(analysis/[a-z0-9_]+\.h)$" ;;
+    classroom/*) echo "^((classroom|analysis|scenario)/[a-z0-9_]+\.h)$" ;;
     scenario/*) echo "^((scenario|textui|core|platform)/[a-z0-9_]+\.h)$" ;;
-    app/*) echo "^(app|hosts/[a-z0-9_]+|analysis|scenario|$program|platform)/?.*\.h$|^($program)$" ;;
+    app/*) echo "^(app|hosts/[a-z0-9_]+|analysis|scenario|classroom|$program|platform)/?.*\.h$|^($program)$" ;;
     *) echo "" ;;
   esac
 }
@@ -39,7 +40,7 @@ allowed_for() {
 standard_only() {
   case "$1" in
     platform/fontgen/*) return 1 ;;
-    core/* | textui/* | field/* | graphics/* | platform/* | analysis/* | scenario/*) return 0 ;;
+    core/* | textui/* | field/* | graphics/* | platform/* | analysis/* | scenario/* | classroom/*) return 0 ;;
     *) return 1 ;;
   esac
 }
@@ -65,7 +66,7 @@ while IFS= read -r file; do
       fi
     done < <(grep -E '^#include <' "$file" || true)
   fi
-done < <(find core textui field graphics platform hosts app analysis scenario -name '*.h' -o -name '*.cpp' 2>/dev/null | sort)
+done < <(find core textui field graphics platform hosts app analysis scenario classroom -name '*.h' -o -name '*.cpp' 2>/dev/null | sort)
 
 if [ "$failures" -gt 0 ]; then
   echo "layers: $failures includes against the layers in $checked files (see ARCHITECTURE.md)"

@@ -37,7 +37,16 @@ cases=(
   'hosts/headless/snapshot.cpp|"app/command_line.h"|fail'
   'scenario/presets.cpp|"textui/answer_syntax.h"|pass'
   'scenario/presets.cpp|"graphics/simulate.h"|fail'
-  'analysis/field_report.cpp|"core/real.h"|fail'
+  'analysis/field_analysis.cpp|"core/real.h"|fail'
+  'analysis/field_analysis.cpp|"classroom/pass.h"|fail'
+  'classroom/pass.cpp|"analysis/field_analysis.h"|pass'
+  'classroom/pass.cpp|"scenario/presets.h"|pass'
+  'classroom/pass.cpp|"core/state.h"|fail'
+  'classroom/pass.cpp|"field/field_model.h"|fail'
+  'classroom/pass.cpp|"graphics/simulate.h"|fail'
+  'classroom/pass.cpp|"hosts/common/utf8.h"|fail'
+  'classroom/pass.cpp|<sstream.h>|fail'
+  'app/running_pass.cpp|"classroom/pass.h"|pass'
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r file include expected <<<"$case"

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # What an installation and the Debian package hold, checked with Debian's own validators.
-#   packaging_test.sh CHECK BUILD_DIR SOURCE_DIR VORTIMAGNETIC
-# VORTI_HOST_MODULES: the hosts' modules that the build has, each as NAME:PATH (PATH under the prefix).
-# CHECK: install, installable, manual, desktop, metainfo, deb, lintian, version. Exit code 77 (a skip) only
+#   packaging_test.sh CHECK BUILD_DIR SOURCE_DIR VORTIMAGNETIC FORTIFIED
+# CHECK: install, installable, manual, examples, desktop, metainfo, screenshots, release, deb, hardening, lintian,
+# version. FORTIFIED: 1 where the build fortifies its calls (_FORTIFY_SOURCE), else 0. Exit code 77 (a skip) only
 # where the tool that a check needs is not installed (or, for installable, the build is not Ninja's), said in one
-# line.
+# line. VORTI_HOST_MODULES: the hosts' modules that the build has, each as NAME:PATH (PATH under the prefix).
 set -u
 check=$1
 build_dir=$2
 source_dir=$3
 program=$4
+fortified=$5
 app_id=io.github.vortimagnetic.Vortimagnetic
 deb_dir=$build_dir/tests/packaging/deb
 
@@ -132,6 +133,34 @@ case "$check" in
       fail "the exit codes of --help (<) and of the manual page (>) differ:"$'\n'"$(cat "$work/codes.diff")"
     ;;
 
+  examples)
+    # Each command of the manual page's EXAMPLES runs as written, with the program first on PATH, from a folder
+    # of its own. One that shows the program to a person runs headless instead, up to its first key.
+    need mandoc mandoc
+    mandoc -T ascii "$build_dir/packaging/vortimagnetic.1" | sed 's/.\x08//g' | sed -n '/^EXAMPLES$/,/^[A-Z]/p' |
+      awk '/^           / { block = block substr($0, 12) "\n"; next }
+           block != "" { printf "%s%c", block, 0; block = "" }' >"$work/examples"
+    bin=$(cd "$(dirname "$program")" && pwd)
+    n=0
+    while IFS= read -r -d '' example; do
+      n=$((n + 1))
+      example=${example%$'\n'}
+      [[ "$example" == "vortimagnetic "* ]] || { fail "example $n is not a command of the program: $example"; continue; }
+      if [[ "$example" == *--host=headless* || "$example" == *--analyse* ]]; then
+        command=$example expected='^0$'
+      else
+        # ESC ends a pass whose coils the command line gave; the dialog's first question uses up the script.
+        command="$example --host=headless --keys={esc}" expected='^(0|3)$'
+      fi
+      mkdir "$work/example$n"
+      (cd "$work/example$n" && PATH="$bin:$PATH" bash -c "$command") >"$work/out" 2>&1
+      status=$?
+      [[ "$status" =~ $expected ]] ||
+        fail "example $n ended with exit code $status:"$'\n'"$command"$'\n'"$(head -c 2000 "$work/out")"
+    done <"$work/examples"
+    [ "$n" -gt 0 ] || fail "no example was found in the manual page's EXAMPLES"
+    ;;
+
   desktop)
     need desktop-file-validate desktop-file-utils
     desktop-file-validate "$source_dir/packaging/$app_id.desktop" || fail "desktop-file-validate (above)"
@@ -139,7 +168,84 @@ case "$check" in
 
   metainfo)
     need appstreamcli appstream
-    appstreamcli validate --no-net "$build_dir/packaging/$app_id.metainfo.xml" || fail "appstreamcli validate (above)"
+    metainfo=$build_dir/packaging/$app_id.metainfo.xml
+    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate (above)"
+    # Each screenshot is a file of the project's repository, under the home page that the build was given, of
+    # the size that the metainfo says.
+    homepage=$(sed -n 's|^VORTI_HOMEPAGE_URL:STRING=\(.*[^/]\)/*$|\1|p' "$build_dir/CMakeCache.txt")
+    [ -n "$homepage" ] || fail "no VORTI_HOMEPAGE_URL in $build_dir/CMakeCache.txt"
+    sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">\(.*\)</image>.*|\1x\2 \3|p' \
+      "$metainfo" >"$work/images"
+    [ -s "$work/images" ] || fail "the metainfo has no screenshot"
+    while read -r size url; do
+      file=${url#"$homepage/raw/HEAD/"}
+      if [ "$file" = "$url" ]; then
+        fail "the screenshot $url is not a file under the home page $homepage"
+      elif [ ! -f "$source_dir/$file" ]; then
+        fail "the screenshot $url is not in the repository: no $file"
+      elif [ "$(png_size "$source_dir/$file")" != "$size" ]; then
+        fail "$file is $(png_size "$source_dir/$file"), the metainfo says $size"
+      fi
+    done <"$work/images"
+    ;;
+
+  screenshots)
+    # The pictures in docs/ are what scripts/screenshots takes with this program: the same pixels.
+    VORTIMAGNETIC=$program "$source_dir/scripts/screenshots" "$work/shots" >"$work/out" 2>&1 ||
+      { cat "$work/out"; fail "scripts/screenshots failed"; finish; }
+    for shot in "$work"/shots/*; do
+      name=$(basename "$shot")
+      if [ ! -f "$source_dir/docs/$name" ]; then
+        fail "scripts/screenshots takes $name, which docs/ does not have"
+      elif ! cmp -s "$shot" "$source_dir/docs/$name"; then
+        # The same pixels may be compressed otherwise by another libpng or zlib.
+        need compare imagemagick
+        [ "$(compare -metric AE "$shot" "$source_dir/docs/$name" null: 2>&1)" = 0 ] ||
+          fail "docs/$name is not what the program draws now: run scripts/screenshots and commit it"
+      fi
+    done
+    ;;
+
+  release)
+    # A release refuses the placeholders of the maintainer and of the home page; every build refuses a
+    # maintainer that is not Name <address> and a home page that is not an https URL. A case a line:
+    # RELEASE|MAINTAINER|HOMEPAGE|what the refusal says (nothing: accepted).
+    maintainer='Ada Lovelace <ada@example.org>' homepage=https://github.com/ada/vortimagnetic
+    placeholder_maintainer='Maintainer Not Set <maintainer@not-set.invalid>'
+    placeholder_homepage=https://not-set.invalid/vortimagnetic
+    while IFS='|' read -r release who where expected; do
+      cmake -DMAINTAINER="$who" -DHOMEPAGE="$where" -DRELEASE="$release" \
+        -P "$source_dir/packaging/release_settings.cmake" >"$work/out" 2>&1
+      status=$?
+      said=$(tr -s ' \n' ' ' <"$work/out")
+      if [ -z "$expected" ]; then
+        [ "$status" -eq 0 ] || fail "release $release, \"$who\", $where: refused: $said"
+      elif [ "$status" -eq 0 ] || [[ "$said" != *"$expected"* ]]; then
+        fail "release $release, \"$who\", $where: not refused with \"$expected\": $said"
+      fi
+    done <<CASES
+ON|$maintainer|$homepage|
+OFF|$placeholder_maintainer|$placeholder_homepage|
+ON|$placeholder_maintainer|$homepage|VORTI_MAINTAINER is its placeholder
+ON|$maintainer|$placeholder_homepage|VORTI_HOMEPAGE_URL is its placeholder
+OFF|ada@example.org|$homepage|not Name <address>
+OFF|Lovelace, Ada <ada@example.org>|$homepage|not Name <address>
+OFF|Ada Lovelace <ada@example.org|$homepage|not Name <address>
+OFF|$maintainer|http://github.com/ada/vortimagnetic|not an https URL
+OFF|$maintainer|github.com/ada/vortimagnetic|not an https URL
+CASES
+    # cpack refuses the placeholder, saying why, and makes nothing.
+    cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/deb" \
+      -D CPACK_DEBIAN_PACKAGE_MAINTAINER="$placeholder_maintainer" >"$work/cpack.log" 2>&1 &&
+      fail "cpack made a package with the placeholder maintainer"
+    grep -q 'VORTI_MAINTAINER is its placeholder' "$work/cpack.log" ||
+      fail "cpack did not say why it refused:"$'\n'"$(cat "$work/cpack.log")"
+    [ -n "$(find "$work/deb" -name '*.deb' 2>/dev/null)" ] && fail "cpack left a package behind"
+    # So does a Release configuration, before anything is built.
+    cmake -S "$source_dir" -B "$work/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORTI_TESTS=OFF \
+      >"$work/configure.log" 2>&1 && fail "a Release configuration took the placeholders"
+    grep -q 'VORTI_MAINTAINER is its placeholder' "$work/configure.log" ||
+      fail "a Release configuration did not say why it was refused:"$'\n'"$(tail -20 "$work/configure.log")"
     ;;
 
   deb)
@@ -174,6 +280,20 @@ case "$check" in
     check_runs "$installed"
     ;;
 
+  hardening)
+    # The executable has the hardening of Debian's own builds, as hardening-check (devscripts) reads it.
+    need readelf binutils
+    readelf -lW "$program" | grep -q GNU_RELRO || fail "no RELRO (-z relro)"
+    readelf -dW "$program" | grep -qE 'BIND_NOW|FLAGS_1.* NOW' || fail "no BIND_NOW (-z now)"
+    readelf -hW "$program" | grep -qE 'Type: +DYN' || fail "not a position-independent executable"
+    readelf --dyn-syms -W "$program" >"$work/symbols"
+    grep -q ' __stack_chk_fail' "$work/symbols" || fail "no stack protector (-fstack-protector-strong)"
+    if [ "$fortified" = 1 ]; then
+      grep -E ' __[a-z_]+_chk(@|$)' "$work/symbols" | grep -vq ' __stack_chk_fail' ||
+        fail "no fortified call (-D_FORTIFY_SOURCE=2)"
+    fi
+    ;;
+
   lintian)
     need lintian lintian
     deb=$(echo "$deb_dir"/vortimagnetic_*.deb)
@@ -183,6 +303,10 @@ case "$check" in
     status=$?
     grep -v '^running with root privileges' "$work/lintian.txt"
     [ "$status" -eq 0 ] || fail "lintian found errors (above)"
+    # Nor any hardening missing (but fortified calls where the build has none, under the sanitizers).
+    missing=$(grep -o 'hardening-no-[a-z-]*' "$work/lintian.txt" | sort -u)
+    [ "$fortified" = 1 ] || missing=$(grep -vx hardening-no-fortify-functions <<<"$missing")
+    [ -z "$missing" ] || fail "lintian finds hardening missing: "$missing
     ;;
 
   version)

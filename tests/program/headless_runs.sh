@@ -99,6 +99,18 @@ done
 awk -F, 'NR > 1 && ($1 != NR + 4 || $2 - $1 * 0.0002 > 1e-12 || $1 * 0.0002 - $2 > 1e-12 ||
                     $6 - 15 > 1e-9 || 15 - $6 > 1e-9 || $8 != 0 || NF != 8) { bad++ }
          END { exit (NR != 101 || bad) }' anim.csv || fail "csv: the rows are not the steps 6 to 105 ($(sed -n 2p anim.csv))"
+# A pass after others with other coils draws and counts as a fresh run of its coils alone: a three-coil pass,
+# then the same two coils of the third pass with other frequencies, against fresh runs of the later passes.
+odd=$'3\n33.3\n7.5\n47.3\n17.5\n-101.7\n12.25\n100\n-33.3\n200.9\n3.3e-2\n0.75\n1234.5\n'
+second=$'2\n-45\n1e5\n60\n-7\n44.5\n2e4\n59.9\n370\n'
+third=$'2\n-45\n1e5\n50\n-7\n44.5\n2e4\n60\n370\n'
+expect passes 0 "$odd{steps 40}x$second{csv passes2.csv 300}{steps 300}{snap passes2.png}x$third{csv passes3.csv 300}{steps 300}{snap passes3.png}{esc}"
+expect fresh2 0 "$second{csv fresh2.csv 300}{steps 300}{snap fresh2.png}{esc}"
+expect fresh3 0 "$third{csv fresh3.csv 300}{steps 300}{snap fresh3.png}{esc}"
+for pass in 2 3; do
+  cmp -s "passes$pass.csv" "fresh$pass.csv" || fail "pass $pass: its numbers differ from a fresh run's"
+  cmp -s "passes$pass.png" "fresh$pass.png" || fail "pass $pass: its picture differs from a fresh run's"
+done
 # --rate gives the delay: 30 steps a second are 3, 3 and 4 hundredths.
 "$program" --host=headless --rate=30 --keys="$three{gif slow.gif 6}{steps 6}{esc}" >slow.out 2>slow.err ||
   fail "gif at --rate=30: exit code $? ($(cat slow.err))"

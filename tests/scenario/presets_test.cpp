@@ -39,6 +39,10 @@ const struct Promise {
     {"elliptical", FieldKind::Elliptical, Rotation::Clockwise, 10, 5, 0.02},
     {"pulsating", FieldKind::Pulsating, Rotation::None, 14.142135623730951, 0, 0.02},
     {"two-frequencies", FieldKind::MixedFrequencies, Rotation::None, std::nullopt, std::nullopt, 0.02},
+    // One current through the two coils left, in opposite senses: sqrt(3) x 10 A/m along 150 degrees.
+    {"open-phase", FieldKind::Pulsating, Rotation::None, 10 * 1.7320508075688772, 0, 0.02},
+    // The forward field 1.5 x 25/3, the backward one 1.5 x 5/3.
+    {"unbalanced", FieldKind::Elliptical, Rotation::CounterClockwise, 15, 10, 0.02},
 };
 
 TEST(PresetsTest, EveryPresetIsAcceptedAndItsFieldDoesWhatItsNameSays) {

@@ -15,6 +15,7 @@ program=${1:?usage: display_lost_test.sh PROGRAM}
 require "$program" "Xvfb xdotool" sdl
 
 work=$(mktemp -d)
+export XDG_STATE_HOME=$work/state
 server=
 pid=
 cleanup() {

@@ -1,7 +1,7 @@
-// The window host on SDL's dummy video driver, which needs no display: start-up, the two screens as the
-// window shows them at either scale, the keys from SDL's events, the pacing, the mouse's pause and speed, and
-// the hand-back. The last tests run without a
-// display and expect a refusal.
+// The window host on SDL's dummy video driver, which needs no display (its desktop is 1024 x 768): start-up,
+// the two screens as the window shows them at either scale, the keys from SDL's events, the pacing, the
+// mouse's pause and speed, a close request, the size kept between runs, and the hand-back. The state folder
+// is each test's own (XDG_STATE_HOME). The last tests run without a display and expect a refusal.
 #define SDL_MAIN_HANDLED
 #include "hosts/sdl/sdl_host.h"
 
@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,10 +27,18 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = Host::Clock;
 
+namespace fs = std::filesystem;
+
 class SdlHostTest : public ::testing::Test {
  protected:
   void Open(int steps_per_second = 0, WindowScale scale = WindowScale::Sharp) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (state_home_.empty()) {
+      std::string name = (fs::temp_directory_path() / "vorti-sdl-host-XXXXXX").string();
+      ASSERT_NE(mkdtemp(name.data()), nullptr);
+      state_home_ = name;
+      setenv("XDG_STATE_HOME", name.c_str(), 1);
+    }
     HostOptions options;
     options.StepsPerSecond = steps_per_second;
     options.Scale = scale;
@@ -38,6 +49,25 @@ class SdlHostTest : public ::testing::Test {
     ASSERT_NE(sdl_, nullptr);
   }
   void SetUp() override { Open(); }
+  void TearDown() override {
+    host_.reset();  // which keeps the state: before its folder goes
+    if (!state_home_.empty()) fs::remove_all(state_home_);
+  }
+
+  std::string StateFile() const { return (state_home_ / "vortimagnetic" / "window").string(); }
+  void PutState(const std::string& text) const {
+    fs::create_directories(state_home_ / "vortimagnetic");
+    std::ofstream(StateFile(), std::ios::binary) << text;
+  }
+  std::string State() const {
+    std::ifstream in(StateFile(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  WindowSize Size() const {
+    WindowSize size;
+    SDL_GetWindowSize(sdl_->Window(), &size.Width, &size.Height);
+    return size;
+  }
 
   std::vector<uint8_t> Keys() const { return {machine_->Keys.begin(), machine_->Keys.end()}; }
   std::string Title() const { return SDL_GetWindowTitle(sdl_->Window()); }
@@ -59,15 +89,16 @@ class SdlHostTest : public ::testing::Test {
     return screen;
   }
 
+  fs::path state_home_;
   std::unique_ptr<Host> host_;
   SdlHost* sdl_ = nullptr;
   std::unique_ptr<Machine> machine_ = std::make_unique<Machine>();
 };
 
-// One event as the test sends it: a key (with its modifiers), a text, the window's closing, a mouse button
-// pressed (Button) or the wheel turned (Button notches, Mod: flipped or not).
+// One event as the test sends it: a key (with its modifiers), a text, SDL's quit (of a signal), a close
+// request, a mouse button pressed (Button) or the wheel turned (Button notches, Mod: flipped or not).
 struct Input {
-  enum class Kind { Key, Text, Quit, Click, Wheel } What = Kind::Key;
+  enum class Kind { Key, Text, Quit, Close, Click, Wheel } What = Kind::Key;
   SDL_Keycode Sym = SDLK_UNKNOWN;
   Uint16 Mod = KMOD_NONE;
   const char* Utf8 = "";
@@ -81,6 +112,9 @@ Input Text(const char* utf8) {
 }
 Input Quit() {
   return {Input::Kind::Quit, SDLK_UNKNOWN, KMOD_NONE, ""};
+}
+Input Close() {
+  return {Input::Kind::Close, SDLK_UNKNOWN, KMOD_NONE, ""};
 }
 Input Click(int button = SDL_BUTTON_LEFT) {
   return {Input::Kind::Click, SDLK_UNKNOWN, KMOD_NONE, "", button};
@@ -106,6 +140,10 @@ void Push(const Input& input) {
       break;
     case Input::Kind::Quit:
       event.type = SDL_QUIT;
+      break;
+    case Input::Kind::Close:
+      event.type = SDL_WINDOWEVENT;
+      event.window.event = SDL_WINDOWEVENT_CLOSE;
       break;
     case Input::Kind::Click:
       event.type = SDL_MOUSEBUTTONDOWN;
@@ -173,7 +211,7 @@ const KeyCase kKeyCases[] = {
     {"LetterKeyAlone", {Key(SDLK_a), Text("a")}, {'a'}},
     {"CtrlC", {Key(SDLK_c, KMOD_LCTRL), Text("c")}, {}, true},
     {"CtrlBreak", {Key(SDLK_PAUSE, KMOD_RCTRL)}, {}, true},
-    {"WindowClosed", {Quit()}, {}, true},
+    {"QuitOfASignal", {Quit()}, {}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, SdlHostKeyTest, ::testing::ValuesIn(kKeyCases),
@@ -247,10 +285,26 @@ TEST(PlanPictureTest, AreaAndWholeFactors) {
   }
 }
 
+// The picture tests run both ways: scaled by the host, as for SDL's software renderer of the dummy driver,
+// and by the renderer, as on a GPU.
+enum class Way { Here, ByTheRenderer };
+class SdlHostPictureTest : public SdlHostTest, public ::testing::WithParamInterface<Way> {
+ protected:
+  void SetUp() override { OpenThisWay(); }
+  void OpenThisWay(int steps_per_second = 0, WindowScale scale = WindowScale::Sharp) {
+    host_.reset();
+    Open(steps_per_second, scale);
+    ASSERT_TRUE(sdl_->ScalesHere()) << "a renderer that draws on the CPU scales the picture itself";
+    if (GetParam() == Way::ByTheRenderer) sdl_->LetTheRendererScale();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Ways, SdlHostPictureTest, ::testing::Values(Way::Here, Way::ByTheRenderer),
+                         [](const auto& way) { return way.param == Way::Here ? "Here" : "ByTheRenderer"; });
+
 // The window shows what the machine's mode says, decoded through the palette and stretched to 4:3.
-TEST_F(SdlHostTest, ShowsTheTextScreenAtFourToThree) {
-  host_.reset();
-  Open(0, WindowScale::Integer);
+TEST_P(SdlHostPictureTest, ShowsTheTextScreenAtFourToThree) {
+  OpenThisWay(0, WindowScale::Integer);
+  SDL_SetWindowSize(sdl_->Window(), 640, 480);
   for (TextCell& cell : machine_->Text) cell = {' ', 0x1F};  // white on blue
   machine_->Cell(0, 0) = {219, 0x1E};                        // a yellow full block
   machine_->Cell(79, 24) = {' ', 0x4F};                      // on red
@@ -270,9 +324,8 @@ TEST_F(SdlHostTest, ShowsTheTextScreenAtFourToThree) {
   EXPECT_EQ(at(636, 459), 0x0000AAu);
 }
 
-TEST_F(SdlHostTest, ShowsTheFramebufferLetterboxedByWholeFactors) {
-  host_.reset();
-  Open(0, WindowScale::Integer);
+TEST_P(SdlHostPictureTest, ShowsTheFramebufferLetterboxedByWholeFactors) {
+  OpenThisWay(0, WindowScale::Integer);
   machine_->Mode = DisplayMode::Graphics;
   machine_->Pixel(0, 0) = 15;
   machine_->Pixel(639, 479) = 14;
@@ -338,7 +391,7 @@ Crossing Cross(const std::vector<uint32_t>& line, uint32_t first, uint32_t secon
   return crossing;
 }
 
-TEST_F(SdlHostTest, SharpFillsTheWindowWithEvenBlocks) {
+TEST_P(SdlHostPictureTest, SharpFillsTheWindowWithEvenBlocks) {
   machine_->Mode = DisplayMode::Graphics;
   // Columns 0-15 of rows 0-15 alternate white and black: the finest detail the framebuffer has.
   for (int y = 0; y < 16; ++y)
@@ -367,7 +420,7 @@ TEST_F(SdlHostTest, SharpFillsTheWindowWithEvenBlocks) {
   EXPECT_EQ(screen.At(800, 601), 0x5555FFu);
 }
 
-TEST_F(SdlHostTest, SharpAtAWholeMultipleIsThatMultiple) {
+TEST_P(SdlHostPictureTest, SharpAtAWholeMultipleIsThatMultiple) {
   machine_->Mode = DisplayMode::Graphics;
   for (int i = 0; i < Machine::kWidth * Machine::kHeight; ++i)
     machine_->Frame[static_cast<size_t>(i)] = static_cast<uint8_t>((i * 7 + i / 640 * 3) % 16);
@@ -379,7 +432,7 @@ TEST_F(SdlHostTest, SharpAtAWholeMultipleIsThatMultiple) {
   EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(SdlHostTest, SharpTextScreenAtFourToThreeLetterboxed) {
+TEST_P(SdlHostPictureTest, SharpTextScreenAtFourToThreeLetterboxed) {
   for (TextCell& cell : machine_->Text) cell = {' ', 0x1F};  // white on blue
   machine_->Cell(0, 0) = {219, 0x1E};                        // a yellow full block
   machine_->Cell(0, 1) = {219, 0x1C};                        // a light red one below it
@@ -412,7 +465,8 @@ TEST_F(SdlHostTest, SharpTextScreenAtFourToThreeLetterboxed) {
   EXPECT_EQ(screen.At(177, 63), 0x0000AAu);
 }
 
-TEST_F(SdlHostTest, CursorBlinksWhileALineIsRead) {
+TEST_P(SdlHostPictureTest, CursorBlinksWhileALineIsRead) {
+  SDL_SetWindowSize(sdl_->Window(), 640, 480);
   for (TextCell& cell : machine_->Text) cell = {' ', 0x17};
   machine_->CursorColumn = 10;
   machine_->CursorRow = 5;
@@ -435,6 +489,109 @@ TEST_F(SdlHostTest, CursorBlinksWhileALineIsRead) {
   }
   EXPECT_TRUE(seen_on);
   EXPECT_TRUE(seen_off);
+}
+
+// A machine that shows something in every pixel: a framebuffer of random colours, a text screen of random
+// characters in random colours.
+void FillAtRandom(Machine& machine, DisplayMode mode, unsigned seed) {
+  std::mt19937 random(seed);
+  machine.Mode = mode;
+  for (uint8_t& pixel : machine.Frame) pixel = static_cast<uint8_t>(random() % 16);
+  for (TextCell& cell : machine.Text)
+    cell = {static_cast<uint8_t>(random() % 256), static_cast<uint8_t>(random() % 128)};
+}
+
+// The largest difference in a channel between two 0xRRGGBB colours.
+int Deviation(uint32_t a, uint32_t b) {
+  int most = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    most = std::max(most,
+                    std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+  return most;
+}
+
+// Where the renderer draws on the CPU, only what changed is drawn again: the window shows each change, all of
+// the picture as it is, black around it.
+TEST_F(SdlHostTest, ChangesReachTheWindowAsTheyAreMade) {
+  ASSERT_TRUE(sdl_->ScalesHere());
+  FillAtRandom(*machine_, DisplayMode::Graphics, 5);
+  ShowAt(1366, 768);
+  const PicturePlan plan = PlanPicture(1366, 768, 480, WindowScale::Sharp);
+  const PictureArea& area = plan.Area;
+  struct Change {
+    const char* Name;
+    PictureArea Painted;
+  };
+  const Change changes[] = {
+      {"the top left corner", {0, 0, 1, 1}},
+      {"the bottom right corner", {639, 479, 1, 1}},
+      {"a line across", {0, 240, 640, 1}},
+      {"the vector diagram", {0, 216, 321, 264}},
+      {"a point of the time graph", {400, 100, 1, 1}},
+  };
+  std::mt19937 random(6);
+  for (const Change& change : changes) {
+    const PictureArea& r = change.Painted;
+    for (int y = r.Y; y < r.Y + r.Height; ++y)
+      for (int x = r.X; x < r.X + r.Width; ++x)
+        machine_->Pixel(x, y) = static_cast<uint8_t>(machine_->Pixel(x, y) ^ (1 + random() % 15));
+    std::this_thread::sleep_for(20ms);  // past the display's frame: Poll draws and presents
+    host_->Poll(*machine_);
+    int width = 0;
+    int height = 0;
+    const std::vector<uint32_t> window = sdl_->ReadWindow(*machine_, width, height);
+    ASSERT_EQ(width, 1366);
+    ASSERT_EQ(height, 768);
+    ScaledPicture picture;
+    picture.Plan(area.Width, area.Height, 480, plan.FactorX, plan.FactorY, plan.Linear);
+    std::vector<uint32_t> expected(static_cast<size_t>(area.Width) * area.Height);
+    picture.Draw(machine_->Frame, {0, 0, area.Width, area.Height}, expected.data(),
+                 static_cast<size_t>(area.Width));
+    long wrong = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const bool inside = x >= area.X && x < area.X + area.Width && y >= area.Y && y < area.Y + area.Height;
+        const uint32_t want =
+            inside ? expected[static_cast<size_t>(y - area.Y) * area.Width + (x - area.X)] & 0xFFFFFF : 0;
+        wrong += window[static_cast<size_t>(y) * width + x] != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "after " << change.Name;
+  }
+}
+
+// The picture scaled here is the one that SDL's renderer makes of it, within a little rounding; by whole
+// factors, to the pixel.
+TEST_F(SdlHostTest, ScaledHereAsTheRendererScalesIt) {
+  struct Case {
+    int Width, Height;
+    WindowScale Scale;
+  };
+  const Case cases[] = {
+      {1366, 768, WindowScale::Sharp},   {1920, 1080, WindowScale::Sharp},   {800, 600, WindowScale::Sharp},
+      {641, 481, WindowScale::Sharp},    {3840, 2160, WindowScale::Sharp},   {500, 400, WindowScale::Sharp},
+      {1366, 768, WindowScale::Integer}, {1400, 1000, WindowScale::Integer},
+  };
+  for (const Case& c : cases) {
+    for (const DisplayMode mode : {DisplayMode::Text, DisplayMode::Graphics}) {
+      const std::string name = std::to_string(c.Width) + "x" + std::to_string(c.Height) +
+                               (c.Scale == WindowScale::Sharp ? " sharp" : " integer") +
+                               (mode == DisplayMode::Text ? ", the text screen" : ", the graphics");
+      host_.reset();
+      Open(0, c.Scale);
+      FillAtRandom(*machine_, mode, 7);
+      const Screen here = ShowAt(c.Width, c.Height);
+      sdl_->LetTheRendererScale();
+      const Screen renderer = ShowAt(c.Width, c.Height);
+      ASSERT_EQ(here.Pixels.size(), renderer.Pixels.size()) << name;
+      int most = 0;
+      for (size_t i = 0; i < here.Pixels.size(); ++i)
+        most = std::max(most, Deviation(here.Pixels[i], renderer.Pixels[i]));
+      // SDL's software renderer steps through the enlarged picture in fixed point, a little off at large
+      // factors: 13 of 255 at 4.5 times, where the window's test allows 64 at a pixel's centre.
+      EXPECT_LE(most, c.Scale == WindowScale::Sharp ? 16 : 0) << name;
+    }
+  }
 }
 
 TEST_F(SdlHostTest, PacedStepsTakeTheirTime) {
@@ -517,7 +674,7 @@ TEST_F(SdlHostTest, AKeyEndsThePauseAndReachesTheProgram) {
     EXPECT_FALSE(sdl_->Paused());
     EXPECT_EQ(Keys(), std::vector<uint8_t>{key.What == Input::Kind::Key ? uint8_t{27} : uint8_t{'x'}});
   }
-  // The window's closing too.
+  // A signal's quit too.
   machine_->Keys.clear();
   Push(Click());
   Push(Quit());
@@ -602,6 +759,87 @@ TEST_F(SdlHostTest, AFasterRateShortensTheStepWaitedFor) {
   const Clock::time_point next = Clock::now();
   for (int step = 0; step < 6; ++step) host_->Poll(*machine_);
   EXPECT_GE(Clock::now() - next, 80ms);
+}
+
+// A close request ends the program with 0 in either phase, whether the program polls or waits for a key, also
+// behind a key that would stop the animation first; SDL's quit, which follows it as on a desktop, changes
+// nothing. The way out keeps the window's size.
+TEST_F(SdlHostTest, ACloseRequestEndsTheProgramWithZero) {
+  struct Case {
+    const char* Name;
+    DisplayMode Mode;
+    bool Waits;
+    std::vector<Input> Events;
+  };
+  const Case cases[] = {
+      {"text phase, a line read", DisplayMode::Text, true, {Close(), Quit()}},
+      {"text phase, behind an answer's keys",
+       DisplayMode::Text,
+       true,
+       {Text("5"), Key(SDLK_ESCAPE), Close(), Quit()}},
+      {"graphics phase", DisplayMode::Graphics, false, {Close(), Quit()}},
+      {"graphics phase, behind a key", DisplayMode::Graphics, false, {Text("x"), Close(), Quit()}},
+      {"graphics phase, paused", DisplayMode::Graphics, false, {Click(), Close(), Quit()}},
+  };
+  for (const Case& c : cases) {
+    machine_->Mode = c.Mode;
+    fs::remove(StateFile());
+    EXPECT_EXIT(
+        {
+          AttachHost(*host_);  // as the program has it: the way out hands the window back
+          for (const Input& input : c.Events) Push(input);
+          if (c.Waits) {
+            host_->WaitForKey(*machine_, std::nullopt);
+          } else {
+            host_->Poll(*machine_);
+          }
+          std::exit(99);  // the process went on
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.Name;
+    EXPECT_EQ(State(), "# vortimagnetic's window as it was left\nwidth=869\nheight=652\n") << c.Name;
+  }
+}
+
+TEST_F(SdlHostTest, TheWindowOpensAsItWasLeft) {
+  // The first run: 85 % of the dummy's desktop at 4:3.
+  EXPECT_EQ(Size(), (WindowSize{869, 652}));
+  host_.reset();
+  EXPECT_EQ(State(), "# vortimagnetic's window as it was left\nwidth=869\nheight=652\n");
+  PutState("width=700\nheight=500\nlater=kept\n");
+  Open();
+  EXPECT_EQ(Size(), (WindowSize{700, 500}));
+  SDL_SetWindowSize(sdl_->Window(), 800, 600);
+  host_->Poll(*machine_);
+  host_.reset();
+  EXPECT_EQ(State(), "# vortimagnetic's window as it was left\nwidth=800\nheight=600\nlater=kept\n");
+  // Larger than the desktop of today: cut down to it.
+  PutState("width=2560\nheight=600\n");
+  Open();
+  EXPECT_EQ(Size(), (WindowSize{1024, 600}));
+}
+
+TEST_F(SdlHostTest, FullScreenKeepsTheWindowsSize) {
+  SDL_SetWindowSize(sdl_->Window(), 720, 540);
+  host_->Poll(*machine_);
+  Push(Key(SDLK_F11));
+  host_->Poll(*machine_);
+  ASSERT_TRUE(sdl_->FullScreen());
+  host_.reset();
+  EXPECT_EQ(State(), "# vortimagnetic's window as it was left\nwidth=720\nheight=540\n");
+}
+
+TEST_F(SdlHostTest, ABrokenStateIsPassedOverInOneLine) {
+  host_.reset();
+  PutState("width=800\n");
+  ::testing::internal::CaptureStderr();
+  Open();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "vortimagnetic: the window's state " + StateFile() +
+                " is ignored: line 1: width is given without height\n");
+  EXPECT_EQ(Size(), (WindowSize{869, 652}));
+  host_.reset();
+  EXPECT_EQ(State(), "# vortimagnetic's window as it was left\nwidth=869\nheight=652\n");
 }
 
 TEST_F(SdlHostTest, HandBackTwiceIsHarmless) {

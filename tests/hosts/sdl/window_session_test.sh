@@ -18,7 +18,9 @@ if [ "${1:-}" != "--inside" ]; then
   trap 'rm -rf "$work"' EXIT
   keep=${2:-$work}
   mkdir -p "$keep"
-  # 1024 x 768 takes the window at 1x: 640 x 480.
+  # The window opens as it was left, at 1x: 640 x 480.
+  mkdir -p "$work/state/vortimagnetic"
+  printf 'width=640\nheight=480\n' >"$work/state/vortimagnetic/window"
   xvfb-run -a -s "-screen 0 1024x768x24 -fbdir $work" bash "$0" --inside "$program" "$work" "$keep"
   exit $?
 fi
@@ -27,6 +29,8 @@ program=$2
 work=$3
 keep=$4
 screen=$work/Xvfb_screen0
+
+export XDG_STATE_HOME=$work/state
 
 trap stop_program EXIT
 

@@ -38,6 +38,7 @@ checker=$3
 work=$4
 keep=$5
 screen=$work/Xvfb_screen0
+export XDG_STATE_HOME=$work/state
 
 trap stop_program EXIT
 

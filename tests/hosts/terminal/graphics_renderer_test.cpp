@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -149,27 +151,83 @@ TEST_P(SymbolsTest, EveryPaletteColourExact) {
   }
 }
 
+// Wherever a line of one pixel lies in its cells: a symbol's strokes are at fixed places in the cell, and a
+// line between them must not vanish, on the ground of the frames' faces or on black.
 TEST_P(SymbolsTest, OnePixelLinesStayVisible) {
+  struct Case {
+    TerminalSize Size;
+    uint8_t Ground;
+    int Y, X;  // of the horizontal line and of the vertical one
+  };
+  const Case cases[] = {
+      {{80, 25}, 0, 241, 333}, {{80, 25}, 8, 240, 320}, {{80, 25}, 8, 250, 327},  {{80, 25}, 8, 258, 322},
+      {{80, 25}, 8, 249, 325}, {{80, 24}, 8, 259, 324}, {{120, 40}, 0, 245, 331}, {{72, 25}, 8, 243, 329},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.Size.Columns << " x " << c.Size.Rows << ", lines at y " << c.Y << " and x " << c.X);
+    auto m = std::make_unique<Machine>();
+    std::fill(m->Frame.begin(), m->Frame.end(), c.Ground);
+    for (int x = 0; x < Machine::kWidth; ++x) m->Pixel(x, c.Y) = 14;
+    for (int y = 0; y < Machine::kHeight; ++y) m->Pixel(c.X, y) = 10;
+    GraphicsRenderer renderer(GetParam(), TmuxWithoutColorterm().Get());
+    std::string out;
+    const auto place = GraphicsRenderer::Place(GetParam(), c.Size);
+    renderer.Render(*m, c.Size, out);
+    VirtualTerminal vt(c.Size.Columns, c.Size.Rows);
+    vt.Feed(out);
+    // The cells that hold the lines: cell k covers the pixels from k * 640 / columns to the next's first.
+    const int line_row = place.Row + ((c.Y + 1) * place.Rows - 1) / Machine::kHeight;
+    const int line_column = place.Column + ((c.X + 1) * place.Columns - 1) / Machine::kWidth;
+    int across = 0;
+    for (int col = place.Column; col < place.Column + place.Columns; ++col) {
+      if (vt.At(col, line_row).Character != U' ' && vt.ShownForeground(col, line_row) == kPalette[14])
+        ++across;
+    }
+    int down = 0;
+    for (int r = place.Row; r < place.Row + place.Rows; ++r) {
+      if (vt.At(line_column, r).Character != U' ' && vt.ShownForeground(line_column, r) == kPalette[10])
+        ++down;
+    }
+    EXPECT_GE(across, place.Columns - 2) << vt.RowText(line_row);
+    EXPECT_GE(down, place.Rows - 2);
+  }
+}
+
+// The time graph's curves are points, one for each step of the animation, a pixel or two apart, each in its
+// coil's colour, on the dark grey face of the frame: each curve shows in its colour all along, not only where
+// it is steep.
+TEST_P(SymbolsTest, DottedCurvesShowInTheirColours) {
   auto m = std::make_unique<Machine>();
-  for (int x = 0; x < Machine::kWidth; ++x) m->Pixel(x, 241) = 14;
-  for (int y = 0; y < Machine::kHeight; ++y) m->Pixel(333, y) = 10;
-  const TerminalSize size{80, 25};
-  const auto place = GraphicsRenderer::Place(GetParam(), size);
-  renderer_.Render(*m, size, out_);
-  VirtualTerminal vt(80, 25);
-  vt.Feed(out_);
-  const int line_row = place.Row + 241 * place.Rows / Machine::kHeight;
-  const int line_column = place.Column + 333 * place.Columns / Machine::kWidth;
-  int across = 0;
-  for (int c = place.Column; c < place.Column + place.Columns; ++c) {
-    if (vt.At(c, line_row).Character != U' ' && vt.ShownForeground(c, line_row) == kPalette[14]) ++across;
+  std::fill(m->Frame.begin(), m->Frame.end(), 8);
+  constexpr int kHalfWave = 60;  // pixels
+  constexpr int kFrom = 40, kTo = 600;
+  for (int step = 0; step < 400; ++step) {
+    const int x = kFrom + step * (kTo - kFrom) / 400;
+    const double phase = 3.14159265 * (x - kFrom) / kHalfWave;
+    m->Pixel(x, 120 - static_cast<int>(std::lround(50 * std::sin(phase)))) = 14;
+    m->Pixel(x, 120 - static_cast<int>(std::lround(50 * std::cos(phase)))) = 4;
+    m->Pixel(x, 70) = 15;  // the magnitude of a circular field
   }
-  int down = 0;
-  for (int r = place.Row; r < place.Row + place.Rows; ++r) {
-    if (vt.At(line_column, r).Character != U' ' && vt.ShownForeground(line_column, r) == kPalette[10]) ++down;
+  for (int x = kFrom; x < kTo; ++x) m->Pixel(x, 120) = 7;  // the axis
+  for (const TerminalSize size : {TerminalSize{80, 25}, TerminalSize{80, 24}, TerminalSize{100, 30}}) {
+    SCOPED_TRACE(::testing::Message() << size.Columns << " x " << size.Rows);
+    GraphicsRenderer renderer(GetParam(), TmuxWithoutColorterm().Get());
+    std::string out;
+    renderer.Render(*m, size, out);
+    VirtualTerminal vt(size.Columns, size.Rows);
+    vt.Feed(out);
+    const int half_waves = (kTo - kFrom) / kHalfWave;
+    for (const int colour : {14, 4}) {
+      int cells = 0;
+      for (int r = 0; r < size.Rows; ++r) {
+        for (int c = 0; c < size.Columns; ++c) {
+          if (vt.At(c, r).Character != U' ' && vt.ShownForeground(c, r) == kPalette[colour]) ++cells;
+        }
+      }
+      EXPECT_GE(cells, 4 * half_waves) << "colour " << colour;
+    }
   }
-  EXPECT_GE(across, place.Columns - 2) << vt.RowText(line_row);
-  EXPECT_GE(down, place.Rows - 2);
 }
 
 // A second frame sends only the cells that changed, and the terminal then shows what a full picture of the
@@ -286,6 +344,40 @@ TEST_P(SymbolsTest, TextsAsCharacters) {
   expect_as_a_whole_picture();
 }
 
+// In the terminal of 80 x 25 that most open with, and in tmux's 80 x 24: 8 x 19 (or 20) pixels a cell.
+TEST_P(SymbolsTest, TextsAsCharactersAtEightyColumns) {
+  TestHost host;
+  int16_t driver = 0, mode = 0;
+  InitGraph(driver, mode, "");
+  SetColor(12);
+  OutTextXY(320, 232, " h2(t)=10.0*(2*3.14*50.0*t+ 90.0\xf8).");
+  SetTextStyle(0, 0, 2);
+  SetTextJustify(0, 0);
+  SetColor(4);
+  OutTextXY(400, 439, "\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb");
+  SetColor(15);
+  OutTextXY(320, 439, " hr = 1.00E+01 [A/m]");
+  struct Case {
+    int Rows;
+    int CaptionRow, ReadoutRow;  // the rows of cells that cover most of them
+  };
+  for (const Case c : {Case{25, 12, 22}, Case{24, 11, 21}}) {
+    SCOPED_TRACE(::testing::Message() << "80 x " << c.Rows);
+    const TerminalSize size{80, c.Rows};
+    GraphicsRenderer renderer(GetParam(), TmuxWithoutColorterm().Get());
+    std::string out;
+    renderer.Render(TheMachine(), size, out);
+    VirtualTerminal vt(80, c.Rows);
+    vt.Feed(out);
+    EXPECT_EQ(vt.Errors(), std::vector<std::string>{});
+    EXPECT_EQ(vt.RowText(c.CaptionRow).substr(41), "h2(t)=10.0*(2*3.14*50.0*t+ 90.0°).");
+    EXPECT_EQ(vt.RowText(c.ReadoutRow).substr(41), "hr = 1.00E+01 [A/m]");
+    EXPECT_EQ(Look(vt, 41, c.CaptionRow), "h in " + std::to_string(kPalette[12]) + " on 0");
+    EXPECT_EQ(Look(vt, 46, c.ReadoutRow),
+              "1 in " + std::to_string(kPalette[15]) + " on " + std::to_string(kPalette[4]));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Colours, SymbolsTest,
                          ::testing::Values(GraphicsMode::Symbols16, GraphicsMode::Symbols24),
                          [](const ::testing::TestParamInfo<GraphicsMode>& p) {
@@ -298,10 +390,14 @@ TEST(GraphicsPlacement, FourToThreeCentredInside) {
     GraphicsMode Mode;
   };
   const Case cases[] = {
-      {{80, 25}, GraphicsMode::Symbols16},          {{80, 24}, GraphicsMode::Symbols24},
-      {{200, 50}, GraphicsMode::Symbols16},         {{100, 70}, GraphicsMode::Symbols16},
-      {{30, 8}, GraphicsMode::Symbols16},           {{80, 25, 640, 400}, GraphicsMode::Symbols16},
-      {{120, 40, 1200, 800}, GraphicsMode::Sixels}, {{120, 40}, GraphicsMode::Kitty},
+      {{79, 25}, GraphicsMode::Symbols16},
+      {{200, 50}, GraphicsMode::Symbols16},
+      {{100, 70}, GraphicsMode::Symbols24},
+      {{30, 8}, GraphicsMode::Symbols16},
+      {{80, 25}, GraphicsMode::Sixels},
+      {{80, 24, 640, 384}, GraphicsMode::Kitty},
+      {{120, 40, 1200, 800}, GraphicsMode::Sixels},
+      {{120, 40}, GraphicsMode::Kitty},
   };
   for (const Case& c : cases) {
     const auto p = GraphicsRenderer::Place(c.Mode, c.Size);
@@ -321,6 +417,28 @@ TEST(GraphicsPlacement, FourToThreeCentredInside) {
                                                     : 0.5;
     const double aspect = p.Columns * cell_ratio / p.Rows;
     EXPECT_NEAR(aspect, 4.0 / 3.0, 4.0 / 3.0 * (1.0 / p.Rows + 1.0 / p.Columns) + 0.01);
+  }
+}
+
+// Symbols at 4:3 would leave a cell more than 8 pixels across in fewer than 30 rows, too wide for the texts'
+// characters: where the terminal has 80 columns, they take them.
+TEST(GraphicsPlacement, SymbolsTakeEightyColumnsWhereThereAre) {
+  struct Case {
+    TerminalSize Size;
+    GraphicsRenderer::Placement Place;
+  };
+  const Case cases[] = {
+      {{80, 25}, {0, 0, 80, 25}},   {{80, 24}, {0, 0, 80, 24}},           {{120, 25}, {20, 0, 80, 25}},
+      {{81, 20}, {0, 0, 80, 20}},   {{80, 25, 640, 400}, {0, 0, 80, 25}}, {{100, 30}, {10, 0, 80, 30}},
+      {{120, 40}, {7, 0, 106, 40}},
+  };
+  for (const Case& c : cases) {
+    for (const GraphicsMode mode : {GraphicsMode::Symbols16, GraphicsMode::Symbols24}) {
+      const auto p = GraphicsRenderer::Place(mode, c.Size);
+      EXPECT_EQ((std::vector<int>{p.Column, p.Row, p.Columns, p.Rows}),
+                (std::vector<int>{c.Place.Column, c.Place.Row, c.Place.Columns, c.Place.Rows}))
+          << c.Size.Columns << " x " << c.Size.Rows;
+    }
   }
 }
 

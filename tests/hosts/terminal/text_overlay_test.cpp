@@ -140,13 +140,19 @@ TEST_F(TextOverlayTest, OnlyWhatStillShows) {
          Bar3D(16, 0, 23, 7, 0, false);  // the cell of C, a grey square
        },
        "AB DE"},
-      {"LaterTakesTheCellsTheyShare",
+      {"LaterWinsTheRowTheyMeetOn",
        [] {
          OutTextXY(0, 0, "AB");
          SetTextStyle(0, 0, 2);
          OutTextXY(0, 0, ".");  // its cell covers both, and its row of cells too
        },
-       ".B"},
+       "."},
+      {"ApartOnOneRowBothShow",
+       [] {
+         OutTextXY(0, 0, "AB");
+         OutTextXY(96, 0, "CD");
+       },
+       "AB          CD"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -177,8 +183,12 @@ TEST_F(TextOverlayTest, PlacedByThePictureScaling) {
       {106, 40, 320, 454, 2, 53, 38},  // a readout there
       {200, 75, 0, 472, 1, 0, 74},     // the bottom row
       {80, 30, 632, 0, 1, 79, 0},      // the last column
-      {79, 29, 320, 216, 1, -1, -1},   // cells of 8.1 pixels across
-      {64, 24, 320, 216, 1, -1, -1},   // a terminal of 80 x 24
+      {80, 25, 320, 216, 1, 40, 11},   // the first caption in a terminal of 80 x 25, 19.2 pixels a row
+      {80, 25, 320, 264, 1, 40, 14},   // half in each of two rows, alone: the lower, with its middle row
+      {80, 25, 320, 454, 2, 40, 24},   // a readout, 6 of its rows in row 23 and 10 in row 24
+      {80, 24, 320, 216, 1, 40, 11},   // 80 x 24: half in each of two rows
+      {80, 24, 320, 454, 2, 40, 23},  {79, 29, 320, 216, 1, -1, -1},  // cells of 8.1 pixels across
+      {64, 24, 320, 216, 1, -1, -1},                                  // cells of 10 pixels across
   };
   for (const Case& c : cases) {
     SetUp();
@@ -201,6 +211,40 @@ TEST_F(TextOverlayTest, PlacedByThePictureScaling) {
   }
   EXPECT_TRUE(TextOverlay::Fits(80));
   EXPECT_FALSE(TextOverlay::Fits(79));
+}
+
+// The captions beside the vector diagram, 16 pixels apart, in rows of 19.2 and 20 pixels: each on the row
+// that covers most of it (of two that cover as much, the upper one where only the lower one is another
+// text's), and where two come to one row, the later one shows.
+TEST_F(TextOverlayTest, CaptionsSixteenPixelsApart) {
+  struct Case {
+    int Rows;
+    bool ThreeCoils;
+    std::vector<std::string> Shown;  // from row 10 of cells on
+  };
+  const Case cases[] = {
+      {25, false, {"", "h1", "h2", "Campo", "alto", "il", "Orientamento", "Assi", ""}},
+      {25, true, {"", "h1", "h2", "h3", "alto", "il", "Orientamento", "Assi", ""}},
+      // "il" lies half in the row of "alto" and half in that of "Orientamento", which comes later.
+      {24, false, {"h1", "h2", "", "Campo", "alto", "Orientamento", "Assi", ""}},
+      {24, true, {"h1", "h2", "h3", "Campo", "alto", "Orientamento", "Assi", ""}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SetTextStyle(0, 0, 1);
+    SetTextJustify(0, 2);
+    const char* captions[] = {" h1", " h2", " h3", " Campo", " alto", " il", " Orientamento", " Assi"};
+    for (int i = 0; i < 8; ++i) {
+      if (i == 2 && !c.ThreeCoils) continue;
+      SetColor(static_cast<uint16_t>(9 + i));
+      OutTextXY(320, static_cast<int16_t>(216 + 16 * i), captions[i]);
+    }
+    overlay_.Find(TheMachine(), 80, c.Rows);
+    std::vector<std::string> shown;
+    for (int r = 10; r < 10 + static_cast<int>(c.Shown.size()); ++r)
+      shown.push_back(Row(r).empty() ? "" : Row(r).substr(41));
+    EXPECT_EQ(shown, c.Shown) << "80 x " << c.Rows << (c.ThreeCoils ? ", three coils" : "");
+  }
 }
 
 }  // namespace

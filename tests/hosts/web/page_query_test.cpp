@@ -51,6 +51,10 @@ TEST(PageQueryTest, ItsOptionsAreTaken) {
     EXPECT_EQ(query.Options.Preset, c.Preset);
     EXPECT_EQ(query.Options.Coils, c.Coils);
   }
+  const CommandLine machine = Parse({"pole-pairs", "4", "slip", "0.05", "preset", "unbalanced"});
+  ASSERT_EQ(machine.Result, Outcome::Run) << machine.Message;
+  EXPECT_EQ(machine.Options.PolePairs, 4);
+  EXPECT_EQ(machine.Options.Slip, 0.05);
 }
 
 TEST(PageQueryTest, EverythingElseIsRefusedInThePagesTerms) {
@@ -97,6 +101,15 @@ TEST(PageQueryTest, EverythingElseIsRefusedInThePagesTerms) {
       {{std::string(100000, 'q'), ""}, "\"?" + std::string(39, 'q') + "...\" is not an option of the page"},
       {{"", "\r"}, "the query has a value without a name, \"=\\x0D\""},
       {{"rate", "30", "\x1b"}, "without the value of \"?\\x1B\""},
+      {{"pole-pairs", "0"},
+       "?pole-pairs needs a whole number of pole pairs from 1 to 1000, as in ?pole-pairs=2, "
+       "not \"0\""},
+      {{"pole-pairs", ""},
+       "?pole-pairs needs a whole number of pole pairs from 1 to 1000, as in ?pole-pairs=2"},
+      {{"slip", "2"},
+       "?slip needs a fraction from 0 (the rotor turns with the field) to 1 (the rotor at rest), as "
+       "in ?slip=0.03, not \"2\""},
+      {{"slip", "3%25"}, "not \"3%\""},
   };
   for (const auto& c : cases) {
     const CommandLine query = Parse(c.Args);
@@ -116,10 +129,10 @@ TEST(PageQueryTest, HelpListsThePagesOptionsOnly) {
   const std::string_view presets[] = {"three-phase", "two-phase"};
   const std::string text = PageUsageText(presets);
   for (const char* part :
-       {"?rate=N", "?preset=NAME", "?coils=LIST", "?help", "The presets: three-phase, two-phase.",
-        "?coils=0,10,50,0;90,10,50,90", "0    ended with ESC", "2    a query that the page does not take",
-        "7    the page could not take the keys", "255  Ctrl-Break", "Each option once at most",
-        "no NUL (%00)"})
+       {"?rate=N", "?preset=NAME", "?coils=LIST", "?pole-pairs=P", "?slip=S", "?help",
+        "The presets: three-phase, two-phase.", "?coils=0,10,50,0;90,10,50,90", "0    ended with ESC",
+        "2    a query that the page does not take", "7    the page could not take the keys",
+        "255  Ctrl-Break", "Each option once at most", "no NUL (%00)"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
   EXPECT_TRUE(text.ends_with("ended:\n" + ExitCodeLines(ExitCodeReader::Page))) << text;
   for (const char* part : {"--", "keys-file", "host", "headless", "terminal", "full-screen"})

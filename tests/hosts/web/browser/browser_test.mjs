@@ -110,8 +110,8 @@ async function serverChecks(site) {
             r.status === 200 && type === kExpectedTypes[path.extname(name)] &&
             r.body.equals(fs.readFileSync(path.join(site, name))), `${r.status} ${type}`);
     }
-    // Compressed as the request's Accept-Encoding asks, brotli before gzip, the pictures as they are; each
-    // encoding its own representation for caches (Vary) and for revalidation (its ETag).
+    // Each of the page's files as a browser asks for it: brotli, the pictures as they are (serve_test.mjs has
+    // the other encodings).
     const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync };
     for (const name of fs.readdirSync(site)) {
       const r = await request(served.port, "/" + name, { headers: { "Accept-Encoding": "gzip, deflate, br" } });
@@ -124,30 +124,6 @@ async function serverChecks(site) {
             (want === undefined || r.headers.vary === "Accept-Encoding"),
             `${r.status} ${encoding} ${r.body.length} bytes, Vary ${r.headers.vary}`);
     }
-    const wasm = fs.readFileSync(path.join(site, "vortimagnetic.wasm"));
-    const etags = new Set();
-    for (const [accept, want] of [
-      [undefined, undefined], ["gzip", "gzip"], ["br", "br"], ["GZIP;q=0.5, br;q=0.4", "gzip"],
-      ["br;q=0, gzip", "gzip"], ["*", "br"], ["*, br;q=0", "gzip"], ["identity", undefined],
-      ["gzip;q=0, br;q=0", undefined], ["gzip;q=x", undefined], ["compress, deflate", undefined],
-    ]) {
-      const headers = accept === undefined ? {} : { "Accept-Encoding": accept };
-      const r = await request(served.port, "/vortimagnetic.wasm", { headers });
-      const encoding = r.headers["content-encoding"];
-      const again = await request(served.port, "/vortimagnetic.wasm",
-                                  { headers: { ...headers, "If-None-Match": r.headers.etag } });
-      const head = await request(served.port, "/vortimagnetic.wasm", { method: "HEAD", headers });
-      if (encoding === want) etags.add(r.headers.etag);
-      check(`Accept-Encoding ${accept ?? "(none)"}: the wasm ${want ? "in " + want : "as it is"}, 304 with its ` +
-            "ETag, HEAD its headers alone",
-            r.status === 200 && encoding === want && r.headers.vary === "Accept-Encoding" &&
-            (want ? decode[want](r.body) : r.body).equals(wasm) && again.status === 304 &&
-            head.status === 200 && head.body.length === 0 && head.headers["content-encoding"] === want &&
-            head.headers["content-length"] === r.headers["content-length"],
-            `${r.status} ${encoding}, Vary ${r.headers.vary}, then ${again.status}; HEAD ` +
-            `${head.headers["content-encoding"]} ${head.headers["content-length"]}`);
-    }
-    check("each encoding of a file has an ETag of its own", etags.size === 3, [...etags].join(" "));
 
     // Always asked again, and a 304 while unchanged: so the service worker's update check sees a new build.
     const first = await request(served.port, "/service_worker.js");
@@ -484,18 +460,48 @@ async function panelChecks(context, url) {
   await typed.close();
 
   // Answers that the dialog's rows do not hold whole (a refused one wrapped, its rest left at the start of
-  // the row): the panel says so and claims nothing.
-  const unread = await openPage(context, url, wideScreen, errors);
+  // the row; one that reaches the row's last column): the pass is read in the program's state, so the panel
+  // knows it all the same, and the machine's speeds of the query with it.
+  const unread = await openPage(context, url + "?pole-pairs=2&slip=0.04", wideScreen, errors);
   await screenWhen(unread, "unread-title", titleShown, 10_000);
-  await typeAnswers(unread, ["2", "0", "1".repeat(41) + "x", "10", "50", "0", "90", "10", "50", "90"]);
+  await typeAnswers(unread, ["2", "0", "1".repeat(41) + "x", "10", "50", "0", "90", "10", "50",
+                             "0".repeat(27) + "90"]);
   s = await screenWhen(unread, "unread", graphicsShown, 10_000);
   await unread.waitForTimeout(300);
   said = await analysisShown(unread);
-  const note = await unread.evaluate(() => document.getElementById("a-note").textContent);
-  check("answers that the dialog's rows may not hold whole: every value of the panel \"—\", and why",
-        graphicsShown(s) && Object.entries(said).every(([id, text]) => id === "a-step" || text === "—") &&
-        note.includes("the answers cannot be read back"), `${JSON.stringify(said)} ${note}`);
+  check("answers that no dialog row holds whole: the panel knows the pass, its machine from the query",
+        graphicsShown(s) && said["a-coils"] === "0,10,50,0;90,10,50,90" &&
+        said["a-kind"] === "circolare (circular)" && said["a-rotation"] === "orario (clockwise)" &&
+        said["a-speed"] === "1500 giri/min, p = 2" && said["a-rotor"] === "1440 giri/min, 2 Hz, s = 0.04",
+        JSON.stringify(said));
+  // A coil too fast for the animation: the panel says what the screen shows instead.
+  const step = await unread.evaluate(() => new Promise((resolve) => {
+    const before = Module.onStep;
+    Module.onStep = (...args) => {
+      before(...args);
+      Module.onStep = before;
+      resolve(Array.from(args[4]));
+    };
+  }));
+  check("each step brings its numbers: the time and the tip first, then the coils, H+ and H-, the machine",
+        step.length === 16 && Number.isNaN(step[7]) && Math.abs(Math.hypot(step[1], step[2]) - 10) < 1e-9 &&
+        Math.abs(step[13] + 1500) < 1e-6 && step[15] >= 0 && step[15] < 360, JSON.stringify(step));
   await unread.close();
+  const aliased = await openPage(context, url + "?coils=0,10,50,0;90,10,5000,0", wideScreen, errors);
+  s = await screenWhen(aliased, "aliased", graphicsShown, 15_000);
+  await aliased.waitForTimeout(300);
+  const notes = () => aliased.evaluate(() => document.getElementById("a-notes").textContent);
+  const italian = await notes();
+  said = await analysisShown(aliased);
+  check("a coil of 100 times the slowest frequency: the panel warns that the screen shows another field",
+        italian.includes("Attenzione: la bobina 2 oscilla 50 o più volte") && italian.includes("(aliasing)") &&
+        said["a-kind"] === "frequenze diverse (mixed frequencies)" && !("a-speed" in said),
+        `${italian} ${JSON.stringify(said)}`);
+  await aliased.click("#help-language");
+  const english = await notes();
+  check("the notes in English one click away, with the questions", english.includes("Coil 2 changes 50 or more") &&
+        !english.includes("Attenzione"), english);
+  await aliased.close();
 
   // Pause holds the picture and its readouts; Step draws exactly one step more.
   await wide.click("#pause");
@@ -651,6 +657,52 @@ async function panelChecks(context, url) {
   await phone.close();
 
   check("no errors on the panel's pages", errors.length === 0, errors.join(" | "));
+}
+
+// Counts, through the page's Module.onPicture, the pictures that the program draws in the next frames of the
+// browser (requestAnimationFrame's), after running action in the page first; and the steps it shows meanwhile.
+function picturesIn(page, frames, action = "") {
+  return page.evaluate(([frames, action]) => new Promise((resolve) => {
+    const hook = Module.onPicture;
+    let pictures = 0;
+    Module.onPicture = (image) => {
+      pictures++;
+      hook(image);
+    };
+    const first = Module._vorti_step_shown();
+    if (action) Module["_" + action]();
+    let seen = 0;
+    const tick = () => {
+      if (++seen < frames) {
+        requestAnimationFrame(tick);
+        return;
+      }
+      Module.onPicture = hook;
+      resolve({ pictures, frames: seen, steps: Module._vorti_step_shown() - first });
+    };
+    requestAnimationFrame(tick);
+  }), [frames, action]);
+}
+
+// The picture is drawn once a displayed frame at most, at any rate: as fast as it can, the steps between two
+// frames are run and not drawn; held, nothing is drawn again, and one step more is drawn once.
+async function frameChecks(context, url) {
+  const errors = [];
+  const page = await openPage(context, url + "?preset=three-phase&rate=0", { width: 1366, height: 768 }, errors);
+  await screenWhen(page, "rate-0", graphicsShown, 15_000);
+  const running = await picturesIn(page, 60);
+  check("as fast as it can, the page draws a picture once a displayed frame at most and runs the steps between",
+        running.pictures > 0 && running.pictures <= running.frames + 1 && running.steps > running.pictures,
+        JSON.stringify(running));
+  await page.evaluate(() => Module._vorti_set_paused(1));
+  await picturesIn(page, 5);  // the step held drawn
+  const held = await picturesIn(page, 30);
+  const stepped = await picturesIn(page, 30, "vorti_step");
+  check("held as fast as it can, nothing is drawn again; one step more is drawn once",
+        held.pictures === 0 && held.steps === 0 && stepped.pictures === 1 && stepped.steps === 1,
+        `held ${JSON.stringify(held)}, a step ${JSON.stringify(stepped)}`);
+  await page.close();
+  check("no errors on the page at ?rate=0", errors.length === 0, errors.join(" | "));
 }
 
 // The page's program, gzipped: 100 KB at most.
@@ -842,7 +894,7 @@ async function main() {
       ["?help=%00junk", "?help has a NUL (%00) in its value"],
       ["?coils=0,10,50,0;90,0,50,0", "?coils: coil 2, field \"0\": must be greater than 0"],
       ["?preset=nonsense", "no preset \"nonsense\"; the presets are three-phase, three-phase-reversed, two-phase, " +
-                           "elliptical, pulsating, two-frequencies"],
+                           "elliptical, pulsating, two-frequencies, open-phase, unbalanced"],
       ["?preset=two-phase&coils=0,10,50,0;90,10,50,90", "give the coils with ?coils or ?preset, not both"],
     ]) {
       const r = await endedPage(context, url + query);
@@ -882,6 +934,7 @@ async function main() {
     check("?rate=30 is taken: the title screen", titleShown(s) &&
           (await page.evaluate(() => document.body.dataset.state)) === "running");
     await panelChecks(context, url);
+    await frameChecks(context, url);
 
     // Offline: the server stopped, the page and its query come from the worker's copy.
     await server.stop();

@@ -1,63 +1,135 @@
-#include "analysis/field_report.h"
+#include "classroom/field_report.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace vorti::analysis {
+#include "classroom/words.h"
+
+namespace vorti::classroom {
 namespace {
+
+using analysis::AnalyseField;
+using analysis::Coil;
+using analysis::CoilAsComputed;
+using analysis::FieldAnalysis;
+using analysis::ProgramArithmetic;
+using analysis::RuntimeStop;
+using analysis::Vector2;
 
 // {orientation, field, frequency, phase}
 const std::vector<Coil> kElliptical = {{0, 10, 50, 0}, {90, 5, 50, 90}};
 const std::vector<Coil> kPulsating = {{0, 10, 50, 0}, {90, 10, 50, 0}};
 const std::vector<Coil> kCancelling = {{0, 10, 50, 0}, {180, 10, 50, 0}};
 const std::vector<Coil> kNoCommonPeriod = {{0, 10, 50, 0}, {90, 10, 50.01, 0}, {200, 2.5, 20.3, -7.25}};
+const std::vector<Coil> kUnbalanced = {{0, 10, 50, 0}, {120, 10, 50, -120}, {240, 5, 50, -240}};
+const std::vector<Coil> kAliased = {{0, 10, 50, 0}, {90, 10, 5000, 0}};
 
 TEST(FieldReportTest, TextSaysWhatTheFieldDoes) {
   const struct {
     const std::vector<Coil>& coils;
+    MachineSettings machine;
     std::string text;
   } cases[] = {
       {kElliptical,
+       {},
        "2 coils (bobine):\n"
        "  coil 1: orientation 0 deg, field 10 A/m, frequency 50 Hz, initial phase 0 deg\n"
        "  coil 2: orientation 90 deg, field 5 A/m, frequency 50 Hz, initial phase 90 deg\n"
        "One frequency, 50 Hz: the field is the sum of two rotating fields (campi rotanti)\n"
-       "  H+ = 2.5 A/m turning counter-clockwise (positive sequence, sequenza diretta)\n"
-       "  H- = 7.5 A/m turning clockwise (negative sequence, sequenza inversa)\n"
+       "  H+ = 2.5 A/m, the forward field (campo rotante diretto), turning counter-clockwise\n"
+       "  H- = 7.5 A/m, the backward field (campo rotante inverso), turning clockwise\n"
        "Magnitude from 5 to 10 A/m, axial ratio (rapporto assiale) 0.5\n"
        "Kind: elliptical (ellittico), turning clockwise (orario), major axis (asse maggiore) at 0 deg\n"
        "Speed: 50 revolutions per second, 3000 per minute with one pole pair\n"
+       "Machine with 1 pole pair (coppia polare): synchronous speed (sincronismo) n_s = 60 f / 1 = 3000 rpm\n"
+       "  rotor at slip (scorrimento) 0: 3000 rpm, rotor frequency 0 Hz\n"
+       "  the field's direction turns at 1500 to 6000 rpm over a period, 3000 on average\n"
        "The tip's path repeats every 0.02 s.\n"},
       {kPulsating,
+       {},
        "2 coils (bobine):\n"
        "  coil 1: orientation 0 deg, field 10 A/m, frequency 50 Hz, initial phase 0 deg\n"
        "  coil 2: orientation 90 deg, field 10 A/m, frequency 50 Hz, initial phase 0 deg\n"
        "One frequency, 50 Hz: the field is the sum of two rotating fields (campi rotanti)\n"
-       "  H+ = 7.07107 A/m turning counter-clockwise (positive sequence, sequenza diretta)\n"
-       "  H- = 7.07107 A/m turning clockwise (negative sequence, sequenza inversa)\n"
+       "  H+ = 7.07107 A/m, the forward field (campo rotante diretto), turning counter-clockwise\n"
+       "  H- = 7.07107 A/m, the backward field (campo rotante inverso), turning clockwise\n"
        "Magnitude from 0 to 14.1421 A/m, axial ratio (rapporto assiale) 0\n"
        "Kind: pulsating (pulsante): the field does not turn, it swings along the line at 45 deg\n"
+       "Machine with 1 pole pair (coppia polare): A pulsating field is the sum of two equal fields turning "
+       "in\n"
+       "  opposite senses (Leblanc): it has no synchronous speed and gives a rotor at rest no torque to "
+       "start.\n"
        "The tip's path repeats every 0.02 s.\n"},
       {kCancelling,
+       {},
        "2 coils (bobine):\n"
        "  coil 1: orientation 0 deg, field 10 A/m, frequency 50 Hz, initial phase 0 deg\n"
        "  coil 2: orientation 180 deg, field 10 A/m, frequency 50 Hz, initial phase 0 deg\n"
        "One frequency, 50 Hz: the field is the sum of two rotating fields (campi rotanti)\n"
-       "  H+ = 0 A/m turning counter-clockwise (positive sequence, sequenza diretta)\n"
-       "  H- = 0 A/m turning clockwise (negative sequence, sequenza inversa)\n"
+       "  H+ = 0 A/m, the forward field (campo rotante diretto), turning counter-clockwise\n"
+       "  H- = 0 A/m, the backward field (campo rotante inverso), turning clockwise\n"
        "Kind: none (campo nullo): the coils' fields cancel at every instant.\n"},
       // The values as given, however small.
       {kNoCommonPeriod,
+       {},
        "3 coils (bobine):\n"
        "  coil 1: orientation 0 deg, field 10 A/m, frequency 50 Hz, initial phase 0 deg\n"
        "  coil 2: orientation 90 deg, field 10 A/m, frequency 50.01 Hz, initial phase 0 deg\n"
        "  coil 3: orientation 200 deg, field 2.5 A/m, frequency 20.3 Hz, initial phase -7.25 deg\n"
        "Mixed frequencies (frequenze diverse): no single ellipse, so no H+ and H- and no sense of rotation.\n"
-       "The tip's path does not repeat within 1000 turns of coil 3, the slowest.\n"},
+       "The tip's path does not repeat within 1000 turns of coil 3, the slowest.\n"
+       "Machine with 1 pole pair (coppia polare): The coils' frequencies differ: the field does not turn at "
+       "one\n"
+       "  speed and has no synchronous speed.\n"},
+      // A three-phase set with a weak phase, on a machine of 2 pole pairs turning at a slip.
+      {kUnbalanced,
+       {2, 0.04},
+       "3 coils (bobine):\n"
+       "  coil 1: orientation 0 deg, field 10 A/m, frequency 50 Hz, initial phase 0 deg\n"
+       "  coil 2: orientation 120 deg, field 10 A/m, frequency 50 Hz, initial phase -120 deg\n"
+       "  coil 3: orientation 240 deg, field 5 A/m, frequency 50 Hz, initial phase -240 deg\n"
+       "One frequency, 50 Hz: the field is the sum of two rotating fields (campi rotanti)\n"
+       "  H+ = 12.5 A/m, the forward field (campo rotante diretto), turning counter-clockwise\n"
+       "  H- = 2.5 A/m, the backward field (campo rotante inverso), turning clockwise\n"
+       "Magnitude from 10 to 15 A/m, axial ratio (rapporto assiale) 0.666667\n"
+       "Kind: elliptical (ellittico), turning counter-clockwise (antiorario), major axis (asse maggiore) at "
+       "150 "
+       "deg\n"
+       "Speed: 50 revolutions per second, 3000 per minute with one pole pair\n"
+       "Machine with 2 pole pairs (coppie polari): synchronous speed (sincronismo) n_s = 60 f / 2 = 1500 "
+       "rpm\n"
+       "  rotor at slip (scorrimento) 0.04: 1440 rpm, rotor frequency 2 Hz\n"
+       "  the field's direction turns at 1000 to 2250 rpm over a period, 1500 on average\n"
+       "Symmetrical components (componenti simmetriche) of the currents, each coil's field at its phase:\n"
+       "  positive sequence (diretta) 8.33333 A/m, negative (inversa) 1.66667 A/m, zero (omopolare) 1.66667 "
+       "A/m\n"
+       "  unbalance (squilibrio), negative / positive: 0.2\n"
+       "  The axes are 120 degrees apart, counter-clockwise in the order typed: the positive sequence makes "
+       "the\n"
+       "  forward field (H+ = 1.5 x 8.33333 A/m), the negative sequence the backward one (H- = 1.5 x 1.66667 "
+       "A/m),\n"
+       "  the zero sequence no field at all.\n"
+       "The tip's path repeats every 0.02 s.\n"},
+      // A coil that the animation samples twice a period or less.
+      {kAliased,
+       {},
+       "2 coils (bobine):\n"
+       "  coil 1: orientation 0 deg, field 10 A/m, frequency 50 Hz, initial phase 0 deg\n"
+       "  coil 2: orientation 90 deg, field 10 A/m, frequency 5000 Hz, initial phase 0 deg\n"
+       "Mixed frequencies (frequenze diverse): no single ellipse, so no H+ and H- and no sense of rotation.\n"
+       "The tip's path repeats every 0.02 s (1 turn of coil 1, the slowest).\n"
+       "Machine with 1 pole pair (coppia polare): The coils' frequencies differ: the field does not turn at "
+       "one\n"
+       "  speed and has no synchronous speed.\n"
+       "Careful (attenzione): Coil 2 changes 50 or more times as fast as the slowest coil. The animation "
+       "draws 100\n"
+       "  steps per period of the slowest coil, which is 2 or fewer per period of coil 2: the screen shows "
+       "some\n"
+       "  other, slower field, not the real one (aliasing).\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(TextReport(AnalyseField(c.coils)), c.text);
+  for (const auto& c : cases) EXPECT_EQ(TextReport(AnalyseField(c.coils), c.machine), c.text);
 
   const std::string mixed = TextReport(AnalyseField(std::vector<Coil>{{0, 10, 60, 0}, {90, 10, 50, 0}}));
   EXPECT_NE(mixed.find("The tip's path repeats every 0.1 s (5 turns of coil 2, the slowest).\n"),
@@ -89,7 +161,19 @@ TEST(FieldReportTest, JsonHasEveryKeyInItsOrderAndNullWhereItDoesNotApply) {
             "  \"rpm_one_pole_pair\": null,\n"
             "  \"repeat_period_s\": 0.02,\n"
             "  \"runtime_error\": null,\n"
-            "  \"runtime_error_step\": null\n"
+            "  \"runtime_error_step\": null,\n"
+            "  \"pole_pairs\": 1,\n"
+            "  \"slip\": 0,\n"
+            "  \"synchronous_rpm\": null,\n"
+            "  \"rotor_rpm\": null,\n"
+            "  \"rotor_frequency_hz\": null,\n"
+            "  \"angular_speed_rpm_min\": null,\n"
+            "  \"angular_speed_rpm_max\": null,\n"
+            "  \"positive_sequence_a_m\": null,\n"
+            "  \"negative_sequence_a_m\": null,\n"
+            "  \"zero_sequence_a_m\": null,\n"
+            "  \"unbalance\": null,\n"
+            "  \"aliased_coils\": []\n"
             "}\n");
   EXPECT_EQ(JsonReport(AnalyseField(kNoCommonPeriod)),
             "{\n"
@@ -117,12 +201,49 @@ TEST(FieldReportTest, JsonHasEveryKeyInItsOrderAndNullWhereItDoesNotApply) {
             "  \"rpm_one_pole_pair\": null,\n"
             "  \"repeat_period_s\": null,\n"
             "  \"runtime_error\": null,\n"
-            "  \"runtime_error_step\": null\n"
+            "  \"runtime_error_step\": null,\n"
+            "  \"pole_pairs\": 1,\n"
+            "  \"slip\": 0,\n"
+            "  \"synchronous_rpm\": null,\n"
+            "  \"rotor_rpm\": null,\n"
+            "  \"rotor_frequency_hz\": null,\n"
+            "  \"angular_speed_rpm_min\": null,\n"
+            "  \"angular_speed_rpm_max\": null,\n"
+            "  \"positive_sequence_a_m\": null,\n"
+            "  \"negative_sequence_a_m\": null,\n"
+            "  \"zero_sequence_a_m\": null,\n"
+            "  \"unbalance\": null,\n"
+            "  \"aliased_coils\": []\n"
             "}\n");
-  const std::string rotating = JsonReport(AnalyseField(kElliptical));
-  for (const char* entry : {"\"kind\": \"elliptical\"", "\"rotation\": \"clockwise\"", "\"axial_ratio\": 0.5",
-                            "\"revolutions_per_second\": 50", "\"rpm_one_pole_pair\": 3000"})
-    EXPECT_NE(rotating.find(entry), std::string::npos) << entry << " in\n" << rotating;
+  const struct {
+    const std::vector<Coil>& coils;
+    MachineSettings machine;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {kElliptical,
+       {},
+       {"\"kind\": \"elliptical\"", "\"rotation\": \"clockwise\"", "\"axial_ratio\": 0.5",
+        "\"revolutions_per_second\": 50", "\"rpm_one_pole_pair\": 3000", "\"synchronous_rpm\": 3000",
+        "\"angular_speed_rpm_min\": 1500", "\"angular_speed_rpm_max\": 6000",
+        "\"positive_sequence_a_m\": null"}},
+      {kUnbalanced,
+       {4, 0.25},
+       {"\"pole_pairs\": 4", "\"slip\": 0.25", "\"synchronous_rpm\": 750", "\"rotor_rpm\": 562.5",
+        "\"rotor_frequency_hz\": 12.5", "\"angular_speed_rpm_min\": 500", "\"angular_speed_rpm_max\": 1125",
+        "\"positive_sequence_a_m\": 8.33333333333", "\"negative_sequence_a_m\": 1.66666666667",
+        "\"zero_sequence_a_m\": 1.66666666667", "\"unbalance\": 0.2,", "\"rpm_one_pole_pair\": 3000"}},
+      {kAliased, {}, {"\"aliased_coils\": [2]\n}"}},
+      // In phase: the zero sequence alone, so no unbalance to speak of.
+      {std::vector<Coil>{{0, 10, 50, 0}, {120, 10, 50, 0}, {240, 10, 50, 0}},
+       {},
+       {"\"positive_sequence_a_m\": 0,", "\"zero_sequence_a_m\": 10,", "\"unbalance\": null",
+        "\"synchronous_rpm\": null"}},
+  };
+  for (const auto& c : cases) {
+    const std::string json = JsonReport(AnalyseField(c.coils), c.machine);
+    for (const std::string& entry : c.entries)
+      EXPECT_NE(json.find(entry), std::string::npos) << entry << " in\n" << json;
+  }
 }
 
 // Where the program computes another field than the typed coils give, or stops: the notes, after the coils.
@@ -138,27 +259,27 @@ TEST(FieldReportTest, SaysWhereTheProgramDepartsFromTheTypedCoils) {
       {"as typed",
        {{typed, typed}, std::nullopt},
        {},
-       {"\"runtime_error\": null,\n  \"runtime_error_step\": null\n"}},
+       {"\"runtime_error\": null,\n  \"runtime_error_step\": null,\n"}},
       {"stops in the scene",
        {{}, RuntimeStop{205, std::nullopt}},
        {"The program will stop with runtime error 205 (floating-point overflow) while it draws the graphics "
         "screen, before its first step."},
-       {"\"runtime_error\": 205,\n  \"runtime_error_step\": null\n"}},
+       {"\"runtime_error\": 205,\n  \"runtime_error_step\": null,\n"}},
       {"stops in step 0",
        {{}, RuntimeStop{205, 0}},
        {"The program will stop with runtime error 205 (floating-point overflow) in its first step (step 0): "
         "it shows none."},
-       {"\"runtime_error\": 205,\n  \"runtime_error_step\": 0\n"}},
+       {"\"runtime_error\": 205,\n  \"runtime_error_step\": 0,\n"}},
       {"stops in step 1",
        {{}, RuntimeStop{200, 1}},
        {"The program will stop with runtime error 200 (division by zero) in its step 1: it shows 1 step "
         "first."},
-       {"\"runtime_error\": 200,\n  \"runtime_error_step\": 1\n"}},
+       {"\"runtime_error\": 200,\n  \"runtime_error_step\": 1,\n"}},
       {"stops in step 19",
        {{}, RuntimeStop{205, 19}},
        {"The program will stop with runtime error 205 (floating-point overflow) in its step 19: it shows 19 "
         "steps first."},
-       {"\"runtime_error_step\": 19\n"}},
+       {"\"runtime_error_step\": 19,\n"}},
       {"no axis",
        {{typed, {Vector2{0, 0}, true, std::nullopt}}, std::nullopt},
        {"Coil 2 adds no field in the program: its orientation 90 deg is beyond the program's precision, "
@@ -191,7 +312,12 @@ TEST(FieldReportTest, SaysWhereTheProgramDepartsFromTheTypedCoils) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const FieldAnalysis a = AnalyseField(two, c.program);
-    EXPECT_EQ(ProgramNotes(a), c.notes);
+    std::vector<std::string> english;
+    for (const Words& note : ProgramNotes(a)) {
+      english.push_back(note.English);
+      EXPECT_FALSE(note.Italian.empty());
+    }
+    EXPECT_EQ(english, c.notes);
     std::string after_coils = "initial phase -90 deg\n";
     for (const std::string& note : c.notes) after_coils += note + "\n";
     const std::string text = TextReport(a);
@@ -218,4 +344,4 @@ TEST(FieldReportTest, GivenValuesReadBackExactly) {
 }
 
 }  // namespace
-}  // namespace vorti::analysis
+}  // namespace vorti::classroom

@@ -1,22 +1,20 @@
-// The field's analysis as text for a person and as JSON for a program. Both are plain ASCII, and their
-// numbers use the point whatever the locale.
+// The field's analysis as text for a person and as JSON for a program, with what a machine with the given
+// pole pairs and slip makes of it. Both are plain ASCII, and their numbers use the point whatever the
+// locale.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "analysis/field_analysis.h"
+#include "classroom/json_writer.h"
+#include "classroom/machine_speeds.h"
 
-namespace vorti::analysis {
+namespace vorti::classroom {
 
 // A few lines of English, with the Italian term beside the English one where the classroom uses it, e.g.
-// "circular (circolare)". Results to 6 significant digits, the coils' values as they were given.
-std::string TextReport(const FieldAnalysis& analysis);
-
-// The sentences of the text report that say where the program departs from the typed coils: a runtime error
-// that will stop it, a coil's angle beyond its precision. One line each, without a line end; none when the
-// program computes the typed field.
-std::vector<std::string> ProgramNotes(const FieldAnalysis& analysis);
+// "circular (circolare)": first, after the coils, where the program departs from them (words.h's
+// ProgramNotes). Results to 6 significant digits, the coils' values as they were given.
+std::string TextReport(const analysis::FieldAnalysis& analysis, const MachineSettings& machine = {});
 
 // One JSON object. Its keys, always all present and in this order (null where the entry does not apply):
 //
@@ -33,8 +31,8 @@ std::vector<std::string> ProgramNotes(const FieldAnalysis& analysis);
 //                            "mixed-frequencies"
 //   "rotation"               "counter-clockwise", "clockwise", or null (pulsating, none, mixed)
 //   "frequency_hz"           the common frequency, null when mixed
-//   "h_plus_a_m"             H+, the counter-clockwise rotating field (positive sequence), null when mixed
-//   "h_minus_a_m"            H-, the clockwise rotating field (negative sequence), null when mixed
+//   "h_plus_a_m"             H+, the forward field, rotating counter-clockwise; null when mixed
+//   "h_minus_a_m"            H-, the backward field, rotating clockwise; null when mixed
 //   "largest_a_m"            the resultant's largest magnitude, H+ + H-, null when mixed
 //   "smallest_a_m"           its smallest magnitude, |H+ - H-|, null when mixed
 //   "axial_ratio"            smallest / largest, from 0 (pulsating) to 1 (circular); null for none and mixed
@@ -48,9 +46,26 @@ std::vector<std::string> ProgramNotes(const FieldAnalysis& analysis);
 //   "runtime_error_step"     the animation's step in which it stops, from 0 in the order it runs them (that
 //                            many are shown first); null when it runs on or stops before the first step,
 //                            while it draws the graphics screen
+//   "pole_pairs"             p, as given (1 unless told)
+//   "slip"                   s, as given (0 unless told)
+//   "synchronous_rpm"        n_s = 60 f / p; circular and elliptical only
+//   "rotor_rpm"              (1 - s) n_s; circular and elliptical only
+//   "rotor_frequency_hz"     s f; circular and elliptical only
+//   "angular_speed_rpm_min"  the slowest and the fastest turning of the resultant's direction over a period,
+//   "angular_speed_rpm_max"  mechanical rpm (60 / p times its turns per second); circular and elliptical only
+//   "positive_sequence_a_m"  the symmetrical components of three coils' currents at one frequency, the
+//   "negative_sequence_a_m"  phasors H_k at phase_k in the order typed; null for two coils or mixed
+//   "zero_sequence_a_m"      frequencies
+//   "unbalance"              negative / positive sequence; null where either is null or positive is 0
+//   "aliased_coils"          the coils, numbered from 1, of 50 or more times the slowest coil's frequency,
+//                            which the animation does not show as they are; [] for none
 //
-// The coils' values are written as given (shortest form that reads back exactly), the results to 12
-// significant digits, the precision of the program's own numbers.
-std::string JsonReport(const FieldAnalysis& analysis);
+// The coils' values, the pole pairs and the slip are written as given (shortest form that reads back
+// exactly), the results to 12 significant digits, the precision of the program's own numbers. Ends with a
+// line end.
+std::string JsonReport(const analysis::FieldAnalysis& analysis, const MachineSettings& machine = {});
+// The same object into a writer, laid out as asked.
+void WriteJsonReport(JsonWriter& json, const analysis::FieldAnalysis& analysis,
+                     const MachineSettings& machine, Layout layout);
 
-}  // namespace vorti::analysis
+}  // namespace vorti::classroom
