@@ -1,8 +1,10 @@
 // The panel beside the picture: the presets, the animation's controls (pause, one step, the speed, full
 // screen, save the picture), the field's analysis with the tip's path, and what the questions accept. It talks
 // to the program's module through the exported functions and the Module hooks listed in
-// hosts/web/web_host.h, and to the page through window.vortiScreen (index.html); it runs after index.html's
-// script has made window.Module, before the module starts.
+// hosts/web/web_host.h, and to the page through window.vortiScreen (page.js); it runs after page.js has made
+// window.Module, before the module starts. It tells screen_text.js of the field through events on document
+// (CustomEvent, in detail): vorti:field-start {summary} when a field starts, with what it does in words;
+// vorti:field-end; vorti:hold {held} when the field is held or let go; vorti:step for one step more.
 "use strict";
 (() => {
   const $ = (id) => document.getElementById(id);
@@ -17,8 +19,12 @@
     if (typeof f !== "function" || document.body.dataset.state === "ended") return undefined;
     return f(...args);
   }
-  // Back to the canvas after a click, as before it: the keys go to the program whatever has the focus.
-  const refocus = () => canvas.focus({ preventScroll: true });
+  // Back to the screen after a click with the mouse or a tap, so that typing goes on there; a control used
+  // from the keyboard (a click with no pointer) keeps the focus, as on any page.
+  const refocus = (event) => {
+    if (event.detail > 0) canvas.focus({ preventScroll: true });
+  };
+  const tell = (name, detail) => document.dispatchEvent(new CustomEvent("vorti:" + name, { detail }));
 
   // ----- Presets: each starts the page again with its coils, the address naming it.
   Module.onPresets = (json) => {
@@ -28,6 +34,7 @@
       const button = document.createElement("button");
       button.type = "button";
       button.textContent = preset.name;
+      button.lang = "en";
       button.title = preset.description + " (" + preset.coils + ")";
       button.setAttribute("aria-pressed", String(query.get("preset") === preset.name));
       button.addEventListener("click", () => {
@@ -52,17 +59,20 @@
   function english(text) {
     const span = document.createElement("span");
     span.className = "en";
+    span.lang = "en";
     span.textContent = text;
     return span;
   }
-  pause.addEventListener("click", () => {
+  pause.addEventListener("click", (event) => {
     held = call("vorti_set_paused", held ? 0 : 1) === 1;
     showHold();
-    refocus();
+    tell("hold", { held });
+    refocus(event);
   });
-  step.addEventListener("click", () => {
+  step.addEventListener("click", (event) => {
     call("vorti_step");
-    refocus();
+    tell("step");
+    refocus(event);
   });
 
   // Steps per second: those of the module's list (the window's wheel steps them too), then 0, as fast as the
@@ -74,6 +84,8 @@
   speed.disabled = true;
   function showSpeed() {
     speedValue.replaceChildren(...(rate === 0 ? ["max"] : [String(rate)]));
+    // Read out as the speed, not as the slider's position among them.
+    speed.setAttribute("aria-valuetext", rate === 0 ? "massima (as fast as it can)" : rate + " passi al secondo");
   }
   function takeSpeeds() {
     for (let i = 0, s; (s = call("vorti_step_rate", i)) >= 0; i++) speeds.push(s);
@@ -94,7 +106,8 @@
     address.searchParams.set("rate", String(rate));
     window.history.replaceState(null, "", address);
   });
-  speed.addEventListener("change", refocus);
+  // Let go of with the mouse or a finger; the arrow keys keep it.
+  speed.addEventListener("pointerup", () => canvas.focus({ preventScroll: true }));
   showSpeed();
 
   // ----- Full screen: the whole page, so that the panel stays at hand.
@@ -103,10 +116,10 @@
     full.disabled = true;
     full.title = "Questo browser non lo permette (this browser does not allow it)";
   }
-  full.addEventListener("click", () => {
+  full.addEventListener("click", (event) => {
     const done = document.fullscreenElement ? document.exitFullscreen()
                                             : document.documentElement.requestFullscreen();
-    done.catch((error) => console.warn("vortimagnetic: full screen: " + error)).finally(refocus);
+    done.catch((error) => console.warn("vortimagnetic: full screen: " + error)).finally(() => refocus(event));
   });
   document.addEventListener("fullscreenchange", () => {
     full.replaceChildren(...(document.fullscreenElement ? ["Esci dallo schermo intero ", english("(leave)")]
@@ -117,7 +130,7 @@
   // ----- Save picture: 640 x 480 as a PNG, named after the scenario and the step.
   let scenario = null;
   let stepShown = -1;
-  $("save").addEventListener("click", () => {
+  $("save").addEventListener("click", (event) => {
     const out = document.createElement("canvas");
     out.width = 640;
     out.height = 480;
@@ -135,7 +148,7 @@
       link.click();
       setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
     }, "image/png");
-    refocus();
+    refocus(event);
   });
 
   // ----- The field's analysis (classroom/pass.h's PassJson) and the tip moving on its path. The rows and the
@@ -177,6 +190,18 @@
       return p;
     }));
   }
+  // What the field does, in words for a screen reader: the panel's rows that say it (its kind and sense,
+  // its magnitude, its speed), then the notes, in the panel's words.
+  function fieldSummary() {
+    const said = ([it, en]) => (it === en ? it : it + " (" + en + ")");
+    const rows = (pass?.readouts ?? []).filter((r) => ["kind", "rotation", "magnitude", "speed"].includes(r.key))
+                     .map((r) => said(r.label) + ": " + said(r.value));
+    const notes = (pass?.notes ?? []).map(([it, en]) => (inEnglish ? en : it));
+    // Sentences, each with its full stop.
+    return [rows.join("; "), ...notes].filter((part) => part !== "")
+        .map((part) => (/[.!?]$/.test(part) ? part : part + ".")).join(" ");
+  }
+
   function showStep() {
     const shown = $("a-step");
     if (!shown) return;
@@ -264,6 +289,7 @@
     showAnalysis();
     sizeDrawing();
     askDraw();
+    tell("field-start", { summary: fieldSummary() });
   };
   // numbers: all of the step's, named by pass.step_numbers, for a view that draws more than the tip.
   Module.onStep = (index, t, x, y, numbers) => {
@@ -280,18 +306,20 @@
     showHold();
     pause.disabled = true;
     askDraw();
+    tell("field-end");
   };
 
   // ----- What the questions accept (and the notes say), in Italian, English one click away.
   const language = $("help-language");
-  language.addEventListener("click", () => {
+  language.addEventListener("click", (event) => {
     inEnglish = language.getAttribute("aria-pressed") !== "true";
     showNotes();
     language.setAttribute("aria-pressed", String(inEnglish));
     language.textContent = inEnglish ? "Italiano" : "English";
+    language.lang = inEnglish ? "it" : "en";
     document.querySelector('#questions ul[lang="it"]').hidden = inEnglish;
     document.querySelector('#questions ul[lang="en"]').hidden = !inEnglish;
-    refocus();
+    refocus(event);
   });
 
   showHold();
