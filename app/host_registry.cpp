@@ -3,11 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#ifdef VORTI_HAVE_SDL
-#include "hosts/sdl/sdl_host.h"
-#endif
-#ifdef VORTI_HAVE_TERMINAL
-#include "hosts/terminal/terminal_host.h"
+#if defined(VORTI_HAVE_SDL) || defined(VORTI_HAVE_TERMINAL)
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "hosts/common/host_module.h"
 #endif
 #ifdef VORTI_HAVE_HEADLESS
 #include "app/step_values.h"
@@ -19,6 +24,55 @@
 
 namespace vorti {
 namespace {
+
+#if defined(VORTI_HAVE_SDL) || defined(VORTI_HAVE_TERMINAL)
+// The folder of the hosts' modules: VORTI_HOST_MODULE_DIR from the executable's own folder, as installed and
+// in the build alike.
+bool ModuleFolder(std::string& folder, std::string& error) {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof self - 1) {
+    error = std::string("cannot find the program's own file (/proc/self/exe): ") +
+            (length < 0 ? std::strerror(errno) : "its path is too long");
+    return false;
+  }
+  // The link's target has no "." or ".." in it: the folder's ".." is taken away for the messages.
+  folder = (std::filesystem::path(std::string_view(self, static_cast<size_t>(length))).parent_path() /
+            VORTI_HOST_MODULE_DIR)
+               .lexically_normal();
+  return true;
+}
+
+// Loads the module host-NAME.so and opens its host. The module stays loaded for the rest of the process,
+// since the host's code, and what it registers for the way out, is in it.
+std::unique_ptr<Host> OpenModuleHost(const char* name, const HostOptions& options, std::string& error) {
+  std::string folder;
+  if (!ModuleFolder(folder, error)) {
+    error = "the " + std::string(name) + " host cannot be loaded: " + error;
+    return nullptr;
+  }
+  const std::string path = folder + "/host-" + name + ".so";
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* entry = module ? dlsym(module, kHostModuleEntry) : nullptr;
+  if (!entry) {
+    const char* why = dlerror();
+    error = "the " + std::string(name) + " host cannot be loaded: " + (why ? why : path + ": no host in it");
+    return nullptr;
+  }
+  return std::unique_ptr<Host>(reinterpret_cast<HostModuleEntry>(entry)(options, error));
+}
+#endif
+
+#ifdef VORTI_HAVE_SDL
+std::unique_ptr<Host> OpenSdlHost(const HostOptions& options, std::string& error) {
+  return OpenModuleHost("sdl", options, error);
+}
+#endif
+#ifdef VORTI_HAVE_TERMINAL
+std::unique_ptr<Host> OpenTerminalHost(const HostOptions& options, std::string& error) {
+  return OpenModuleHost("terminal", options, error);
+}
+#endif
 
 #ifdef VORTI_HAVE_HEADLESS
 std::unique_ptr<Host> OpenHeadless(const HostOptions& options, std::string& error) {

@@ -342,6 +342,26 @@ async function panelChecks(context, url) {
                                                 step: document.getElementById("a-step").textContent }));
   check("held, a key still stops the field: the title screen, the panel's controls off", titleShown(s) &&
         (await stepShown(wide)) === -1 && released.pause && released.step === "—", JSON.stringify(released));
+  // The next pass, typed by hand, as fast as the browser lets it run; then ESC ends the program.
+  await wide.evaluate(() => {
+    const speed = document.getElementById("speed");
+    speed.value = speed.max;
+    speed.dispatchEvent(new Event("input"));
+  });
+  await typeAnswers(wide, ["2", "0", "10", "50", "0", "90", "10", "50", "90"]);
+  s = await screenWhen(wide, "second-pass", graphicsShown, 10_000);
+  await wide.waitForFunction(() => Module._vorti_step_shown() >= 0, null, { timeout: 5_000 }).catch(() => {});
+  const fastFrom = await stepShown(wide);
+  await wide.waitForTimeout(500);
+  const fastTo = await stepShown(wide);
+  await wide.keyboard.press("Escape");
+  const endedFast = await wide.waitForFunction(() => document.body.dataset.state === "ended", null,
+                                               { timeout: 10_000 }).then(() => true, () => false);
+  const fastText = await wide.evaluate(() => document.getElementById("ended-text").textContent);
+  check("a second pass typed by hand turns as fast as it can, and ESC ends it with exit code 0",
+        graphicsShown(s) && fastFrom >= 0 && fastTo - fastFrom > 60 && endedFast &&
+        fastText.includes("exit code 0)"),
+        `steps ${fastFrom} to ${fastTo} in 0.5 s; ${fastText}`);
   await wide.close();
 
   // A phone held sideways: the picture fits, the presets at hand, nothing to type.
@@ -405,17 +425,27 @@ async function frameChecks(context, url) {
   check("no errors on the page at ?rate=0", errors.length === 0, errors.join(" | "));
 }
 
+// The page's program, gzipped: 100 KB at most.
+const kProgramLimit = 100 * 1024;
+
 async function main() {
   fs.mkdirSync(outputDir, { recursive: true });
   for (const file of ["index.html", "vortimagnetic.js", "vortimagnetic.wasm", "service_worker.js"])
     if (!fs.existsSync(path.join(site, file))) throw new Error(`${file} is missing in ${site}: build the web preset`);
   const siteFiles = fs.readdirSync(site).sort();
-  let total = 0;
+  let total = 0, program = 0;
   const sizes = siteFiles.map((file) => {
     const data = fs.readFileSync(path.join(site, file));
     total += data.length;
-    return `${file} ${data.length} bytes, ${zlib.gzipSync(data, { level: 9 }).length} gzipped`;
+    const gzipped = zlib.gzipSync(data, { level: 9 }).length;
+    if (file === "vortimagnetic.wasm" || file === "vortimagnetic.js") program += gzipped;
+    return `${file} ${data.length} bytes, ${gzipped} gzipped`;
   });
+  // What a visit downloads before the program starts; CI holds it to the limit, elsewhere it is said.
+  const sizeNote = `the program (vortimagnetic.wasm and .js) is ${program} bytes gzipped, the limit ${kProgramLimit}`;
+  if (process.env.CI === "true")
+    check("the program's wasm and js are within their size gzipped", program <= kProgramLimit, sizeNote);
+  else if (program > kProgramLimit) console.log(`web: ${sizeNote}: CI fails on it`);
 
   const executablePath = findOnPath(["chromium", "chromium-browser"]);
   if (!executablePath) throw new Error("no chromium on PATH (scripts/deps test installs it)");
@@ -590,6 +620,12 @@ async function main() {
             r.output.includes(reason + " (try ?help)") && !r.output.includes("--"),
             `${r.hung ? "the page hangs" : r.text + " " + r.output}; ${r.dialogs} prompts`);
     }
+    // A runtime error in the middle of the program ends the page as every end does.
+    const overflow = await endedPage(context, url + "?coils=0,1e38,50,0;90,1e38,50,0");
+    check("a runtime error ends the program with its exit code and its message",
+          !overflow.hung && overflow.text.includes("exit code 205)") &&
+          overflow.output.includes("Runtime error 205 at"),
+          overflow.hung ? "the page hangs" : `${overflow.text} ${overflow.output}`);
     const helped = await endedPage(context, url + "?help");
     const others = ["--", "keys-file", "headless"];
     check("?help lists the page's options, in the page's terms",
@@ -670,7 +706,7 @@ async function main() {
           JSON.stringify({ ...without, lanErrors, warnings }));
     await lan.close();
 
-    console.log(`web: ${sizes.join("; ")}; ${total} bytes in all`);
+    console.log(`web: ${sizes.join("; ")}; ${total} bytes in all; the program ${program} bytes gzipped`);
     console.log(`web: title screen ${firstPicture?.toFixed(0)} ms after the page's start (seen by the test ` +
                 `after ${seenAfter} ms)`);
   } finally {

@@ -5,6 +5,7 @@ import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
+import zlib from "node:zlib";
 
 import { request, serve, site, temporaryFolder, within } from "./harness.mjs";
 
@@ -29,6 +30,21 @@ describe("the server", () => {
       const type = (r.headers["content-type"] ?? "").split(";")[0];
       assert.equal(`${name} ${r.status} ${type}`, `${name} 200 ${kExpectedTypes[path.extname(name)]}`);
       assert.ok(r.body.equals(fs.readFileSync(path.join(site, name))), `${name}: another body`);
+    }
+  });
+
+  // serve_test.mjs (beside this folder) has the other encodings.
+  test("sends each of the page's files as a browser asks for it: brotli, the pictures as they are", async () => {
+    const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync };
+    for (const name of fs.readdirSync(site)) {
+      const r = await request(served.port, "/" + name, { headers: { "Accept-Encoding": "gzip, deflate, br" } });
+      const want = name.endsWith(".png") ? undefined : "br";
+      const encoding = r.headers["content-encoding"];
+      assert.equal(`${name} ${r.status} ${encoding} ${r.headers.vary}`,
+                   `${name} 200 ${want} ${want ? "Accept-Encoding" : undefined}`);
+      assert.equal(Number(r.headers["content-length"]), r.body.length, name);
+      assert.ok((encoding ? decode[encoding](r.body) : r.body).equals(fs.readFileSync(path.join(site, name))),
+                `${name}: another body`);
     }
   });
 
