@@ -76,7 +76,7 @@ bool DialogAsksCoilCount(const Machine& machine) {
 std::vector<panel::Preset> WindowPanel::Presets() {
   std::vector<panel::Preset> presets;
   for (const scenario::Preset& p : scenario::Presets())
-    presets.push_back({std::string(p.Name), std::string(p.Coils), std::string(p.Description)});
+    presets.push_back({std::string(p.Name), std::string(p.Coils), Told(classroom::PresetWords(p))});
   return presets;
 }
 
@@ -107,6 +107,12 @@ std::optional<panel::Pass> WindowPanel::PassOfAnimation(const Machine&,
   shown.Rotor = explorer.Rotor;
   if (const std::optional<classroom::Words> note = classroom::MachineDrawingNote(pass.Analysis))
     shown.MachineNote = Told(*note);
+  if (const std::optional<classroom::Words> note = classroom::RotatingFieldsNote(pass.Analysis))
+    shown.RotatingFieldsNote = Told(*note);
+  for (const analysis::Vector2& tip : classroom::FramePath(pass)) shown.FramePath.push_back(Pointed(tip));
+  const classroom::MachineSpeeds speeds = classroom::SpeedsOf(pass.Analysis, machine);
+  if (speeds.SynchronousRpm && speeds.RotorRpm && speeds.RotorFrequency)
+    shown.Machine = {*speeds.SynchronousRpm, *speeds.RotorRpm, machine.Slip, *speeds.RotorFrequency};
   return shown;
 }
 
@@ -125,6 +131,7 @@ panel::StepNumbers WindowPanel::StepOf(int64_t step, const panel::MachineSetting
     numbers.SouthDeg = poles->SouthDeg;
   }
   numbers.RotorDeg = g.RotorDeg;
+  numbers.FrameDeg = g.FrameDeg;
   return numbers;
 }
 
@@ -132,7 +139,8 @@ panel::Take WindowPanel::TakeCoils(const Machine& machine, std::string_view coil
   panel::Take take;
   const scenario::CoilList coils = scenario::ParseCoilList(coil_list);
   if (!coils.Ok()) {
-    take.Refusal = {"Bobine non accettate: " + coils.Error, "coils not accepted"};
+    const std::optional<classroom::Words> why = classroom::CoilRefusal(coils);
+    take.Refusal = why ? Told(*why) : panel::Words{coils.Error, coils.Error};
     return take;
   }
   if (machine.Mode == DisplayMode::Graphics) {

@@ -17,11 +17,11 @@ namespace {
 
 using analysis::Vector2;
 
-constexpr std::array<std::string_view, 16> kStepNumberNames = {
-    "time_s",         "resultant_x_a_m",   "resultant_y_a_m", "coil_1_x_a_m",
-    "coil_1_y_a_m",   "coil_2_x_a_m",      "coil_2_y_a_m",    "coil_3_x_a_m",
-    "coil_3_y_a_m",   "forward_x_a_m",     "forward_y_a_m",   "backward_x_a_m",
-    "backward_y_a_m", "angular_speed_rpm", "field_north_deg", "rotor_deg"};
+constexpr std::array<std::string_view, 17> kStepNumberNames = {
+    "time_s",        "resultant_x_a_m", "resultant_y_a_m", "coil_1_x_a_m",      "coil_1_y_a_m",
+    "coil_2_x_a_m",  "coil_2_y_a_m",    "coil_3_x_a_m",    "coil_3_y_a_m",      "forward_x_a_m",
+    "forward_y_a_m", "backward_x_a_m",  "backward_y_a_m",  "angular_speed_rpm", "field_north_deg",
+    "rotor_deg",     "frame_deg"};
 
 double SummedFields(const Pass& pass) {
   double total = 0;
@@ -39,8 +39,40 @@ double DegreesOf(Vector2 v) {
   return std::atan2(v.Y, v.X) * (180 / std::numbers::pi);
 }
 
+// The turns' fraction of f t, 0 up to 1: exact for long times.
+double TurnFraction(double f, double t) {
+  const double turns = f * t;
+  return turns - std::floor(turns);
+}
+
 void WriteWords(JsonWriter& json, const Words& words) {
   json.BeginArray().String(words.Italian).String(words.English).EndArray();
+}
+
+void WriteNote(JsonWriter& json, const std::optional<Words>& note) {
+  if (note) {
+    WriteWords(json, *note);
+  } else {
+    json.Null();
+  }
+}
+
+// points + 1 tips, tip(0) to tip(points), as [[x, y], ...] in A/m, what the sum of sines leaves of a
+// component that is 0 (below noise) written as 0. Returns the largest magnitude among them.
+template <typename Tip>
+double WritePath(JsonWriter& json, int points, double noise, Tip tip) {
+  double largest = 0;
+  json.BeginArray();
+  for (int i = 0; i <= points; ++i) {
+    const Vector2 v = tip(i);
+    largest = std::max(largest, std::hypot(v.X, v.Y));
+    json.BeginArray()
+        .Number(std::abs(v.X) < noise ? 0 : v.X, Digits::Six)
+        .Number(std::abs(v.Y) < noise ? 0 : v.Y, Digits::Six)
+        .EndArray();
+  }
+  json.EndArray();
+  return largest;
 }
 
 }  // namespace
@@ -83,6 +115,7 @@ std::vector<Vector2> TipPath(const Pass& pass) {
   const double span = PathSpan(pass);
   double fastest = 0;
   for (const analysis::Coil& c : pass.Coils) fastest = std::max(fastest, c.Frequency);
+  // Enough points for a smooth curve on a panel's small drawing, and a bounded message.
   const double wanted = std::ceil(span * fastest * 64);
   const int points = std::isfinite(wanted) ? static_cast<int>(std::clamp(wanted, 256.0, 8192.0)) : 8192;
   std::vector<Vector2> path;
@@ -91,11 +124,30 @@ std::vector<Vector2> TipPath(const Pass& pass) {
   return path;
 }
 
+std::vector<Vector2> FramePath(const Pass& pass) {
+  const analysis::FieldAnalysis& a = pass.Analysis;
+  if (!a.Frequency) return {};
+  // One period, the resultant turned back by the frame's angle.
+  const double f = *a.Frequency;
+  constexpr int kFramePoints = 256;
+  std::vector<Vector2> path;
+  path.reserve(kFramePoints + 1);
+  for (int i = 0; i <= kFramePoints; ++i) {
+    const double t = i / (kFramePoints * f);
+    const Vector2 tip = analysis::ResultantAt(a, t);
+    const double angle = 2 * std::numbers::pi * i / kFramePoints;
+    const double c = std::cos(angle), s = std::sin(angle);
+    path.push_back({tip.X * c + tip.Y * s, -tip.X * s + tip.Y * c});
+  }
+  return path;
+}
+
 ExplorerParts ExplorerOf(const Pass& pass, std::span<const Vector2> path) {
   const analysis::FieldAnalysis& a = pass.Analysis;
   ExplorerParts parts;
   for (size_t k = 0; k < pass.Coils.size(); ++k) {
     const analysis::Coil& c = pass.Coils[k];
+    // The axis along which the program adds the coil's field.
     parts.CoilAxes.push_back(a.AsComputed[k].Axis.value_or(analysis::UnitAt(c.OrientationDeg)));
     parts.LargestCoil = std::max(parts.LargestCoil, c.FieldMax);
   }
@@ -127,6 +179,7 @@ StepGeometry GeometryAtStep(const Pass& pass, int64_t step, const MachineSetting
   const analysis::RotatingFields fields = analysis::RotatingFieldsApartAt(a, g.Time);
   g.Forward = fields.Forward;
   g.Backward = fields.Backward;
+  g.FrameDeg = 360 * TurnFraction(*a.Frequency, g.Time);
   if (const std::optional<double> turns = analysis::TurnsPerSecondAt(a, g.Time))
     g.AngularSpeedRpm = 60 * *turns / p;
   // What the sum of sines leaves of a resultant that is 0 points nowhere.
@@ -136,9 +189,7 @@ StepGeometry GeometryAtStep(const Pass& pass, int64_t step, const MachineSetting
   if (a.Sense != analysis::Rotation::None) {
     const bool ccw = a.Sense == analysis::Rotation::CounterClockwise;
     const Vector2 start = ccw ? *a.PositiveStart : *a.NegativeStart;
-    // Only the turn's fraction matters: it keeps the angle exact for long times.
-    const double turns = (1 - machine.Slip) * *a.Frequency * g.Time / p;
-    const double fraction = turns - std::floor(turns);
+    const double fraction = TurnFraction((1 - machine.Slip) * *a.Frequency / p, g.Time);
     g.RotorDeg = Turned(Turned(DegreesOf(start)) / p + (ccw ? 360 : -360) * fraction);
   }
   return g;
@@ -170,7 +221,7 @@ std::vector<double> StepNumbers(const StepGeometry& g) {
     numbers.push_back(v ? v->X : none);
     numbers.push_back(v ? v->Y : none);
   }
-  for (const std::optional<double>& x : {g.AngularSpeedRpm, g.FieldNorthDeg, g.RotorDeg})
+  for (const std::optional<double>& x : {g.AngularSpeedRpm, g.FieldNorthDeg, g.RotorDeg, g.FrameDeg})
     numbers.push_back(x.value_or(none));
   return numbers;
 }
@@ -203,14 +254,9 @@ std::string PassJson(const Pass& pass, const MachineSettings& machine) {
   // What the sum of sines leaves of a component that is 0: written as 0.
   const double noise = SummedFields(pass) * 1e-12;
   const std::vector<Vector2> path = TipPath(pass);
-  json.Key("path_span_s").Number(PathSpan(pass), Digits::Twelve).Key("path").BeginArray();
-  for (const Vector2& tip : path) {
-    json.BeginArray()
-        .Number(std::abs(tip.X) < noise ? 0 : tip.X, Digits::Six)
-        .Number(std::abs(tip.Y) < noise ? 0 : tip.Y, Digits::Six)
-        .EndArray();
-  }
-  json.EndArray();
+  auto written = [](const std::vector<Vector2>& tips) { return [&tips](int i) { return tips[i]; }; };
+  json.Key("path_span_s").Number(PathSpan(pass), Digits::Twelve).Key("path");
+  WritePath(json, static_cast<int>(path.size()) - 1, noise, written(path));
 
   const ExplorerParts explorer = ExplorerOf(pass, path);
   json.Key("explorer").BeginObject().Key("coil_axes").BeginArray();
@@ -232,8 +278,13 @@ std::string PassJson(const Pass& pass, const MachineSettings& machine) {
       .Key("slip")
       .Number(machine.Slip)
       .Key("machine_note");
-  if (const std::optional<Words> note = MachineDrawingNote(a)) {
-    WriteWords(json, *note);
+  WriteNote(json, MachineDrawingNote(a));
+  json.Key("rotating_fields_note");
+  WriteNote(json, RotatingFieldsNote(a));
+  json.Key("frame_path");
+  const std::vector<Vector2> frame_path = FramePath(pass);
+  if (!frame_path.empty()) {
+    WritePath(json, static_cast<int>(frame_path.size()) - 1, noise, written(frame_path));
   } else {
     json.Null();
   }
@@ -260,7 +311,9 @@ std::string PresetsJson() {
         .String(preset.Coils)
         .Key("description")
         .String(preset.Description)
-        .EndObject();
+        .Key("words");
+    WriteWords(json, PresetWords(preset));
+    json.EndObject();
   }
   return json.EndArray().Take();
 }

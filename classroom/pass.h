@@ -43,6 +43,9 @@ double PathSpan(const Pass& pass);
 // The resultant's tip over PathSpan, in A/m, closed where the path repeats: enough points for a smooth curve
 // on a panel's small drawing, at most 8193.
 std::vector<analysis::Vector2> TipPath(const Pass& pass);
+// The tip's path over a period seen from the frame turning with H+ (Park's), closed; none but at one
+// frequency.
+std::vector<analysis::Vector2> FramePath(const Pass& pass);
 
 // What the explorer draws that stays the same through the pass.
 struct ExplorerParts {
@@ -76,6 +79,10 @@ struct StepGeometry {
   // The rotor's mark, 0 up to 360: at t = 0 on the first north direction of the stronger rotating field,
   // then turning with it at (1 - s) n_s. Rotating fields only.
   std::optional<double> RotorDeg;
+  // How far a frame turning with H+ (Park's) has turned since t = 0, 0 up to 360: what is drawn turned back
+  // by it shows H+ standing still and H- turning clockwise at twice the supply's angular speed. One
+  // frequency only.
+  std::optional<double> FrameDeg;
 };
 StepGeometry GeometryAtStep(const Pass& pass, int64_t step, const MachineSettings& machine);
 
@@ -105,13 +112,17 @@ std::span<const std::string_view> StepNumberNames();
 //   "explorer"       what stays the same through the pass: {"coil_axes": [[x, y], ...] unit vectors,
 //                    "largest_coil_a_m", "largest_a_m" (of the resultant), "rotating_fields" (H+ and H- are
 //                    drawn), "field_poles", "rotor" (whether the machine's field and rotor are drawn),
-//                    "pole_pairs", "slip", "machine_note" ([Italian, English] why not, or null)}
+//                    "pole_pairs", "slip", "machine_note" ([Italian, English] why not, or null),
+//                    "rotating_fields_note" ([Italian, English] why H+ and H- are not drawn, or null),
+//                    "frame_path" (the tip's path over a period seen from the frame turning with H+, as
+//                    "path"; null but at one frequency)}
 //   "step_numbers"   the names of the numbers that each step brings (StepNumberNames())
 std::string PassJson(const Pass& pass, const MachineSettings& machine);
 
 // The names that ?preset takes, in the order the page shows them.
 std::vector<std::string_view> PresetNames();
-// The presets as JSON for the page's buttons: [{"name": ..., "coils": ..., "description": ...}, ...].
+// The presets as JSON for the page's buttons: [{"name": ..., "coils": ..., "description": ..., "words":
+// [Italian, English]}, ...], the description in English as --help gives it.
 std::string PresetsJson();
 
 }  // namespace vorti::classroom

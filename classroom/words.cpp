@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <string_view>
+#include <utility>
 
 #include "analysis/number_text.h"
 #include "classroom/json_writer.h"
@@ -271,6 +274,189 @@ std::optional<Words> SequencesNote(const analysis::FieldAnalysis& a) {
                    " sequence makes the forward field (H+ = 1.5 x " + forward + " A/m), the " +
                    (ccw ? "negative" : "positive") + " sequence the backward one (H- = 1.5 x " + backward +
                    " A/m), the zero sequence no field at all."};
+}
+
+namespace {
+
+// "campo" / "field", ... as the editor's fields name them.
+constexpr std::string_view kAnswerNames[4][2] = {{"orientamento", "orientation"},
+                                                 {"campo", "field"},
+                                                 {"frequenza", "frequency"},
+                                                 {"argomento iniziale", "initial phase"}};
+
+// The words of a refusal, in Italian and English: "@" stands for the coil and its answer ("bobina 2,
+// frequenza"), "#" for the count, "$" for the character, "%" for the coil before.
+struct RefusalText {
+  scenario::Refusal Why;
+  std::string_view Italian, English;
+};
+constexpr RefusalText kRefusals[] = {
+    {scenario::Refusal::EmptyList, "nessuna bobina", "no coils"},
+    {scenario::Refusal::CoilCount, "# bobine: il dialogo ne accetta 2 o 3",
+     "# coils: the dialog takes 2 or 3"},
+    {scenario::Refusal::EmptyCoil, "@: nessun valore", "@: no values"},
+    {scenario::Refusal::ValueCount,
+     "@: # valori invece di 4 (orientamento, campo, frequenza, argomento iniziale)",
+     "@: # values instead of 4 (orientation, field, frequency, initial phase)"},
+    {scenario::Refusal::TooLong, "@: # caratteri, la riga del dialogo ne prende al massimo 126",
+     "@: # characters, the dialog's line takes at most 126"},
+    {scenario::Refusal::NoNumber, "@: manca il numero", "@: no number"},
+    {scenario::Refusal::BadCharacter, "@: il carattere # ($) non è ammesso lì",
+     "@: character # ($) is not allowed there"},
+    {scenario::Refusal::EndsEarly, "@: il numero è incompleto", "@: the number ends too early"},
+    {scenario::Refusal::OutOfRange,
+     "@: fuori dai numeri del programma (fino a circa 1.7e38, esponenti da -63 a 63)",
+     "@: beyond the program's numbers (up to about 1.7e38, exponents -63 to 63)"},
+    {scenario::Refusal::Sentinel,
+     "@: 10001.1 è il valore con cui il dialogo confronta la bobina 1, e lo rifiuta",
+     "@: 10001.1 is the value that the dialog compares coil 1 with, and it refuses it"},
+    {scenario::Refusal::SameOrientation,
+     "bobina @: orientamento uguale a quello della bobina %; bobine vicine vogliono orientamenti diversi",
+     "coil @: orientation the same as coil %'s; neighbouring coils need different orientations"},
+};
+
+std::string Filled(std::string_view text, const std::string& where, const std::string& count,
+                   const std::string& character, const std::string& previous) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '@':
+        out += where;
+        break;
+      case '#':
+        out += count;
+        break;
+      case '$':
+        out += character;
+        break;
+      case '%':
+        out += previous;
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// The UTF-8 character that begins at byte `at` of text, quoted, and how many characters come before it; a
+// control character as U+00XX.
+std::pair<std::string, size_t> CharacterAt(std::string_view text, size_t at) {
+  size_t before = 0;
+  for (size_t i = 0; i < at && i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++before;
+  size_t end = at + 1;
+  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  const unsigned char first = static_cast<unsigned char>(text[at]);
+  if (first < 0x20 || first == 0x7F) {
+    char code[8];
+    std::snprintf(code, sizeof code, "U+%04X", first);
+    return {code, before};
+  }
+  return {"'" + std::string(text.substr(at, end - at)) + "'", before};
+}
+
+bool IsLetter(char x) {
+  return (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z') || (x & 0x80);
+}
+
+}  // namespace
+
+std::optional<Words> CoilRefusal(const scenario::CoilList& c) {
+  using scenario::Refusal;
+  if (c.Why == Refusal::None) return std::nullopt;
+  const std::string coil = std::to_string(c.Coil), previous = std::to_string(c.Coil - 1);
+  std::string count = std::to_string(c.Count), character;
+  if (c.Why == Refusal::BadCharacter) {
+    const auto [quoted, before] = CharacterAt(c.Text, c.Count - 1);
+    character = quoted;
+    count = std::to_string(before + 1);
+  }
+  Words words;
+  for (int language = 0; language < 2; ++language) {
+    std::string where = coil;
+    if (c.Why != Refusal::SameOrientation) {
+      where = (language == 0 ? "bobina " : "coil ") + coil;
+      if (c.Value >= 0) where += ", " + std::string(kAnswerNames[c.Value][language]);
+    }
+    std::string text;
+    if (c.Why == Refusal::NotPositive || c.Why == Refusal::BelowSmallest) {
+      const bool field = c.Value == 1;
+      text = language == 0
+                 ? "bobina " + coil + (field ? ": il campo deve" : ": la frequenza deve") +
+                       " essere maggiore di 0"
+                 : "coil " + coil + ": the " + (field ? "field" : "frequency") + " must be greater than 0";
+      if (c.Why == Refusal::BelowSmallest)
+        text += language == 0 ? " (è sotto il numero più piccolo, circa 2.9e-39, e diventa 0)"
+                              : " (it is below the smallest number, about 2.9e-39, and converts to 0)";
+    } else {
+      for (const RefusalText& r : kRefusals)
+        if (r.Why == c.Why)
+          text = Filled(language == 0 ? r.Italian : r.English, where, count, character, previous);
+      if (c.Why == Refusal::CoilCount && c.Count == 1)
+        text = language == 0 ? "1 bobina: il dialogo ne accetta 2 o 3" : "1 coil: the dialog takes 2 or 3";
+    }
+    if (c.Why == Refusal::BadCharacter) {
+      const std::string_view rest = std::string_view(c.Text).substr(c.Count - 1);
+      if (rest.front() == ',')
+        text += language == 0 ? "; i numeri vogliono il punto, non la virgola"
+                              : "; a number takes a point, not a comma";
+      else if (std::any_of(rest.begin(), rest.end(), IsLetter))
+        text += language == 0 ? "; solo il numero, senza unità di misura" : "; the number alone, no units";
+    }
+    (language == 0 ? words.Italian : words.English) = text;
+  }
+  return words;
+}
+
+Words PolePairsRefusal(int most) {
+  const std::string top = std::to_string(most);
+  return {"coppie polari: un numero intero da 1 a " + top, "pole pairs: a whole number from 1 to " + top};
+}
+
+Words SlipRefusal() {
+  return {
+      "scorrimento: una frazione da 0 (il rotore gira con il campo) a 1 (il rotore è fermo), con il punto: "
+      "0.03",
+      "slip: a fraction from 0 (the rotor turns with the field) to 1 (the rotor at rest), with a point: "
+      "0.03"};
+}
+
+Words PresetWords(const scenario::Preset& preset) {
+  constexpr std::pair<std::string_view, std::string_view> kItalian[] = {
+      {"three-phase",
+       "tre bobine a 120 gradi, fasi 0/-120/-240: un campo circolare di 15 A/m che ruota in senso "
+       "antiorario"},
+      {"three-phase-reversed",
+       "le stesse con due fasi scambiate: lo stesso campo circolare, in senso orario"},
+      {"two-phase",
+       "due bobine a 0 e 90 gradi, fasi 0 e 90: un campo circolare di 10 A/m che ruota in senso orario"},
+      {"elliptical",
+       "bifase con campi di 10 e 5 A/m: un campo ellittico da 5 a 10 A/m che ruota in senso orario"},
+      {"pulsating", "due bobine a 0 e 90 gradi in fase: il campo oscilla soltanto lungo la retta a 45 gradi"},
+      {"two-frequencies",
+       "bobine a 50 Hz e a 100 Hz: nessuna ellisse, il percorso della punta si ripete ogni 0.02 s"},
+      {"open-phase",
+       "trifase con una fase interrotta: le due bobine rimaste portano una sola corrente in versi opposti, e "
+       "il "
+       "campo oscilla soltanto lungo la retta a 150 gradi, fino a 17.3 A/m (radice di 3 per 10)"},
+      {"unbalanced",
+       "trifase con la bobina 3 a 5 A/m: un campo ellittico da 10 a 15 A/m che ruota in senso antiorario, "
+       "squilibrio 0.2"},
+  };
+  const std::string english(preset.Description);
+  for (const auto& [name, italian] : kItalian)
+    if (name == preset.Name) return {std::string(italian), english};
+  return {english, english};
+}
+
+std::optional<Words> RotatingFieldsNote(const analysis::FieldAnalysis& a) {
+  if (a.Frequency) return std::nullopt;
+  return Words{
+      "Le frequenze delle bobine sono diverse: il campo non è la somma di due campi rotanti di una sola "
+      "velocità, e non si disegnano.",
+      "The coils' frequencies differ: the field is not the sum of two rotating fields of one speed, and none "
+      "is drawn."};
 }
 
 std::vector<Readout> Readouts(const Pass& pass, const MachineSettings& machine) {

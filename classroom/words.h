@@ -9,6 +9,8 @@
 #include "analysis/field_analysis.h"
 #include "classroom/machine_speeds.h"
 #include "classroom/pass.h"
+#include "scenario/coil_list.h"
+#include "scenario/presets.h"
 
 namespace vorti::classroom {
 
@@ -34,6 +36,18 @@ std::optional<Words> MachineNote(const analysis::FieldAnalysis& analysis);
 std::optional<Words> MachineDrawingNote(const analysis::FieldAnalysis& analysis);
 // What the currents' symmetrical components make of the field; three coils of one frequency only.
 std::optional<Words> SequencesNote(const analysis::FieldAnalysis& analysis);
+
+// Why the dialog would refuse a coil list (scenario's Refusal), naming the coil and its value: "bobina 2:
+// orientamento uguale a quello della bobina 1" / "coil 2: orientation the same as coil 1's". A list that is
+// accepted has none.
+std::optional<Words> CoilRefusal(const scenario::CoilList& checked);
+// What a panel's machine takes: pole pairs from 1 to most, a slip from 0 to 1.
+Words PolePairsRefusal(int most);
+Words SlipRefusal();
+// What a preset's field does, for its button: Italian, and the preset's own English description.
+Words PresetWords(const scenario::Preset& preset);
+// Why H+ and H- are not drawn (the coils' frequencies differ); none where they are.
+std::optional<Words> RotatingFieldsNote(const analysis::FieldAnalysis& analysis);
 
 // One line of a panel: a label and its value. A pass has the lines that apply to it, in this order: kind,
 // rotation, h_plus, h_minus, magnitude, axial_ratio, major_axis, speed, angular_speed (not for a circular

@@ -74,3 +74,14 @@ if(NOT vorti_hosts)
 endif()
 list(JOIN vorti_hosts " " vorti_hosts_text)
 message(STATUS "vortimagnetic: hosts ${vorti_hosts_text}")
+
+# Where the window and the terminal host's modules are (hosts/CMakeLists.txt): a folder of the library folder,
+# found from the executable's own folder, so that an installation under any prefix, an unpacked package and
+# the build tree all find theirs. Not the program's library folder itself: CPack would have the package call
+# ldconfig for what is no shared library of the system's.
+include(GNUInstallDirs)
+set(VORTI_HOST_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/vortimagnetic/hosts)
+file(RELATIVE_PATH VORTI_HOST_MODULE_DIR ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBDIR}/vortimagnetic/hosts)
+cmake_path(ABSOLUTE_PATH VORTI_HOST_MODULE_DIR BASE_DIRECTORY ${PROJECT_BINARY_DIR}/app NORMALIZE
+           OUTPUT_VARIABLE VORTI_HOST_MODULE_BUILD_DIR)

@@ -218,6 +218,7 @@ void RecordText(Machine& m, int32_t x, int32_t top, int32_t size, std::string_vi
   t.Colour = g_graphics.colour;
   t.Length = static_cast<uint8_t>(length);
   std::copy_n(text.begin() + first, length, t.Characters.begin());
+  t.Serial = ++m.TextsDrawn;
   for (int i = m.DrawnTextCount - 1; i >= 0; --i) {
     const DrawnText& old = m.DrawnTexts[i];
     if (old.Left == t.Left && old.Top == t.Top && old.Size == t.Size && old.Length == t.Length)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "core/fatal_error.h"
@@ -36,8 +37,11 @@ Host& TheHost() {
 
 void AttachHost(Host& host) {
   g_host = &host;
-  g_machine =
-      std::move(*std::make_unique<Machine>());  // a fresh one built on the heap: it is big for a stack
+  // A fresh one in the place of the old: it is big for a stack, and a copy from the heap would fault in
+  // its pages twice. Default-initialized, as a Machine's members all have their initializers: a value-
+  // initialization would clear its 300 KB once more before them.
+  std::destroy_at(&g_machine);
+  ::new (static_cast<void*>(&g_machine)) Machine;
   ResetConsole();
   ResetGraphics();
   SetHandBack(HandBackToHost);

@@ -26,6 +26,7 @@ struct DrawnText {
   uint8_t Colour = 0;
   uint8_t Length = 0;
   std::array<uint8_t, kMaxLength> Characters{};  // code page 437
+  uint32_t Serial = 0;  // Machine::TextsDrawn once it was drawn: a text redrawn unchanged has a new one
 };
 
 struct Machine {
@@ -38,6 +39,13 @@ struct Machine {
   int CursorColumn = 0;                           // 0-based screen position of the text cursor
   int CursorRow = 0;
   bool ReadingLine = false;  // a line is being read: hosts show the cursor
+  // The line being read (or the last one read): how many reads have begun, and the cell where its first
+  // character goes, for a host that tells a question from its answer and sees a question asked again. While
+  // the line is read its row moves up with the window's scrolling, -1 once its start has left the window;
+  // once read, it stays the row where the line began.
+  uint32_t LinesBegun = 0;
+  int LineColumn = 0;
+  int LineRow = 0;
 
   // Aligned so that a row that starts at a multiple of 64 pixels starts a cache line: the animation pastes
   // its diagram there sixteen bytes at a time, and a store across two lines costs twice.
@@ -60,6 +68,7 @@ struct Machine {
   static constexpr int kMaxDrawnTexts = 32;
   std::array<DrawnText, kMaxDrawnTexts> DrawnTexts{};
   int DrawnTextCount = 0;
+  uint32_t TextsDrawn = 0;  // every text ever drawn, counted
 
   TextCell& Cell(int column, int row) { return Text[row * kColumns + column]; }
   const TextCell& Cell(int column, int row) const { return Text[row * kColumns + column]; }

@@ -38,10 +38,12 @@ void CloseUpFrom(Machine& m, int row) {
 
 void NewLine(Machine& m) {
   m.CursorColumn = g_console.left;
-  if (m.CursorRow < g_console.bottom)
+  if (m.CursorRow < g_console.bottom) {
     ++m.CursorRow;
-  else
+  } else {
     CloseUpFrom(m, g_console.top);
+    if (m.ReadingLine && m.LineRow >= 0) m.LineRow = m.LineRow > g_console.top ? m.LineRow - 1 : -1;
+  }
 }
 
 void Put(Machine& m, uint8_t c) {
@@ -159,6 +161,9 @@ ShortString ReadLine() {
   EndOnBreak();
   Machine& m = TheMachine();
   m.ReadingLine = true;
+  ++m.LinesBegun;
+  m.LineColumn = m.CursorColumn;
+  m.LineRow = m.CursorRow;
   if (g_console.second_code_follows) {
     g_console.second_code_follows = false;
     TakeByte();

@@ -7,6 +7,8 @@
 // one of its answers at the first try: the same conversions, the same checks on the converted values.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,15 +29,49 @@ struct CoilAnswers {
   Answer Phase;        // degrees
 };
 
+// Why a list is refused, for a panel to say it in words of its own.
+enum class Refusal {
+  None,
+  EmptyList,        // no coils at all
+  CoilCount,        // Count coils, not 2 or 3
+  EmptyCoil,        // the coil has no values
+  ValueCount,       // the coil has Count values, not 4
+  TooLong,          // the answer has Count characters, more than the dialog's line takes
+  NoNumber,         // the answer is empty, or blanks only
+  BadCharacter,     // the answer's character Count (from 1) is not allowed there
+  EndsEarly,        // the number stops before it is whole: a sign alone, an "e" without its exponent
+  OutOfRange,       // beyond the program's numbers
+  Sentinel,         // coil 1's orientation is 10001.1, the value that the dialog compares coil 1 with
+  SameOrientation,  // the same orientation as the coil before
+  NotPositive,      // a field or a frequency of 0 or below
+  BelowSmallest,    // a field or a frequency below the smallest number, which converts to 0
+};
+
 struct CoilList {
   std::vector<CoilAnswers> Coils;  // 2 or 3 when Ok()
   // Empty when the list is accepted; otherwise one line that names the coil and the value and says why, e.g.
   // coil 2, field "0": must be greater than 0
   std::string Error;
+  // The same, for a panel's words: why, which coil (from 1; 0 for the list as a whole), which of its answers
+  // (0 orientation, 1 field, 2 frequency, 3 phase; -1 for none), the answer as given, and the count or the
+  // position that Why names.
+  Refusal Why = Refusal::None;
+  int Coil = 0;
+  int Value = -1;
+  std::string Text;
+  size_t Count = 0;
   bool Ok() const { return Error.empty(); }
 };
 
 CoilList ParseCoilList(std::string_view list);
+
+// The same checks on the answers of 2 or 3 coils given one by one, four a coil in the dialog's order, as the
+// fields of a form hold them: an answer may hold any character, "," and ";" among them (and is refused for
+// it). Other counts than 8 and 12 are refused as a count of coils.
+CoilList CheckCoilAnswers(std::span<const std::string_view> answers);
+
+// The coils as a list that ParseCoilList takes back, each answer as typed.
+std::string CoilListOf(const std::vector<CoilAnswers>& coils);
 
 // The keyboard bytes that answer the dialog with these coils: the count, then each coil's four answers in the
 // order the dialog asks them, each followed by Enter ("\r"). Coils as ParseCoilList accepts them.

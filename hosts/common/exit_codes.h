@@ -35,7 +35,7 @@ inline constexpr ExitCodeMeaning kExitCodes[] = {
      ""},
     {kExitSnapshotFailed, "headless: a snapshot or a recording could not be written, or was refused", ""},
     {kExitTerminalGone, "terminal: the terminal went away while the program waited for a key", ""},
-    {kExitNoHost, "the chosen host cannot start here (no display, not a terminal)",
+    {kExitNoHost, "the chosen host cannot start here (no display, not a terminal, its module not loaded)",
      "the page could not take the keys"},
     {kExitDisplayGone, "sdl: the display went away while the program ran", ""},
     {kExitOutputFailed, "the help, the version or the analysis could not be written to standard output", ""},

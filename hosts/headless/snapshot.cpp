@@ -1,17 +1,17 @@
 #include "hosts/headless/snapshot.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <span>
-#include <vector>
 
-#include "hosts/common/picture.h"
 #include "hosts/headless/file_replacement.h"
 #include "platform/cp437.h"
+#include "platform/text_render.h"
 
 namespace vorti {
 namespace {
@@ -40,11 +40,22 @@ void PackRow(const uint8_t* pixels, int count, uint8_t* out) {
   if (i < count) *out = static_cast<uint8_t>(pixels[i] << 4);
 }
 
-// Kept from one snapshot to the next, so that a run of them allocates nothing after the first.
+constexpr size_t kRowBytes = 1 + Machine::kWidth / 2;  // a PNG row: its filter byte, then 4 bits a pixel
+// The rows go to zlib a band at a time, one text row's worth: the buffers stay small, and what the process
+// touches of its memory for a snapshot is mostly zlib's own.
+constexpr int kBandRows = 16;
+static_assert(kTextPixelHeight % kBandRows == 0 && Machine::kHeight % kBandRows == 0);
+
+// Kept from one snapshot to the next, so that a run of them allocates nothing after the first. The
+// compressed data's buffer is left uninitialized: a page that no snapshot writes is never faulted in.
 struct PngWork {
-  std::vector<uint8_t> text_screen = std::vector<uint8_t>(kPicturePixels);  // drawn, in text mode
-  std::string file;                                                         // the PNG being made
-  std::array<uint8_t, Machine::kWidth / 2> row{};
+  std::array<uint8_t, kTextPixelWidth * kBandRows> text_band{};  // a text row drawn, in text mode
+  std::array<uint8_t, kRowBytes * kBandRows> band{};             // the image data of the band, raw
+  std::unique_ptr<uint8_t[]> compressed;
+  size_t compressed_size = 0;
+  std::string file;  // the PNG being made
+  z_stream zlib{};
+  bool zlib_ready = false;
   std::string error;
   bool out_of_memory = false;
 };
@@ -74,11 +85,49 @@ void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
 
 void FlushPngBytes(png_structp) {}
 
-// Encodes height rows of width palette indices into work.file: bit depth 4 with the machine's palette, no
-// filter (which gains little on a palette picture) and zlib's fastest level, which makes a snapshot about
-// a third larger than the default level, and several times faster. Nothing here has a destructor, since a
-// libpng error comes back through longjmp.
-bool EncodePng(PngWork& work, const uint8_t* pixels, int width, int height) {
+// The image data of what the machine shows (height rows), compressed into work.compressed at zlib's fastest
+// level without a filter (which gains little on a palette picture): a snapshot a third larger than at zlib's
+// default level, in a quarter of the time. libpng would take each row to zlib on its own, which takes more
+// than twice as long as a band of them at once.
+bool CompressRows(PngWork& work, const Machine& machine, int height) {
+  if (!work.zlib_ready) {
+    if (deflateInit(&work.zlib, 1) != Z_OK) {
+      work.error = "zlib could not start";
+      return false;
+    }
+    work.zlib_ready = true;
+    work.compressed_size = deflateBound(&work.zlib, kRowBytes * Machine::kHeight);
+    work.compressed.reset(new uint8_t[work.compressed_size]);
+  }
+  deflateReset(&work.zlib);
+  work.zlib.next_out = work.compressed.get();
+  work.zlib.avail_out = static_cast<uInt>(work.compressed_size);
+  for (int top = 0; top < height; top += kBandRows) {
+    const uint8_t* pixels = machine.Frame.data() + static_cast<size_t>(top) * Machine::kWidth;
+    if (machine.Mode == DisplayMode::Text) {
+      RenderTextRow(machine, top / kBandRows, work.text_band.data(), false);
+      pixels = work.text_band.data();
+    }
+    for (int y = 0; y < kBandRows; ++y) {
+      uint8_t* row = work.band.data() + static_cast<size_t>(y) * kRowBytes;
+      row[0] = PNG_FILTER_VALUE_NONE;
+      PackRow(pixels + static_cast<size_t>(y) * Machine::kWidth, Machine::kWidth, row + 1);
+    }
+    work.zlib.next_in = work.band.data();
+    work.zlib.avail_in = static_cast<uInt>(work.band.size());
+    const bool last = top + kBandRows >= height;
+    if (deflate(&work.zlib, last ? Z_FINISH : Z_NO_FLUSH) != (last ? Z_STREAM_END : Z_OK) ||
+        work.zlib.avail_in != 0) {
+      work.error = "zlib could not compress the picture";
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes the PNG into work.file: bit depth 4 with the machine's palette, the image data of CompressRows in
+// one IDAT chunk. Nothing here has a destructor, since a libpng error comes back through longjmp.
+bool EncodePng(PngWork& work, int width, int height) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &work, OnPngError, OnPngWarning);
   if (png == nullptr) {
     work.error = "libpng could not start";
@@ -99,38 +148,32 @@ bool EncodePng(PngWork& work, const uint8_t* pixels, int width, int height) {
     palette[i] = {static_cast<png_byte>(kPalette[i] >> 16), static_cast<png_byte>(kPalette[i] >> 8),
                   static_cast<png_byte>(kPalette[i])};
   png_set_PLTE(png, info, palette, static_cast<int>(kPalette.size()));
-  png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_buffer_size(png, 1 << 16);
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    PackRow(pixels + static_cast<size_t>(y) * width, width, work.row.data());
-    png_write_row(png, work.row.data());
-  }
-  png_write_end(png, info);
+  // The chunks after the header as libpng frames any chunk: the image data already compressed, then the end.
+  png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), work.compressed.get(), work.zlib.total_out);
+  png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
   png_destroy_write_struct(&png, &info);
   return true;
 }
 
 }  // namespace
 
-bool SavePngSnapshot(const Machine& machine, const std::string& path, std::string& error) {
+const std::string* EncodePngSnapshot(const Machine& machine, std::string& error) {
   PngWork& work = Work();
-  const uint8_t* pixels = machine.Frame.data();
-  const int width = Machine::kWidth;
-  int height = Machine::kHeight;
-  if (machine.Mode == DisplayMode::Text) {
-    height = RenderIndices(machine, false, std::span<uint8_t, kPicturePixels>(work.text_screen));
-    pixels = work.text_screen.data();
-  }
+  const int height = machine.Mode == DisplayMode::Text ? kTextPixelHeight : Machine::kHeight;
   work.file.clear();
   work.error.clear();
   work.out_of_memory = false;
-  if (!EncodePng(work, pixels, width, height)) {
+  if (!CompressRows(work, machine, height) || !EncodePng(work, Machine::kWidth, height)) {
     error = work.error.empty() ? "the PNG could not be made" : work.error;
-    return false;
+    return nullptr;
   }
-  return ReplaceFile(path, work.file, error);
+  return &work.file;
+}
+
+bool SavePngSnapshot(const Machine& machine, const std::string& path, std::string& error) {
+  const std::string* png = EncodePngSnapshot(machine, error);
+  return png && ReplaceFile(path, *png, error);
 }
 
 std::string TextSnapshot(const Machine& machine) {

@@ -16,6 +16,9 @@ namespace vorti {
 // link, a folder, a FIFO, a device) is refused before anything is written. False, with the reason in error,
 // when the snapshot is not saved; path is then as it was, and nothing is left behind.
 bool SavePngSnapshot(const Machine& machine, const std::string& path, std::string& error);
+// The PNG that SavePngSnapshot writes, good until the next snapshot; nullptr, with the reason in error, when
+// it cannot be made.
+const std::string* EncodePngSnapshot(const Machine& machine, std::string& error);
 
 // The text screen as UTF-8 text, each line ending in a line feed:
 //   25 lines of 80 characters, code page 437 shown as Unicode (0 as a blank, 1-31 as their symbols);

@@ -27,7 +27,9 @@ constexpr ImU32 kForwardColour = Rgb(0x55FFFF);
 constexpr ImU32 kBackwardColour = Rgb(0xFF55FF);
 constexpr ImU32 kNorthColour = Rgb(0xFF5555);
 constexpr ImU32 kSouthColour = Rgb(0x5555FF);
-// The machine's poles are letters up to so many pairs.
+constexpr ImU32 kStatorColour = Rgb(0x444444);
+constexpr ImU32 kRotorColour = Rgb(0x2A2A2A);
+// The machine's poles are named up to so many pairs.
 constexpr size_t kPoleLetters = 12;
 const ImVec4 kEnglishColour = {0.62f, 0.62f, 0.62f, 1.0f};
 const ImVec4 kNoteColour = {1.0f, 0.85f, 0.45f, 1.0f};
@@ -227,7 +229,10 @@ void Panel::Presets(const PanelView& view, PanelRequests& out) {
     }
     if (chosen) ImGui::PopStyleColor();
     Name("preset:" + preset.Name);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s\n%s", preset.Description.c_str(), preset.Coils.c_str());
+    if (ImGui::IsItemHovered()) {
+      ImGui::SetTooltip("%s\n(%s)\n%s", preset.Description.Italian.c_str(),
+                        preset.Description.English.c_str(), preset.Coils.c_str());
+    }
   }
 }
 
@@ -377,105 +382,167 @@ void Panel::Field(const PanelView& view) {
 void Panel::Explorer(const PanelView& view, PanelRequests& out) {
   if (!Section("Esploratore (explorer)", "explorer", false)) return;
   const panel::Pass* pass = view.Pass;
-  ImGui::BeginDisabled(pass && !pass->RotatingFields);
-  ImGui::Checkbox("##rotating-fields", &rotating_fields_);
-  Name("rotating-fields");
-  ImGui::SameLine();
-  Words("I due campi rotanti", "the two rotating fields");
-  ImGui::EndDisabled();
-  panel::MachineSettings machine = machine_;
-  Words("Coppie polari", "pole pairs");
-  ImGui::SetNextItemWidth(-1);
-  if (ImGui::InputInt("##pole-pairs", &machine.PolePairs, 1, 1))
-    machine.PolePairs = std::clamp(machine.PolePairs, 1, kMaxPolePairs);
-  Name("pole-pairs");
-  Words("Scorrimento", "slip");
-  float slip = static_cast<float>(machine.Slip);
-  ImGui::SetNextItemWidth(-1);
-  if (ImGui::SliderFloat("##slip", &slip, 0.0f, 1.0f, "%.3f"))
-    machine.Slip = std::clamp(double{slip}, 0.0, 1.0);
-  Name("slip");
-  if (!(machine == machine_)) {
-    machine_ = machine;
-    out.Settings = machine;
+  auto toggle = [this](const char* id, bool* on, std::string_view italian, std::string_view english) {
+    ImGui::Checkbox(id, on);
+    Name(std::string(id).substr(2));
+    ImGui::SameLine();
+    Words(italian, english);
+  };
+  toggle("##rotating-fields", &rotating_fields_, "I due campi rotanti", "the two rotating fields");
+  toggle("##frame", &frame_, "Visto da un sistema che ruota con H+", "seen from a frame turning with H+");
+  toggle("##machine", &machine_shown_, "Macchina", "machine");
+  if (machine_shown_) {
+    panel::MachineSettings machine = machine_;
+    Words("Coppie polari p", "pole pairs");
+    ImGui::SetNextItemWidth(-1);
+    if (ImGui::InputInt("##pole-pairs", &machine.PolePairs, 1, 1))
+      machine.PolePairs = std::clamp(machine.PolePairs, 1, kMaxPolePairs);
+    Name("pole-pairs");
+    Words("Scorrimento s", "slip");
+    float slip = static_cast<float>(machine.Slip);
+    ImGui::SetNextItemWidth(-1);
+    if (ImGui::SliderFloat("##slip", &slip, 0.0f, 1.0f, "%.3f"))
+      machine.Slip = std::clamp(double{slip}, 0.0, 1.0);
+    Name("slip");
+    if (!(machine == machine_)) {
+      machine_ = machine;
+      out.Settings = machine;
+    }
   }
   if (!pass) {
     Words("Si disegna quando il campo ruota", "drawn while the field turns");
     return;
   }
+  const bool frame = frame_ && !pass->FramePath.empty();
+  const bool rotating = rotating_fields_ && pass->RotatingFields;
+  if ((rotating_fields_ || frame_) && pass->RotatingFieldsNote)
+    Said(*pass->RotatingFieldsNote, english_, kNoteColour);
 
-  const float side = std::min(ImGui::GetContentRegionAvail().x, 16 * ImGui::GetFontSize());
+  const float side = std::floor(std::min(ImGui::GetContentRegionAvail().x, 16 * ImGui::GetFontSize()));
   const ImVec2 at = Drawing("explorer", side);
   ImDrawList* draw = ImGui::GetWindowDrawList();
   const double largest = std::max(pass->Largest, pass->LargestCoil);
   const ImVec2 centre(at.x + side / 2, at.y + side / 2);
   const float thickness = std::max(1.5f, side / 110);
+  const panel::StepNumbers* step = view.Numbers && view.Step >= 0 ? view.Numbers : nullptr;
   if (largest > 0 && std::isfinite(largest)) {
-    const Frame frame{centre, static_cast<float>(side * 0.38 / largest)};
+    const Frame frame_of{centre, static_cast<float>(side * 0.45 / largest)};
+    // Seen from the frame turning with H+, everything is turned back by the frame's angle.
+    const double back = frame && step && step->FrameDeg ? -*step->FrameDeg * std::numbers::pi / 180 : 0;
+    auto place = [&](panel::Point p) {
+      const double c = std::cos(back);
+      const double s = std::sin(back);
+      return frame_of.At({p.X * c - p.Y * s, p.X * s + p.Y * c});
+    };
     for (size_t k = 0; k < pass->CoilAxes.size(); ++k) {
       const panel::Point axis = pass->CoilAxes[k];
       const panel::Point end{axis.X * largest * 1.2, axis.Y * largest * 1.2};
-      draw->AddLine(frame.At({-end.X, -end.Y}), frame.At(end),
-                    (kCoilColours[k % 3] & 0x00FFFFFF) | 0x50000000);
+      draw->AddLine(place({-end.X, -end.Y}), place(end), (kCoilColours[k % 3] & 0x00FFFFFF) | 0x60000000);
     }
-    if (view.Numbers && view.Step >= 0) {
-      const panel::StepNumbers& step = *view.Numbers;
-      if (pass->FieldPoles) {
-        const float radius = side * 0.46f;
-        if (step.NorthDeg.size() <= kPoleLetters) {
-          // A letter's middle on its direction.
-          const ImVec2 letter(ImGui::GetFontSize() / 3, ImGui::GetFontSize() / 2);
-          for (const double north : step.NorthDeg)
-            draw->AddText(Less(frame.Towards(north, radius), letter), kNorthColour, "N");
-          for (const double south : step.SouthDeg)
-            draw->AddText(Less(frame.Towards(south, radius), letter), kSouthColour, "S");
-        } else {
-          // Too many for letters: a tick on the rim for each.
-          for (const double north : step.NorthDeg)
-            draw->AddLine(frame.Towards(north, radius * 0.9f), frame.Towards(north, radius), kNorthColour);
-          for (const double south : step.SouthDeg)
-            draw->AddLine(frame.Towards(south, radius * 0.9f), frame.Towards(south, radius), kSouthColour);
-        }
-      }
-      if (pass->Rotor && step.RotorDeg) {
-        const float radius = side * 0.12f;
-        draw->AddCircle(centre, radius, kAxisColour, 0, thickness);
-        draw->AddLine(frame.Towards(*step.RotorDeg + 180, radius), frame.Towards(*step.RotorDeg, radius),
-                      kWhite, thickness);
-      }
-      for (size_t k = 0; k < step.Coils.size(); ++k)
-        Arrow(draw, centre, frame.At(step.Coils[k]), kCoilColours[k % 3], thickness);
-      if (rotating_fields_ && pass->RotatingFields && step.Forward && step.Backward) {
-        const ImVec2 forward = frame.At(*step.Forward);
+    // The path seen from the frame is the model's own, not the path turned.
+    std::vector<ImVec2> path;
+    for (const panel::Point& p : frame ? pass->FramePath : pass->Path) {
+      const ImVec2 q = frame_of.At(p);
+      if (!path.empty() && std::hypot(q.x - path.back().x, q.y - path.back().y) < 2) continue;
+      path.push_back(q);
+    }
+    draw->AddPolyline(path.data(), static_cast<int>(path.size()), kPathColour, ImDrawFlags_None, 1);
+    if (step) {
+      for (size_t k = 0; k < step->Coils.size(); ++k)
+        Arrow(draw, centre, place(step->Coils[k]), kCoilColours[k % 3], thickness);
+      if (rotating && step->Forward && step->Backward) {
+        const ImVec2 forward = place(*step->Forward);
+        draw->AddCircle(centre, std::hypot(forward.x - centre.x, forward.y - centre.y), kForwardColour, 0, 1);
+        const double backward = std::hypot(step->Backward->X, step->Backward->Y) * frame_of.Scale;
+        draw->AddCircle(forward, static_cast<float>(backward), kBackwardColour, 0, 1);
         Arrow(draw, centre, forward, kForwardColour, thickness);
         Arrow(draw, forward,
-              ImVec2(forward.x + frame.At(*step.Backward).x - centre.x,
-                     forward.y + frame.At(*step.Backward).y - centre.y),
+              place({step->Forward->X + step->Backward->X, step->Forward->Y + step->Backward->Y}),
               kBackwardColour, thickness);
       }
-      Arrow(draw, centre, frame.At(step.Tip), kWhite, thickness * 1.5f);
+      Arrow(draw, centre, place(step->Tip), kWhite, thickness * 1.5f);
     }
   }
   ImGui::EndChild();
   FollowsTheStep();
-  ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kWhite), "hr");
+  ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kWhite), "H");
   for (size_t k = 0; k < pass->CoilAxes.size(); ++k) {
     ImGui::SameLine();
     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kCoilColours[k % 3]), "h%zu", k + 1);
   }
-  if (rotating_fields_ && pass->RotatingFields) {
+  if (rotating) {
     ImGui::SameLine();
     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kForwardColour), "H+");
     ImGui::SameLine();
-    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kBackwardColour), "H-");
+    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kBackwardColour), "H\u2212");
   }
-  if (pass->FieldPoles) {
-    ImGui::SameLine();
-    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kNorthColour), "N");
-    ImGui::SameLine();
-    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kSouthColour), "S");
+  ImGui::SameLine();
+  ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kPathColour), "%s", english_ ? "path" : "percorso");
+  if (machine_shown_) Machine(view);
+}
+
+void Panel::Machine(const PanelView& view) {
+  const panel::Pass& pass = *view.Pass;
+  const panel::StepNumbers* step = view.Numbers && view.Step >= 0 ? view.Numbers : nullptr;
+  if (pass.Machine) {
+    const panel::Pass::MachineValues& m = *pass.Machine;
+    if (ImGui::BeginTable("machine-values", 2, ImGuiTableFlags_SizingStretchProp)) {
+      const std::pair<panel::Words, std::string> rows[] = {
+          {{"Velocità di sincronismo n_s = 60 f / p", "synchronous speed"},
+           Number(m.SynchronousRpm) + " giri/min"},
+          {{"Velocità del rotore n = (1 \u2212 s) n_s", "rotor speed"}, Number(m.RotorRpm) + " giri/min"},
+          {{"Scorrimento s", "slip"}, Number(m.Slip)},
+          {{"Frequenza del rotore s f", "rotor frequency"}, Number(m.RotorFrequency) + " Hz"},
+      };
+      for (const auto& [label, value] : rows) {
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        Words(label);
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(value.c_str());
+      }
+      ImGui::EndTable();
+    }
   }
-  if (pass->MachineNote) Said(*pass->MachineNote, english_, kNoteColour);
+  if (pass.MachineNote) Said(*pass.MachineNote, english_, kNoteColour);
+
+  // The stator's ring with its 2p poles, N and S by turns where the field points out of the rotor and back,
+  // and the rotor with its mark.
+  const float side = std::floor(std::min(ImGui::GetContentRegionAvail().x, 12 * ImGui::GetFontSize()));
+  const ImVec2 at = Drawing("machine-drawing", side, false);
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->AddRectFilled(at, ImVec2(at.x + side, at.y + side), IM_COL32(0, 0, 0, 255));
+  const Frame frame{ImVec2(at.x + side / 2, at.y + side / 2), 1};
+  const float outer = side * 0.48f;
+  const float bore = side * 0.36f;
+  const float rotor = side * 0.3f;
+  draw->AddCircleFilled(frame.Centre, outer, kStatorColour, 64);
+  draw->AddCircleFilled(frame.Centre, bore, IM_COL32(0, 0, 0, 255), 64);
+  if (pass.FieldPoles && step && !step->NorthDeg.empty()) {
+    const size_t p = step->NorthDeg.size();
+    const double half = std::min(0.7 * 180 / (2.0 * static_cast<double>(p)), 25.0);
+    auto pole = [&](double degrees, ImU32 colour, const char* letter) {
+      std::vector<ImVec2> arc;
+      for (int k = 0; k <= 8; ++k)
+        arc.push_back(frame.Towards(degrees - half + k * half / 4, (outer + bore) / 2));
+      draw->AddPolyline(arc.data(), static_cast<int>(arc.size()), colour, ImDrawFlags_None,
+                        (outer - bore) * 0.85f);
+      if (p > kPoleLetters / 2) return;
+      const ImVec2 middle = frame.Towards(degrees, (outer + bore) / 2);
+      draw->AddText(Less(middle, ImVec2(ImGui::GetFontSize() / 3, ImGui::GetFontSize() / 2)),
+                    IM_COL32(0, 0, 0, 255), letter);
+    };
+    for (const double north : step->NorthDeg) pole(north, kNorthColour, "N");
+    for (const double south : step->SouthDeg) pole(south, kSouthColour, "S");
+  }
+  if (pass.Rotor && step && step->RotorDeg) {
+    draw->AddCircleFilled(frame.Centre, rotor, kRotorColour);
+    draw->AddCircle(frame.Centre, rotor, kAxisColour, 0, 1);
+    Arrow(draw, frame.Centre, frame.Towards(*step->RotorDeg, rotor * 0.92f), kYellow,
+          std::max(2.0f, side / 60));
+  }
+  ImGui::EndChild();
+  FollowsTheStep();
 }
 
 void Panel::FillEditor(const panel::Pass& pass) {

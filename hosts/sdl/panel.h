@@ -96,6 +96,8 @@ class Panel {
   void Animation(const PanelView& view, PanelRequests& out);
   void Field(const PanelView& view);
   void Explorer(const PanelView& view, PanelRequests& out);
+  // The explorer's machine: its numbers and its drawing.
+  void Machine(const PanelView& view);
   void CoilEditor(const PanelView& view, PanelRequests& out);
   void Questions();
   void Shortcuts();
@@ -114,6 +116,8 @@ class Panel {
   bool shows_step_ = false;
   panel::MachineSettings machine_;
   bool rotating_fields_ = true;  // the explorer draws H+ and H-
+  bool frame_ = false;           // as seen from the frame turning with H+
+  bool machine_shown_ = false;   // the explorer's machine
   int gif_steps_ = 100;
   // The coil editor: 2 or 3 coils of four answers each, as typed.
   static constexpr int kAnswerSize = 64;

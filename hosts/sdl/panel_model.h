@@ -31,7 +31,7 @@ struct Point {
 struct Preset {
   std::string Name;  // as --preset takes it
   std::string Coils;
-  std::string Description;
+  Words Description;  // what its field does
 };
 
 // The machine that the field drives, for the explorer and the speeds: p pole pairs, a rotor at slip s.
@@ -66,10 +66,21 @@ struct Pass {
   std::vector<Point> CoilAxes;
   double LargestCoil = 0;
   double Largest = 0;
-  bool RotatingFields = false;       // H+ and H- are drawn
-  bool FieldPoles = false;           // the machine's north and south poles
-  bool Rotor = false;                // the rotor's mark
-  std::optional<Words> MachineNote;  // why a part of the machine is not drawn
+  bool RotatingFields = false;              // H+ and H- are drawn
+  bool FieldPoles = false;                  // the machine's north and south poles
+  bool Rotor = false;                       // the rotor's mark
+  std::optional<Words> MachineNote;         // why a part of the machine is not drawn
+  std::optional<Words> RotatingFieldsNote;  // why H+ and H- are not
+  // The tip's path over a period seen from the frame turning with H+ (Park's); empty but at one frequency.
+  std::vector<Point> FramePath;
+  // The machine's numbers for its pole pairs and slip, where the field turns at one frequency.
+  struct MachineValues {
+    double SynchronousRpm = 0;  // n_s = 60 f / p
+    double RotorRpm = 0;        // n = (1 - s) n_s
+    double Slip = 0;
+    double RotorFrequency = 0;  // Hz, s f
+  };
+  std::optional<MachineValues> Machine;
 };
 
 // The numbers of one animation step.
@@ -82,6 +93,7 @@ struct StepNumbers {
   std::vector<double> NorthDeg;   // the machine's poles, mechanical degrees counter-clockwise
   std::vector<double> SouthDeg;
   std::optional<double> RotorDeg;  // the rotor's mark
+  std::optional<double> FrameDeg;  // how far the frame turning with H+ has turned since t = 0
 };
 
 // What a coil list makes the panel type: the keys, or why it cannot be taken now (the coils are refused, or

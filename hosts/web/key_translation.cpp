@@ -14,15 +14,16 @@ struct NamedKey {
   uint8_t Character;   // 0: a key without a character
   uint8_t SecondCode;  // of a key without a character
 };
-// The keypad with Num Lock off reports these names too, as the PC's keypad moved the cursor then.
+// The keypad with Num Lock off reports these names too, as the PC's keypad moved the cursor then. Tab is
+// the page's: it moves the focus, and a keyboard's user leaves the screen with it.
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", KeyCharacter::Enter, 0}, {"Backspace", KeyCharacter::Backspace, 0},
-    {"Escape", KeyCharacter::Esc, 0},  {"Tab", KeyCharacter::Tab, 0},
-    {"ArrowUp", 0, KeyCode::Up},       {"ArrowDown", 0, KeyCode::Down},
-    {"ArrowLeft", 0, KeyCode::Left},   {"ArrowRight", 0, KeyCode::Right},
-    {"Home", 0, KeyCode::Home},        {"End", 0, KeyCode::End},
-    {"PageUp", 0, KeyCode::PageUp},    {"PageDown", 0, KeyCode::PageDown},
-    {"Insert", 0, KeyCode::Insert},    {"Delete", 0, KeyCode::Delete},
+    {"Enter", KeyCharacter::Enter, 0},  {"Backspace", KeyCharacter::Backspace, 0},
+    {"Escape", KeyCharacter::Esc, 0},   {"ArrowUp", 0, KeyCode::Up},
+    {"ArrowDown", 0, KeyCode::Down},    {"ArrowLeft", 0, KeyCode::Left},
+    {"ArrowRight", 0, KeyCode::Right},  {"Home", 0, KeyCode::Home},
+    {"End", 0, KeyCode::End},           {"PageUp", 0, KeyCode::PageUp},
+    {"PageDown", 0, KeyCode::PageDown}, {"Insert", 0, KeyCode::Insert},
+    {"Delete", 0, KeyCode::Delete},
 };
 
 // The one character that text is, if it is one well-formed UTF-8 character; named keys ("Enter") are none.

@@ -24,10 +24,11 @@ struct MachineKey {
   bool Taken() const { return Count > 0 || CtrlBreak; }
 };
 
-// Characters go in as code page 437 (those it lacks are left to the browser); Enter, Backspace, Esc and Tab
-// as their control codes, Ctrl-letters as 1-26, Ctrl-C and Ctrl-Pause as Ctrl-Break; arrows, Home, End, PgUp,
-// PgDn, Ins, Del and F1-F10 as 0 and their second code. Keys with Meta (Command) stay the browser's, and so
-// do Alt with a letter or digit of ASCII (its menus); Ctrl with Alt is AltGr, which types.
+// Characters go in as code page 437 (those it lacks are left to the browser); Enter, Backspace and Esc as
+// their control codes, Ctrl-letters as 1-26, Ctrl-C and Ctrl-Pause as Ctrl-Break; arrows, Home, End, PgUp,
+// PgDn, Ins, Del and F1-F10 as 0 and their second code. Tab moves the page's focus; keys with Meta (Command)
+// stay the browser's, and so do Alt with a letter or digit of ASCII (its menus); Ctrl with Alt is AltGr,
+// which types.
 MachineKey TranslateKeyDown(const PageKey& key);
 
 }  // namespace vorti

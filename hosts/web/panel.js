@@ -1,8 +1,11 @@
-// The panel beside the picture: the presets, the animation's controls (pause, one step, the speed, full
-// screen, save the picture), the field's analysis with the tip's path, and what the questions accept. It talks
-// to the program's module through the exported functions and the Module hooks listed in
-// hosts/web/web_host.h, and to the page through window.vortiScreen (index.html); it runs after index.html's
-// script has made window.Module, before the module starts.
+// The panel beside the picture: the presets, the coil editor, the animation's controls (pause, one step, the
+// speed, full screen, save the picture), the explorer view with the machine, the field's analysis, and what
+// the questions accept. It talks to the program's module through the exported functions and the Module hooks
+// listed in hosts/web/web_host.h, and to the page through window.vortiScreen (page.js); it runs after page.js
+// has made window.Module, before the module starts. It draws and wires controls: every number and word of the
+// field comes from the module. It tells screen_text.js of the field through events on document (CustomEvent,
+// in detail): vorti:field-start {summary} when a field starts, with what it does in words; vorti:field-end;
+// vorti:hold {held} when the field is held or let go; vorti:step for one step more.
 "use strict";
 (() => {
   const $ = (id) => document.getElementById(id);
@@ -11,34 +14,258 @@
   const canvas = $("screen");
   const query = new URLSearchParams(window.location.search);
 
+  let ready = false;  // the module's runtime is up: its functions may be called
   // The module's functions are there once it has loaded, and mean nothing after the program has ended.
   function call(name, ...args) {
     const f = Module["_" + name];
     if (typeof f !== "function" || document.body.dataset.state === "ended") return undefined;
     return f(...args);
   }
-  // Back to the canvas after a click, as before it: the keys go to the program whatever has the focus.
-  const refocus = () => canvas.focus({ preventScroll: true });
+  // The app's functions that take text: each text as UTF-8 in the module's memory, a pointer and a length;
+  // a reply of JSON read back up to its NUL.
+  const encoder = new TextEncoder(), decoder = new TextDecoder();
+  function ask(name, json, ...texts) {
+    if (!ready || document.body.dataset.state === "ended") return undefined;
+    const given = texts.map((text) => {
+      const bytes = encoder.encode(text);
+      const at = Module._malloc(bytes.length + 1);
+      Module.HEAPU8.set(bytes, at);
+      return [at, bytes.length];
+    });
+    try {
+      const reply = Module["_" + name](...given.flat());
+      if (!json) return reply;
+      const heap = Module.HEAPU8;
+      return JSON.parse(decoder.decode(heap.subarray(reply, heap.indexOf(0, reply))));
+    } finally {
+      for (const [at] of given) Module._free(at);
+    }
+  }
+  // Back to the screen after a click with the mouse or a tap, so that typing goes on there; a control used
+  // from the keyboard (a click with no pointer) keeps the focus, as on any page.
+  const refocus = (event) => {
+    if (event.detail > 0) canvas.focus({ preventScroll: true });
+  };
+  const tell = (name, detail) => document.dispatchEvent(new CustomEvent("vorti:" + name, { detail }));
+  function english(text) {
+    const span = document.createElement("span");
+    span.className = "en";
+    span.lang = "en";
+    span.textContent = text;
+    return span;
+  }
+  // Italian, and the English beside it where it says something else.
+  function words([it, en]) {
+    return it === en ? [it] : [it + " ", english("(" + en + ")")];
+  }
+  const number = (x) => String(Number(x.toPrecision(6)));
 
-  // ----- Presets: each starts the page again with its coils, the address naming it.
+  // The address of a field: ?preset=NAME or ?coils=LIST, the page's other options kept. The list's commas
+  // and semicolons stay readable: the query reads them back as they are.
+  function addressOf(target) {
+    const address = new URL(window.location.href);
+    address.searchParams.delete("preset");
+    address.searchParams.delete("coils");
+    if (target.preset) address.searchParams.set("preset", target.preset);
+    else address.searchParams.set("coils", target.coils);
+    address.search = address.searchParams.toString().replaceAll("%2C", ",").replaceAll("%3B", ";");
+    return address;
+  }
+
+  // ----- The coil editor: 2 or 3 coils, each value a field with the common range on a slider below it.
+  const kValues = [
+    { label: ["Orientamento", "orientation"], unit: "°", min: 0, max: 360, step: 1, mode: "text" },
+    { label: ["Campo", "field"], unit: "A/m", min: 0.5, max: 20, step: 0.5, mode: "decimal" },
+    { label: ["Frequenza", "frequency"], unit: "Hz", min: 1, max: 100, step: 1, mode: "decimal" },
+    { label: ["Argomento iniziale", "initial phase"], unit: "°", min: -360, max: 360, step: 1, mode: "text" },
+  ];
+  const fields = [];   // fields[coil][value], coil from 0
+  const sliders = [];
+  const third = $("third-coil");
+  const editorError = $("editor-error");
+  // A coil's values follow each other for the keyboard and a screen reader (a group each), where the eye sees
+  // them in a column: each cell placed on the grid by its row and column.
+  (function makeEditor() {
+    const grid = $("coil-grid");
+    const cell = (className, row, column, ...children) => {
+      const div = document.createElement("div");
+      div.className = className;
+      div.style.gridArea = row + " / " + column;
+      div.append(...children);
+      return div;
+    };
+    kValues.forEach((value, v) => {
+      const head = cell("value-head", v + 2, 1, value.label[0] + " [" + value.unit + "] ",
+                        english("(" + value.label[1] + ")"));
+      head.id = "value-" + v + "-head";
+      grid.append(head);
+    });
+    for (let k = 0; k < 3; k++) {
+      const coil = document.createElement("div");
+      coil.className = "coil coil-" + (k + 1);
+      coil.setAttribute("role", "group");
+      coil.setAttribute("aria-labelledby", "coil-" + (k + 1) + "-head");
+      const head = cell("coil-head", 1, k + 2, "Bobina " + (k + 1) + " ", english("(coil " + (k + 1) + ")"));
+      head.id = "coil-" + (k + 1) + "-head";
+      coil.append(head);
+      kValues.forEach((value, v) => {
+        const field = document.createElement("input");
+        Object.assign(field, { type: "text", id: "coil-" + (k + 1) + "-value-" + v, autocomplete: "off",
+                               spellcheck: false, inputMode: value.mode });
+        const slider = document.createElement("input");
+        Object.assign(slider, { type: "range", id: field.id + "-slider", min: value.min, max: value.max,
+                                step: value.step });
+        for (const control of [field, slider])
+          control.setAttribute("aria-labelledby", "coil-" + (k + 1) + "-head value-" + v + "-head");
+        field.addEventListener("input", () => {
+          showSlider(k, v);
+          check();
+        });
+        slider.addEventListener("input", () => {
+          field.value = slider.value;
+          check();
+        });
+        // Let go (or moved by a key): the change applies.
+        slider.addEventListener("change", apply);
+        (fields[k] ??= [])[v] = field;
+        (sliders[k] ??= [])[v] = slider;
+        coil.append(cell("value", v + 2, k + 2, field, slider));
+      });
+      grid.append(coil);
+    }
+  })();
+  function showSlider(k, v) {
+    const x = Number(fields[k][v].value);
+    if (fields[k][v].value.trim() !== "" && Number.isFinite(x)) sliders[k][v].value = String(x);
+  }
+  function showThird() {
+    for (const control of [...fields[2], ...sliders[2]]) control.disabled = !third.checked;
+    $("coil-grid").classList.toggle("two-coils", !third.checked);
+  }
+  third.addEventListener("change", () => {
+    showThird();
+    check();
+  });
+  // A coil list into the fields; a third coil that the list lacks keeps its values for the switch.
+  function fill(list) {
+    const coils = list.split(";").map((coil) => coil.split(","));
+    coils.forEach((values, k) => values.forEach((text, v) => {
+      if (fields[k]?.[v]) {
+        fields[k][v].value = text;
+        showSlider(k, v);
+      }
+    }));
+    third.checked = coils.length === 3;
+    showThird();
+    check();
+  }
+  // The fields' answers as vorti_check_coils takes them.
+  function answers() {
+    const count = third.checked ? 3 : 2;
+    return fields.slice(0, count).flat().map((field) => field.value + "\n").join("");
+  }
+  // Marks the field that the dialog would refuse, and says why; gives the module's verdict (none before the
+  // module runs).
+  function check() {
+    const verdict = ask("vorti_check_coils", true, answers());
+    for (const field of fields.flat()) {
+      field.removeAttribute("aria-invalid");
+      field.removeAttribute("aria-describedby");
+    }
+    editorError.replaceChildren();
+    if (!verdict?.refusal) return verdict;
+    const { coil, value } = verdict.refusal;
+    const field = coil > 0 && value >= 0 ? fields[coil - 1][value] : null;
+    if (field) {
+      field.setAttribute("aria-invalid", "true");
+      field.setAttribute("aria-describedby", "editor-error");
+    }
+    editorError.append(...words(verdict.refusal.words));
+    return verdict;
+  }
+
+  // ----- Restarting the field: a key stops the one that turns, and the dialog's answers are typed.
+  let restarting = false;  // typed, its animation not yet begun
+  let waiting = null;      // the newest change asked meanwhile: it follows once the restart has begun
+  let appliedAt = NaN;     // performance.now() of the change whose first step is awaited
+  let fromEditor = false;  // the pass that runs is the editor's (or the address's): the fields hold it
+  function restart(target, push) {
+    if (restarting) {
+      waiting = { target, push };
+      return;
+    }
+    appliedAt = performance.now();
+    if (ask("vorti_restart", false, target.coils) === 1) {
+      restarting = true;
+      if (push) window.history.pushState({ vorti: target }, "", addressOf(target));
+      return;
+    }
+    // No field turns (the dialog is being typed, or the program has ended): a new page.
+    if (push) window.location.assign(addressOf(target));
+    else window.location.reload();
+  }
+  function apply(event) {
+    event?.preventDefault();
+    const verdict = check();
+    if (!verdict) {
+      // No program to ask (it has ended, or not yet begun): the new page's own start checks the coils.
+      const count = third.checked ? 3 : 2;
+      const coils = fields.slice(0, count).map((coil) => coil.map((field) => field.value).join(",")).join(";");
+      window.location.assign(addressOf({ coils }));
+      return;
+    }
+    if (verdict.refusal) {
+      const { coil, value } = verdict.refusal;
+      if (coil > 0 && value >= 0) fields[coil - 1][value].focus();
+      return;
+    }
+    restart({ coils: verdict.list }, true);
+  }
+  $("editor").addEventListener("submit", apply);
+  // Back and Forward: the field of that entry, again in place.
+  window.addEventListener("popstate", (event) => {
+    const target = event.state?.vorti;
+    if (!target) {
+      window.location.reload();
+      return;
+    }
+    fill(target.coils);
+    restart(target, false);
+  });
+
+  // ----- Presets: each fills the editor and starts its field, the address naming it.
+  let presets = [];
+  const presetDescription = $("preset-description");
+  function showPresets(scenario) {
+    for (const button of $("preset-buttons").children)
+      button.setAttribute("aria-pressed", String(button.dataset.name === scenario));
+    const shown = presets.find((preset) => preset.name === scenario);
+    presetDescription.replaceChildren(...(shown ? words(shown.words) : []));
+  }
   Module.onPresets = (json) => {
+    presets = JSON.parse(json);
     const box = $("preset-buttons");
     box.replaceChildren();
-    for (const preset of JSON.parse(json)) {
+    for (const preset of presets) {
       const button = document.createElement("button");
       button.type = "button";
       button.textContent = preset.name;
-      button.title = preset.description + " (" + preset.coils + ")";
-      button.setAttribute("aria-pressed", String(query.get("preset") === preset.name));
-      button.addEventListener("click", () => {
-        // A new page, not the old one's module started again: nothing of the last run stays behind.
-        const address = new URL(window.location.href);
-        address.searchParams.delete("coils");
-        address.searchParams.set("preset", preset.name);
-        window.location.assign(address);
+      button.lang = "en";
+      button.dataset.name = preset.name;
+      button.title = preset.words[0] + " (" + preset.coils + ")";
+      button.addEventListener("click", (event) => {
+        fill(preset.coils);
+        restart({ coils: preset.coils, preset: preset.name }, true);
+        refocus(event);
       });
       box.append(button);
     }
+    showPresets(query.get("preset"));
+    const asked = presets.find((preset) => preset.name === query.get("preset"))?.coils ?? query.get("coils");
+    fromEditor = asked !== null;
+    // The first preset's three coils first, for the third coil's switch to find values of its own.
+    fill(presets[0].coils);
+    if (asked !== null) fill(asked);
   };
 
   // ----- Pause, one step, speed.
@@ -49,20 +276,16 @@
     pause.setAttribute("aria-pressed", String(held));
     step.disabled = !held;
   }
-  function english(text) {
-    const span = document.createElement("span");
-    span.className = "en";
-    span.textContent = text;
-    return span;
-  }
-  pause.addEventListener("click", () => {
+  pause.addEventListener("click", (event) => {
     held = call("vorti_set_paused", held ? 0 : 1) === 1;
     showHold();
-    refocus();
+    tell("hold", { held });
+    refocus(event);
   });
-  step.addEventListener("click", () => {
+  step.addEventListener("click", (event) => {
     call("vorti_step");
-    refocus();
+    tell("step");
+    refocus(event);
   });
 
   // Steps per second: those of the module's list (the window's wheel steps them too), then 0, as fast as the
@@ -74,6 +297,8 @@
   speed.disabled = true;
   function showSpeed() {
     speedValue.replaceChildren(...(rate === 0 ? ["max"] : [String(rate)]));
+    // Read out as the speed, not as the slider's position among them.
+    speed.setAttribute("aria-valuetext", rate === 0 ? "massima (as fast as it can)" : rate + " passi al secondo");
   }
   function takeSpeeds() {
     for (let i = 0, s; (s = call("vorti_step_rate", i)) >= 0; i++) speeds.push(s);
@@ -84,17 +309,25 @@
     speed.value = String(speeds.indexOf(rate));
     speed.disabled = false;
   }
-  Module.onRuntimeInitialized = takeSpeeds;
+  Module.onRuntimeInitialized = () => {
+    ready = true;
+    takeSpeeds();
+    check();
+  };
+  // The address keeps what the panel changes, for a link or a start again.
+  function keep(name, value) {
+    const address = new URL(window.location.href);
+    address.searchParams.set(name, value);
+    window.history.replaceState(window.history.state, "", address);
+  }
   speed.addEventListener("input", () => {
     rate = speeds[Number(speed.value)];
     showSpeed();
     call("vorti_set_rate", rate);
-    // The address keeps the speed, for a link or a start again.
-    const address = new URL(window.location.href);
-    address.searchParams.set("rate", String(rate));
-    window.history.replaceState(null, "", address);
+    keep("rate", String(rate));
   });
-  speed.addEventListener("change", refocus);
+  // Let go of with the mouse or a finger; the arrow keys keep it.
+  speed.addEventListener("pointerup", () => canvas.focus({ preventScroll: true }));
   showSpeed();
 
   // ----- Full screen: the whole page, so that the panel stays at hand.
@@ -103,10 +336,10 @@
     full.disabled = true;
     full.title = "Questo browser non lo permette (this browser does not allow it)";
   }
-  full.addEventListener("click", () => {
+  full.addEventListener("click", (event) => {
     const done = document.fullscreenElement ? document.exitFullscreen()
                                             : document.documentElement.requestFullscreen();
-    done.catch((error) => console.warn("vortimagnetic: full screen: " + error)).finally(refocus);
+    done.catch((error) => console.warn("vortimagnetic: full screen: " + error)).finally(() => refocus(event));
   });
   document.addEventListener("fullscreenchange", () => {
     full.replaceChildren(...(document.fullscreenElement ? ["Esci dallo schermo intero ", english("(leave)")]
@@ -117,7 +350,7 @@
   // ----- Save picture: 640 x 480 as a PNG, named after the scenario and the step.
   let scenario = null;
   let stepShown = -1;
-  $("save").addEventListener("click", () => {
+  $("save").addEventListener("click", (event) => {
     const out = document.createElement("canvas");
     out.width = 640;
     out.height = 480;
@@ -135,20 +368,15 @@
       link.click();
       setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
     }, "image/png");
-    refocus();
+    refocus(event);
   });
 
-  // ----- The field's analysis (classroom/pass.h's PassJson) and the tip moving on its path. The rows and the
-  // notes, their words in Italian and English, come with the pass: the panel only lays them out.
-  const number = (x) => String(Number(x.toPrecision(6)));
-  // Italian, and the English beside it where it says something else.
-  function words([it, en]) {
-    return it === en ? [it] : [it + " ", english("(" + en + ")")];
-  }
-
-  let pass = null;  // the pass's JSON
+  // ----- The field's analysis (classroom/pass.h's PassJson). The rows and the notes, their words in Italian
+  // and English, come with the pass: the panel only lays them out.
+  let pass = null;        // the pass's JSON
+  let at = {};            // the index of each step number, by its name
+  let numbers = null;     // the step's numbers
   let inEnglish = false;  // the language of the notes and the questions
-  let tip = null;   // [x, y] in A/m
   let time = NaN;
   function showAnalysis() {
     const rows = $("a-values");
@@ -168,15 +396,31 @@
     showNotes();
   }
   // A note is a sentence or two: in one language at a time, the questions' (English one click away).
+  function note(element, pair) {
+    element.replaceChildren(...(pair ? [inEnglish ? pair[1] : pair[0]] : []));
+    element.lang = inEnglish ? "en" : "it";
+  }
   function showNotes() {
-    $("a-notes").replaceChildren(...(pass?.notes ?? []).map(([it, en]) => {
+    $("a-notes").replaceChildren(...(pass?.notes ?? []).map((pair) => {
       const p = document.createElement("p");
       p.className = "note";
-      p.lang = inEnglish ? "en" : "it";
-      p.textContent = inEnglish ? en : it;
+      note(p, pair);
       return p;
     }));
+    showExplorerNotes();
   }
+  // What the field does, in words for a screen reader: the panel's rows that say it (its kind and sense,
+  // its magnitude, its speed), then the notes, in the panel's words.
+  function fieldSummary() {
+    const said = ([it, en]) => (it === en ? it : it + " (" + en + ")");
+    const rows = (pass?.readouts ?? []).filter((r) => ["kind", "rotation", "magnitude", "speed"].includes(r.key))
+                     .map((r) => said(r.label) + ": " + said(r.value));
+    const notes = (pass?.notes ?? []).map(([it, en]) => (inEnglish ? en : it));
+    // Sentences, each with its full stop.
+    return [rows.join("; "), ...notes].filter((part) => part !== "")
+        .map((part) => (/[.!?]$/.test(part) ? part : part + ".")).join(" ");
+  }
+
   function showStep() {
     const shown = $("a-step");
     if (!shown) return;
@@ -184,118 +428,349 @@
                                         : stepShown + (Number.isFinite(time) ? ", t = " + number(time) + " s" : ""));
   }
 
-  const drawing = $("tip-path");
-  const path = document.createElement("canvas");  // the axes and the path, drawn once a pass
-  let scale = 1;  // drawing pixels per A/m
+  // ----- The explorer: the coils' axes and vectors, the resultant and its path, to scale; H+ and H- on
+  // their circles; the same seen from the frame turning with H+; the machine's poles and rotor.
+  const explorer = $("explorer");
+  const machineDrawing = $("machine-drawing");
+  const showRotating = $("show-rotating"), showFrame = $("show-frame"), showMachine = $("show-machine");
+  const kCoilColours = ["#ffff55", "#ff5555", "#55ff55"];  // the program's h1, h2, h3, light for contrast
+  const kForward = "#55ffff", kBackward = "#ff55ff", kPath = "#5555ff", kResultant = "#ffffff";
+  const value = (name) => (numbers && name in at ? numbers[at[name]] : NaN);
+  const vector = (name) => [value(name + "_x_a_m"), value(name + "_y_a_m")];
   let drawAsked = false;
-  function sizeDrawing() {
+
+  function sized(drawing) {
     const ratio = window.devicePixelRatio || 1;
-    const side = Math.round(drawing.clientWidth * ratio) || 128;
+    const side = Math.round(drawing.clientWidth * ratio) || drawing.width;
     if (drawing.width !== side) drawing.width = drawing.height = side;
-    path.width = path.height = side;
-    const c = path.getContext("2d");
+    const c = drawing.getContext("2d");
+    c.setTransform(1, 0, 0, 1, 0, 0);
     c.fillStyle = "#000";
     c.fillRect(0, 0, side, side);
+    return [c, side];
+  }
+  function arrow(c, from, to, colour, width) {
+    const [x0, y0] = from, [x1, y1] = to;
+    const length = Math.hypot(x1 - x0, y1 - y0);
+    c.strokeStyle = c.fillStyle = colour;
+    c.lineWidth = width;
+    c.beginPath();
+    c.moveTo(x0, y0);
+    c.lineTo(x1, y1);
+    c.stroke();
+    if (length < width * 3) return;
+    const head = Math.min(length / 3, width * 4), angle = Math.atan2(y1 - y0, x1 - x0);
+    c.beginPath();
+    c.moveTo(x1, y1);
+    c.lineTo(x1 - head * Math.cos(angle - 0.4), y1 - head * Math.sin(angle - 0.4));
+    c.lineTo(x1 - head * Math.cos(angle + 0.4), y1 - head * Math.sin(angle + 0.4));
+    c.closePath();
+    c.fill();
+  }
+  function drawVectors() {
+    const [c, side] = sized(explorer);
+    const middle = side / 2;
     c.strokeStyle = "#555";
     c.lineWidth = 1;
     c.beginPath();
-    c.moveTo(side / 2, 0);
-    c.lineTo(side / 2, side);
-    c.moveTo(0, side / 2);
-    c.lineTo(side, side / 2);
+    c.moveTo(middle, 0);
+    c.lineTo(middle, side);
+    c.moveTo(0, middle);
+    c.lineTo(side, middle);
     c.stroke();
-    const points = pass?.path;
-    if (!points || points.length === 0) {
+    if (!pass) {
       c.fillStyle = "#888";
       c.font = Math.round(side / 6) + "px system-ui, sans-serif";
       c.textAlign = "center";
-      c.fillText("—", side / 2, side / 2 - side / 12);
+      c.fillText("—", middle, middle - side / 12);
       return;
     }
-    let largest = 0;
-    for (const [x, y] of points) largest = Math.max(largest, Math.hypot(x, y));
-    scale = largest > 0 ? side * 0.45 / largest : 1;
-    c.strokeStyle = "#5555ff";
-    c.lineWidth = Math.max(1, side / 128);
+    const e = pass.explorer;
+    const largest = Math.max(e.largest_a_m, e.largest_coil_a_m);
+    const scale = largest > 0 ? side * 0.45 / largest : 1;  // pixels per A/m
+    // Seen from the frame turning with H+, everything is turned back by the frame's angle.
+    const frame = showFrame.checked && e.frame_path ? value("frame_deg") * Math.PI / 180 : 0;
+    const turned = ([x, y]) => {
+      const cos = Math.cos(frame), sin = Math.sin(frame);
+      return [x * cos + y * sin, -x * sin + y * cos];
+    };
+    const place = (v) => {
+      const [x, y] = turned(v);
+      return [middle + x * scale, middle - y * scale];
+    };
+    const line = Math.max(1, side / 180);
+    c.setLineDash([line * 3, line * 3]);
+    e.coil_axes.forEach((axis, k) => {
+      const far = side / scale;
+      c.strokeStyle = kCoilColours[k] + "80";
+      c.lineWidth = line;
+      c.beginPath();
+      c.moveTo(...place([-axis[0] * far, -axis[1] * far]));
+      c.lineTo(...place([axis[0] * far, axis[1] * far]));
+      c.stroke();
+    });
+    c.setLineDash([]);
+    // The path seen from the frame is the model's own: it is not the path turned.
+    const path = showFrame.checked && e.frame_path ? e.frame_path : pass.path;
+    c.strokeStyle = kPath;
+    c.lineWidth = line * 1.5;
     c.beginPath();
-    points.forEach(([x, y], i) => {
-      const px = side / 2 + x * scale, py = side / 2 - y * scale;
+    path.forEach(([x, y], i) => {
+      const px = middle + x * scale, py = middle - y * scale;
       if (i === 0) c.moveTo(px, py);
       else c.lineTo(px, py);
     });
     c.stroke();
+    if (!numbers) return;
+    const origin = [middle, middle];
+    e.coil_axes.forEach((axis, k) => {
+      const v = vector("coil_" + (k + 1));
+      if (Number.isFinite(v[0])) arrow(c, origin, place(v), kCoilColours[k], line * 2);
+    });
+    const forward = vector("forward"), backward = vector("backward");
+    if (showRotating.checked && Number.isFinite(forward[0])) {
+      const tip = place(forward);
+      c.setLineDash([line * 2, line * 3]);
+      c.lineWidth = line;
+      c.strokeStyle = kForward;
+      c.beginPath();
+      c.arc(middle, middle, Math.hypot(...forward) * scale, 0, 2 * Math.PI);
+      c.stroke();
+      c.strokeStyle = kBackward;
+      c.beginPath();
+      c.arc(tip[0], tip[1], Math.hypot(...backward) * scale, 0, 2 * Math.PI);
+      c.stroke();
+      c.setLineDash([]);
+      arrow(c, origin, tip, kForward, line * 2.5);
+      arrow(c, tip, place([forward[0] + backward[0], forward[1] + backward[1]]), kBackward, line * 2.5);
+    }
+    const resultant = vector("resultant");
+    if (Number.isFinite(resultant[0])) {
+      arrow(c, origin, place(resultant), kResultant, line * 3);
+      c.beginPath();
+      c.arc(...place(resultant), line * 3, 0, 2 * Math.PI);
+      c.fill();
+    }
   }
+  function drawMachine() {
+    if (!showMachine.checked) return;
+    const [c, side] = sized(machineDrawing);
+    const middle = side / 2, outer = side * 0.48, bore = side * 0.36, rotor = side * 0.3;
+    c.fillStyle = "#444";
+    c.beginPath();
+    c.arc(middle, middle, outer, 0, 2 * Math.PI);
+    c.arc(middle, middle, bore, 0, 2 * Math.PI, true);
+    c.fill();
+    const e = pass?.explorer;
+    const north = value("field_north_deg");
+    if (e?.field_poles && Number.isFinite(north)) {
+      // 2p poles round the bore, N and S by turns, where the field points out of the rotor and back.
+      const p = e.pole_pairs, half = Math.min(0.7 * Math.PI / (2 * p), 0.45);
+      c.font = "bold " + Math.round(side / 14) + "px system-ui, sans-serif";
+      c.textAlign = "center";
+      c.textBaseline = "middle";
+      for (let k = 0; k < 2 * p; k++) {
+        const angle = (north + k * 180 / p) * Math.PI / 180;
+        c.fillStyle = k % 2 === 0 ? "#ff5555" : "#5599ff";
+        c.beginPath();
+        c.arc(middle, middle, outer - (outer - bore) * 0.15, -angle - half, -angle + half);
+        c.arc(middle, middle, bore, -angle + half, -angle - half, true);
+        c.fill();
+        if (p > 6) continue;
+        const r = (outer + bore) / 2;
+        c.fillStyle = "#000";
+        c.fillText(k % 2 === 0 ? "N" : "S", middle + r * Math.cos(angle), middle - r * Math.sin(angle));
+      }
+    }
+    const mark = value("rotor_deg");
+    if (e?.rotor && Number.isFinite(mark)) {
+      c.fillStyle = "#2a2a2a";
+      c.strokeStyle = "#888";
+      c.lineWidth = Math.max(1, side / 160);
+      c.beginPath();
+      c.arc(middle, middle, rotor, 0, 2 * Math.PI);
+      c.fill();
+      c.stroke();
+      const angle = mark * Math.PI / 180;
+      arrow(c, [middle, middle], [middle + rotor * 0.92 * Math.cos(angle), middle - rotor * 0.92 * Math.sin(angle)],
+            "#ffff55", Math.max(2, side / 60));
+    }
+  }
+  const explorerSection = $("explorer-section");
   function draw() {
     drawAsked = false;
     showStep();
-    const c = drawing.getContext("2d");
-    c.drawImage(path, 0, 0);
-    if (!tip || !pass?.path) return;
-    const side = drawing.width;
-    const x = side / 2 + tip[0] * scale, y = side / 2 - tip[1] * scale;
-    c.strokeStyle = "#fff";
-    c.lineWidth = Math.max(1, side / 96);
-    c.beginPath();
-    c.moveTo(side / 2, side / 2);
-    c.lineTo(x, y);
-    c.stroke();
-    c.fillStyle = "#ffff55";
-    c.beginPath();
-    c.arc(x, y, Math.max(2, side / 40), 0, 2 * Math.PI);
-    c.fill();
+    // Folded away, the explorer is not drawn.
+    if (!explorerSection.open) return;
+    drawVectors();
+    drawMachine();
   }
   function askDraw() {
     if (drawAsked) return;
     drawAsked = true;
     requestAnimationFrame(draw);
   }
-  window.addEventListener("resize", () => {
-    sizeDrawing();
+  window.addEventListener("resize", askDraw);
+
+  function legend() {
+    const items = [];
+    const item = (colour, label) => {
+      const li = document.createElement("li");
+      const swatch = document.createElement("span");
+      swatch.className = "swatch";
+      swatch.style.background = colour;
+      li.append(swatch, ...words(label));
+      items.push(li);
+    };
+    (pass?.explorer.coil_axes ?? []).forEach((_, k) =>
+      item(kCoilColours[k], ["h" + (k + 1) + ", bobina " + (k + 1), "h" + (k + 1) + ", coil " + (k + 1)]));
+    item(kResultant, ["H risultante", "H, the resultant"]);
+    item(kPath, ["percorso della punta", "the tip's path"]);
+    if (showRotating.checked && pass?.explorer.rotating_fields) {
+      item(kForward, ["H+ diretto, antiorario", "H+ forward, counter-clockwise"]);
+      item(kBackward, ["H− inverso, orario", "H− backward, clockwise"]);
+    }
+    $("explorer-legend").replaceChildren(...items);
+  }
+  function showExplorerNotes() {
+    const e = pass?.explorer;
+    note($("explorer-note"), (showRotating.checked || showFrame.checked) ? e?.rotating_fields_note : null);
+    note($("machine-note"), e?.machine_note);
+  }
+  // The machine's numbers: n_s = 60 f / p, n = (1 - s) n_s, s and the rotor's frequency s f.
+  function showMachineValues() {
+    const a = pass?.analysis;
+    const rows = [];
+    if (a && a.synchronous_rpm !== null) {
+      for (const [label, text] of [
+        [["Velocità di sincronismo n_s = 60 f / p", "synchronous speed"], number(a.synchronous_rpm) + " giri/min"],
+        [["Velocità del rotore n = (1 − s) n_s", "rotor speed"], number(a.rotor_rpm) + " giri/min"],
+        [["Scorrimento s", "slip"], number(a.slip)],
+        [["Frequenza del rotore s f", "rotor frequency"], number(a.rotor_frequency_hz) + " Hz"],
+      ]) {
+        const dt = document.createElement("dt"), dd = document.createElement("dd");
+        dt.append(...words(label));
+        dd.textContent = text;
+        rows.push(dt, dd);
+      }
+    }
+    $("machine-values").replaceChildren(...rows);
+  }
+  function showExplorer() {
+    $("machine").hidden = !showMachine.checked;
+    legend();
+    showExplorerNotes();
+    showMachineValues();
     askDraw();
-  });
+  }
+  for (const toggle of [showRotating, showFrame, showMachine]) toggle.addEventListener("change", showExplorer);
+  // The editor and the explorer stay unfolded, or folded, for the pages that follow.
+  for (const fold of [$("editor-section"), explorerSection]) {
+    fold.open = screen.settings.get(fold.id) === "open";
+    fold.addEventListener("toggle", () => {
+      screen.settings.set(fold.id, fold.open ? "open" : "closed");
+      askDraw();
+    });
+  }
+
+  // ----- The machine's pole pairs and slip: fields, with sliders for the common range.
+  const polePairs = $("pole-pairs"), slip = $("slip");
+  const polePairsSlider = $("pole-pairs-slider"), slipSlider = $("slip-slider");
+  const machineError = $("machine-error");
+  polePairs.value = query.get("pole-pairs") ?? "1";
+  slip.value = query.get("slip") ?? "0";
+  function setMachine() {
+    for (const [field, slider] of [[polePairs, polePairsSlider], [slip, slipSlider]]) {
+      field.removeAttribute("aria-invalid");
+      if (field.value.trim() !== "" && Number.isFinite(Number(field.value))) slider.value = field.value;
+    }
+    machineError.replaceChildren();
+    const verdict = ask("vorti_set_machine", true, polePairs.value, slip.value);
+    if (!verdict) return;
+    if (verdict.refusal) {
+      (verdict.refusal.value === "pole_pairs" ? polePairs : slip).setAttribute("aria-invalid", "true");
+      machineError.append(...words(verdict.refusal.words));
+      return;
+    }
+    keep("pole-pairs", polePairs.value);
+    keep("slip", slip.value);
+  }
+  polePairsSlider.value = polePairs.value;
+  slipSlider.value = slip.value;
+  for (const [field, slider] of [[polePairs, polePairsSlider], [slip, slipSlider]]) {
+    field.addEventListener("input", setMachine);
+    slider.addEventListener("input", () => {
+      field.value = slider.value;
+      setMachine();
+    });
+  }
 
   Module.onAnimation = (json) => {
     pass = JSON.parse(json);
+    at = Object.fromEntries(pass.step_numbers.map((name, i) => [name, i]));
+    numbers = null;
     scenario = pass.scenario;
-    tip = null;
     held = false;
     pause.disabled = false;
     showHold();
     showAnalysis();
-    sizeDrawing();
-    askDraw();
+    showPresets(scenario);
+    // A pass typed in the dialog by hand: the editor shows it, ready to be changed.
+    if (!restarting && !fromEditor) fill(pass.coils);
+    fromEditor = false;
+    // The page's first field: its entry in the history, for Back to come to it again.
+    if (!window.history.state?.vorti) window.history.replaceState({ vorti: { coils: pass.coils } }, "");
+    if (restarting) {
+      restarting = false;
+      const next = waiting;
+      waiting = null;
+      if (next) restart(next.target, next.push);
+    }
+    showExplorer();
+    tell("field-start", { summary: fieldSummary() });
   };
-  // numbers: all of the step's, named by pass.step_numbers, for a view that draws more than the tip.
-  Module.onStep = (index, t, x, y, numbers) => {
+  Module.onMachine = (json) => {
+    pass = JSON.parse(json);
+    showAnalysis();
+    showExplorer();
+  };
+  Module.onStep = (index, t, x, y, all) => {
     stepShown = index;
     time = t;
-    tip = Number.isFinite(x) && Number.isFinite(y) ? [x, y] : null;
+    numbers = all;
+    // From the change applied to the first step of its field.
+    if (!restarting && Number.isFinite(appliedAt)) {
+      window.vortiApplied = { ms: performance.now() - appliedAt, coils: pass.coils };
+      appliedAt = NaN;
+    }
     askDraw();
   };
   Module.onAnimationEnd = () => {
     stepShown = -1;
     time = NaN;
-    tip = null;
+    numbers = null;
     held = false;
     showHold();
     pause.disabled = true;
     askDraw();
+    tell("field-end");
   };
 
   // ----- What the questions accept (and the notes say), in Italian, English one click away.
   const language = $("help-language");
-  language.addEventListener("click", () => {
+  language.addEventListener("click", (event) => {
     inEnglish = language.getAttribute("aria-pressed") !== "true";
     showNotes();
     language.setAttribute("aria-pressed", String(inEnglish));
     language.textContent = inEnglish ? "Italiano" : "English";
+    language.lang = inEnglish ? "it" : "en";
     document.querySelector('#questions ul[lang="it"]').hidden = inEnglish;
     document.querySelector('#questions ul[lang="en"]').hidden = !inEnglish;
-    refocus();
+    refocus(event);
   });
 
   showHold();
   showAnalysis();
-  sizeDrawing();
+  showExplorer();
   draw();
 })();

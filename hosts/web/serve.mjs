@@ -11,6 +11,7 @@ import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
 
 // Each file is served with the type of its name's ending. Browsers insist on some: a module or service worker
 // script must be JavaScript, WebAssembly streams only as application/wasm.
@@ -27,6 +28,63 @@ const kContentTypes = {
   ".ico": "image/vnd.microsoft.icon",
   ".txt": "text/plain; charset=utf-8",
 };
+
+// The kinds that compress well; the pictures are compressed already.
+const kCompressible = new Set([".html", ".js", ".mjs", ".css", ".wasm", ".webmanifest", ".json", ".svg", ".txt"]);
+
+// The encodings that the server can send, the better first; each works in Node's thread pool, so that the
+// server goes on answering meanwhile. Brotli at 9, not its best (11): a tenth larger, in 60 ms instead of
+// more than a second for the wasm, which the first load would wait for.
+const kEncodings = {
+  br: (data, done) => zlib.brotliCompress(data, {
+    params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9,
+              [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length },
+  }, done),
+  gzip: (data, done) => zlib.gzip(data, { level: zlib.constants.Z_BEST_COMPRESSION }, done),
+};
+
+// Which of kEncodings an Accept-Encoding header takes (RFC 9110: names case-insensitive, "*" for any not
+// named, q=0 for none), or null for the file as it is.
+function chooseEncoding(header) {
+  if (!header) return null;
+  const weights = new Map();
+  for (const part of header.split(",")) {
+    const [name, ...params] = part.trim().toLowerCase().split(";").map((p) => p.trim());
+    if (!name) continue;
+    let q = 1;
+    for (const param of params) {
+      const [key, value] = param.split("=").map((p) => p.trim());
+      if (key === "q") q = /^(0(\.[0-9]{0,3})?|1(\.0{0,3})?)$/.test(value ?? "") ? Number(value) : 0;
+    }
+    weights.set(name, q);
+  }
+  let best = null, bestQ = 0;
+  for (const name of Object.keys(kEncodings)) {
+    const q = weights.get(name) ?? weights.get("*") ?? 0;
+    if (q > bestQ) [best, bestQ] = [name, q];
+  }
+  return best;
+}
+
+// The compressed copies, by file and encoding: each made once for each version of the file (its size and
+// time), as a promise, so that requests that come while it is made wait for the same one.
+const compressedCache = new Map();
+
+function compressed(file, stat, encoding) {
+  const key = `${file}\0${encoding}`;
+  const version = `${stat.size}-${stat.mtimeMs}`;
+  const kept = compressedCache.get(key);
+  if (kept?.version === version) return kept.data;
+  const data = fs.promises.readFile(file).then((raw) => new Promise((resolve, reject) => {
+    kEncodings[encoding](raw, (error, result) => (error ? reject(error) : resolve(result)));
+  }));
+  compressedCache.set(key, { version, data });
+  // A failure is not kept: the next request tries again.
+  data.catch(() => {
+    if (compressedCache.get(key)?.data === data) compressedCache.delete(key);
+  });
+  return data;
+}
 
 function contentType(name) {
   return kContentTypes[path.extname(name).toLowerCase()] ?? "application/octet-stream";
@@ -87,17 +145,28 @@ export function createSiteServer(root) {
       return refuse(404);
     }
     // Every load asks again (no-cache) and gets a 304 while the file is unchanged: a new build is seen at
-    // once, by the page and by its service worker's update check.
-    const etag = `"${stat.size.toString(16)}-${Math.trunc(stat.mtimeMs).toString(16)}"`;
+    // once, by the page and by its service worker's update check. Each encoding is a representation of its
+    // own, with an ETag of its own; Vary tells caches that the request's Accept-Encoding chose it.
+    const compressible = kCompressible.has(path.extname(file).toLowerCase());
+    const encoding = compressible ? chooseEncoding(request.headers["accept-encoding"]) : null;
+    const etag = `"${stat.size.toString(16)}-${Math.trunc(stat.mtimeMs).toString(16)}${encoding ? "-" + encoding : ""}"`;
     const headers = {
       "Content-Type": contentType(file),
       "Cache-Control": "no-cache",
       ETag: etag,
       "Last-Modified": stat.mtime.toUTCString(),
       "X-Content-Type-Options": "nosniff",
+      ...(compressible ? { Vary: "Accept-Encoding" } : {}),
     };
     if (request.headers["if-none-match"] === etag) {
       response.writeHead(304, headers).end();
+      return;
+    }
+    if (encoding) {
+      compressed(file, stat, encoding).then((body) => {
+        response.writeHead(200, { ...headers, "Content-Encoding": encoding, "Content-Length": body.length });
+        response.end(request.method === "HEAD" ? undefined : body);
+      }, () => refuse(404));
       return;
     }
     response.writeHead(200, { ...headers, "Content-Length": stat.size });

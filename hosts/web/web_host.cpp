@@ -7,8 +7,12 @@
 #include <chrono>
 #include <cstring>
 #include <iterator>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "hosts/web/key_translation.h"
+#include "platform/cp437.h"
 
 namespace vorti {
 namespace {
@@ -25,6 +29,36 @@ EM_JS(void, PutPicture, (const uint8_t* rgba, int width, int height), {
   Module["onPicture"](new ImageData(pixels, width, height));
 });
 
+// What the screen says, for the page's text of the screen: the rows and the redrawn texts one to a line (no
+// character of the screen is a line end: code page 437 shows 10 as a glyph). In JavaScript, but read by the
+// C++ preprocessor and clang-format: no === nor !==, which both would break apart.
+// clang-format off
+EM_JS(void, PutScreenText, (int graphics, const char* rows, const char* redrawn, int reading, double line,
+                            int line_row, const char* question, const char* answer), {
+  if (!Module["onScreenText"]) return;
+  const lines = function(text) {
+    const all = UTF8ToString(text);
+    return all.length == 0 ? [] : all.split(String.fromCharCode(10));
+  };
+  Module["onScreenText"]({
+    graphics: graphics != 0, rows: lines(rows), redrawn: lines(redrawn), reading: reading != 0, line: line,
+    lineRow: line_row, question: UTF8ToString(question), answer: UTF8ToString(answer)
+  });
+});
+// clang-format on
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    if (&line != &lines.front()) out += '\n';
+    out += line;
+  }
+  return out;
+}
+
+// Any key stops the field, and any but ESC goes on to the next dialog: the page's stop is a blank.
+constexpr uint8_t kStopKey = ' ';
+
 // The host that the panel's calls reach: the one open.
 WebHost* g_open = nullptr;
 
@@ -34,10 +68,12 @@ WebHost::~WebHost() {
   HandBack();
 }
 
+// The page's screen: the keys typed while it has the focus are the program's; Tab, Space and Enter on the
+// page's controls stay theirs.
+constexpr const char* kScreen = "#screen";
+
 bool WebHost::Open(const HostOptions& options, std::string& error) {
-  // On the document, so that keys still reach the program when the canvas has lost the focus to the page.
-  const EMSCRIPTEN_RESULT result =
-      emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, &WebHost::OnKeyDown);
+  const EMSCRIPTEN_RESULT result = emscripten_set_keydown_callback(kScreen, this, true, &WebHost::OnKeyDown);
   if (result != EMSCRIPTEN_RESULT_SUCCESS) {
     error = "cannot take the keys of the page (Emscripten's result " + std::to_string(result) + ")";
     return false;
@@ -55,7 +91,7 @@ bool WebHost::Open(const HostOptions& options, std::string& error) {
 
 void WebHost::HandBack() noexcept {
   if (!taking_keys_) return;
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+  emscripten_set_keydown_callback(kScreen, nullptr, true, nullptr);
   if (frame_asked_) emscripten_cancel_animation_frame(frame_);
   frame_asked_ = false;
   showing_ = nullptr;
@@ -64,6 +100,11 @@ void WebHost::HandBack() noexcept {
   // The canvas stays on the ended page: it shows the machine as the program left it, which no wait has shown
   // (after ESC the graphics have closed since the last key poll), and with no cursor, as no line is read.
   Draw(TheMachine(), false);
+  try {
+    Tell(TheMachine());
+  } catch (const std::bad_alloc&) {
+    // The page's text of the screen stays as it was last told.
+  }
 }
 
 int WebHost::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
@@ -72,8 +113,24 @@ int WebHost::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
       TranslateKeyDown({event->key, event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0});
   if (key.CtrlBreak) self->ctrl_break_ = true;
   self->keys_.insert(self->keys_.end(), key.Bytes.begin(), key.Bytes.begin() + key.Count);
-  // A key taken is kept from the browser: Space would scroll the page, Tab move the focus, F5 reload.
+  // A key taken is kept from the browser: Space would scroll the page, F5 reload.
   return key.Taken();
+}
+
+bool WebHost::PressKey(int character) {
+  if (character < 0 || character > 255) return false;
+  const auto byte = static_cast<uint8_t>(character);
+  if (byte != KeyCharacter::Enter && byte != KeyCharacter::Backspace && byte != KeyCharacter::Esc &&
+      !IsPrintableCp437(byte))
+    return false;
+  keys_.push_back(byte);
+  return true;
+}
+
+bool WebHost::StopField() {
+  if (!control_.Running()) return false;
+  if (keys_.empty() && !ctrl_break_) keys_.push_back(kStopKey);
+  return true;
 }
 
 void WebHost::TakeKeys(Machine& machine) {
@@ -81,6 +138,10 @@ void WebHost::TakeKeys(Machine& machine) {
   keys_.clear();
   if (ctrl_break_) machine.CtrlBreak = true;
   ctrl_break_ = false;
+}
+
+void WebHost::TypeKeys(std::string_view bytes) {
+  keys_.insert(keys_.end(), bytes.begin(), bytes.end());
 }
 
 void WebHost::SetRate(int steps_per_second) {
@@ -92,7 +153,10 @@ void WebHost::Poll(Machine& machine) {
   TakeKeys(machine);
   const int64_t step = control_.BeginPoll();
   if (listener_ && step == 0) listener_->AnimationBegan(machine);
+  // The texts drawn since the last poll are the step's; at the first, those of the whole scene.
+  redrawn_since_ = step == 0 ? machine.TextsDrawn : texts_at_poll_;
   Show(machine);
+  texts_at_poll_ = machine.TextsDrawn;
   if (listener_) listener_->StepShown(step);
   WaitForStep(machine);
   const bool ends = machine.KeyArrived();
@@ -155,8 +219,19 @@ int WebHost::OnFrame(double, void* host) {
   self->frame_asked_ = false;
   // The program is held at one of its waits, which alone give the browser its turn: the machine shows the
   // last step whole.
-  if (self->showing_) self->Draw(*self->showing_, self->blink_.Shown(*self->showing_, Clock::now()));
+  if (self->showing_) {
+    self->Draw(*self->showing_, self->blink_.Shown(*self->showing_, Clock::now()));
+    self->Tell(*self->showing_);
+  }
   return EM_FALSE;
+}
+
+void WebHost::Tell(const Machine& machine) {
+  ScreenText text = ReadScreen(machine, redrawn_since_);
+  if (told_ && text == *told_) return;
+  PutScreenText(text.Mode == DisplayMode::Graphics, Lines(text.Rows).c_str(), Lines(text.Redrawn).c_str(),
+                text.Reading, text.Line, text.LineRow, text.Question.c_str(), text.Answer.c_str());
+  told_ = std::move(text);
 }
 
 void WebHost::Draw(const Machine& machine, bool cursor_on) noexcept {
@@ -207,9 +282,21 @@ EMSCRIPTEN_KEEPALIVE double vorti_step_shown() {
   return vorti::g_open ? static_cast<double>(vorti::g_open->Control().StepShown()) : -1;
 }
 
+EMSCRIPTEN_KEEPALIVE int vorti_press_key(int character) {
+  return vorti::g_open && vorti::g_open->PressKey(character) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int vorti_stop_field() {
+  return vorti::g_open && vorti::g_open->StopField() ? 1 : 0;
+}
+
 }  // extern "C"
 
 namespace vorti {
+
+WebHost* OpenWebHostNow() {
+  return g_open;
+}
 
 std::unique_ptr<Host> OpenWebHost(const HostOptions& options, std::string& error) {
   auto host = std::make_unique<WebHost>();

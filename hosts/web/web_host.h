@@ -7,8 +7,9 @@
 //      factor that covers its place, without smoothing, then scaled down to it smoothly)
 //  [X] cursor blink: the VGA's (hosts/common/cursor_blink.h), where the console's cursor is while a line is
 //      read
-//  [X] keyboard: keydown on the document, translated as key_translation.h says (characters in code page 437,
-//      PrintableCp437); Enter, Backspace, Esc, Tab and Ctrl-letters
+//  [X] keyboard: keydown on the page's screen (the canvas) while it has the focus, translated as
+//      key_translation.h says (characters in code page 437, PrintableCp437); Enter, Backspace, Esc and
+//      Ctrl-letters; Tab is the page's, to move the focus. The page's key pad types through vorti_press_key
 //  [X] keys without a character: 0 and the second code: arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10
 //  [X] Ctrl-Break: Ctrl+C and Ctrl+Pause/Break
 //  [X] pacing: one animation step per 1/StepsPerSecond s (StepPacing), sleeping in between; at 0 the browser
@@ -23,6 +24,7 @@
 //  [ ] sound
 //  [ ] clipboard
 //  [ ] input methods and dead-key compositions that reach the page only as text of an input field
+//  [X] the screen in words (screen_text.h), for the page's text of the screen that screen readers read
 //
 // The page (index.html, panel.js) and the module talk through these alone.
 //
@@ -38,17 +40,41 @@
 //                              past that
 //   vorti_step_shown()         the index of the animation step that the picture shows (0 for the first), or
 //                              -1 when no animation runs; a double
+//   vorti_press_key(character) a key of the page's key pad, as typed on the keyboard: a character of code
+//                              page 437, Enter (13), Backspace (8) or Esc (27). Returns 1 when taken, 0 for
+//                              any other value
+//   vorti_stop_field()         while an animation runs, a key (a blank) to stop it, unless one is already on
+//                              its way; returns 1 when the animation stops at its next poll, 0 when none runs
+// and the app's (app/web_main.cpp), which take text as UTF-8 in the module's memory (Module._malloc, then
+// Module.HEAPU8; a pointer and a length in bytes for each text) and give JSON (classroom/editor.h) as a
+// pointer to UTF-8 ended by a NUL, good until the next call:
+//   vorti_check_coils(answers, length)  the editor's fields, 8 or 12 answers each followed by "\n" (a
+//                              field's text holds no line end): whether the dialog takes them, and why not,
+//                              naming the coil and its value (CoilCheckJson)
+//   vorti_restart(list, length)  a coil list (as ?coils): while an animation runs, or a restart typed before
+//                              has not begun its animation, types a key that stops the field and the list's
+//                              answers after it, as ?coils types them, and returns 1; 0 when no field turns
+//                              (the page then loads its address anew), -1 for a list that the dialog refuses
+//   vorti_set_machine(p, p_length, s, s_length)  the panel's machine from now on, its pole pairs and slip as
+//                              ?pole-pairs and ?slip take them: whether they are taken, and why not
+//                              (MachineCheckJson); while a field turns, the pass comes again with them
+//                              (onMachine), then the step shown (onStep)
 // From the module, Module's hooks that the page sets (each optional):
 //   Module.onPicture(image)    a new picture, an ImageData of 640 x 480 or, for the text screen, 640 x 400;
 //                              its pixels are the module's memory, good only during the call. At most once
 //                              a displayed frame, from the browser's requestAnimationFrame, with the machine
 //                              as it is then (and once more at the program's end)
-//   Module.onPresets(json)     at the start: the presets, [{"name", "coils", "description"}, ...]
+//   Module.onPresets(json)     at the start: the presets, [{"name", "coils", "description", "words"}, ...]
 //   Module.onAnimation(json)   an animation has begun: its pass, PassJson in classroom/pass.h
 //   Module.onStep(step, t, x, y, numbers)  the picture shows a new step: its index, its time in s, the
 //                              resultant's tip in A/m, and a Float64Array of the step's numbers in the order
 //                              of the pass's "step_numbers" (t, x and y first; NaN where one does not apply)
+//   Module.onMachine(json)     the pass again, with the machine that vorti_set_machine has set
 //   Module.onAnimationEnd()    a key has ended the animation
+//   Module.onScreenText(text)  what the screen says has changed (ScreenText, screen_text.h): {graphics, rows,
+//                              redrawn (the graphics' texts drawn in the last step), reading, line,
+//                              lineRow, question, answer}, strings and arrays of strings; with the picture,
+//                              at most once a displayed frame
 //   Module.onRuntimeInitialized()  Emscripten's: the exported functions are there, before the program starts
 // The app's side (the presets, the pass) comes from app/web_main.cpp through an AnimationListener.
 #pragma once
@@ -59,6 +85,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/common/animation_control.h"
@@ -67,6 +94,8 @@
 #include "hosts/common/picture.h"
 #include "hosts/common/step_pacing.h"
 #include "platform/host.h"
+
+#include "hosts/web/screen_text.h"
 
 struct EmscriptenKeyboardEvent;
 
@@ -99,6 +128,10 @@ class WebHost : public Host {
   // The panel's calls (the exported functions above).
   AnimationControl& Control() { return control_; }
   void SetRate(int steps_per_second);
+  bool PressKey(int character);
+  bool StopField();
+  // Keys typed for the person, the machine's bytes, after those pressed so far.
+  void TypeKeys(std::string_view bytes);
 
   void Poll(Machine& machine) override;
   void WaitForKey(Machine& machine, std::optional<Clock::time_point> deadline) override;
@@ -113,10 +146,12 @@ class WebHost : public Host {
   // Returns when the program may draw its next step: at once when a key has come, while held when a step is
   // asked, otherwise at the pace.
   void WaitForStep(Machine& machine);
-  // Shows the machine at the browser's next displayed frame, as it is then, the cursor in its blink: steps
-  // that come between two frames are not drawn.
+  // Shows the machine at the browser's next displayed frame, as it is then, the cursor in its blink, and
+  // tells the page what its screen says: steps that come between two frames are not drawn.
   void Show(const Machine& machine);
   static int OnFrame(double time, void* host);
+  // Tells the page what the screen says when that has changed.
+  void Tell(const Machine& machine);
   // Puts the machine's picture on the canvas when it differs from the one there.
   void Draw(const Machine& machine, bool cursor_on) noexcept;
   // Gives the browser its turn (events, drawing) and comes back at until or a little later.
@@ -140,7 +175,14 @@ class WebHost : public Host {
   std::vector<uint8_t> shown_;    // of what the canvas shows
   int shown_rows_ = 0;            // 0: nothing shown yet
   std::vector<uint8_t> rgba_;
+
+  uint32_t texts_at_poll_ = 0;  // Machine::TextsDrawn at the last key poll
+  uint32_t redrawn_since_ = 0;  // the texts after this one are the step's
+  std::optional<ScreenText> told_;
 };
+
+// The host that is open, from Open to its hand-back; nullptr otherwise.
+WebHost* OpenWebHostNow();
 
 // Opens the web host, or returns nullptr with a one-line reason in error.
 std::unique_ptr<Host> OpenWebHost(const HostOptions& options, std::string& error);

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # --analyse as a user runs it: the report on standard output and exit code 0, no host opened; the JSON form
 # parses (Python's json module) and has the documented keys in their order.
-# The README's outputs of --analyse are the program's own.
+# The outputs of --analyse in docs/analysis.md are the program's own.
 #   analyse_runs.sh VORTIMAGNETIC SOURCE_DIR
 set -u
 program=$(realpath "$1")
-readme=$(realpath "$2")/README.md
+readme=$(realpath "$2")/docs/analysis.md
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -79,19 +79,19 @@ refused bad-format 'or --analyse=json, not "xml"' --analyse=xml --preset=two-pha
 refused bad-pole-pairs '--pole-pairs needs a whole number of pole pairs from 1 to 1000, not "0"' --analyse --preset=two-phase --pole-pairs=0
 refused bad-slip '--slip needs a fraction from 0' --analyse --preset=two-phase --slip=2
 
-# Each "$ vortimagnetic --analyse..." block of the README, run again and compared.
+# Each "$ vortimagnetic --analyse..." block of docs/analysis.md, run again and compared.
 readme_runs=0
 while IFS= read -r line; do
   number=${line%%:*}
   args=${line#*:\$ vortimagnetic }
   # The block's text: from the line after the command to the closing fence.
   sed -n "$((number + 1)),/^\`\`\`\$/p" "$readme" | sed '$d' >readme-block.txt
-  # shellcheck disable=SC2086 # the words of the command as the README writes them
-  "$program" $args >readme-run.txt 2>&1 || fail "README: '$args' ended with $?"
+  # shellcheck disable=SC2086 # the words of the command as the page writes them
+  "$program" $args >readme-run.txt 2>&1 || fail "docs/analysis.md: '$args' ended with $?"
   cmp -s readme-block.txt readme-run.txt ||
-    fail "README: the output of '$args' is not the program's: $(diff readme-block.txt readme-run.txt | head -5)"
+    fail "docs/analysis.md: the output of '$args' is not the program's: $(diff readme-block.txt readme-run.txt | head -5)"
   readme_runs=$((readme_runs + 1))
 done < <(grep -n '^\$ vortimagnetic --analyse' "$readme")
-[ "$readme_runs" -ge 10 ] || fail "README: $readme_runs outputs of --analyse, expected one for each preset, the JSON and the machine"
+[ "$readme_runs" -ge 10 ] || fail "docs/analysis.md: $readme_runs outputs of --analyse, expected one for each preset, the JSON and the machine"
 
 if [ "$failures" -eq 0 ]; then echo "analyse runs: all passed"; else exit 1; fi

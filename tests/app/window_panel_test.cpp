@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "classroom/words.h"
 #include "core/program.h"
 #include "core/state.h"
 #include "scenario/coil_list.h"
@@ -87,9 +88,12 @@ TEST_F(WindowPanelTest, CoilsAreRefusedHalfWayThroughTheQuestionsOrWhereTheDialo
   ASSERT_EQ(takes.size(), 2u);
   EXPECT_FALSE(takes[0].Taken());
   EXPECT_NE(takes[0].Refusal.English.find("answer the questions begun first"), std::string::npos);
+  // Refused as the dialog would refuse it, in the classroom model's words.
   EXPECT_FALSE(takes[1].Taken());
-  EXPECT_EQ(takes[1].Refusal.English, "coils not accepted");
-  EXPECT_EQ(takes[1].Refusal.Italian, "Bobine non accettate: " + scenario::ParseCoilList("0,10,50,0").Error);
+  const std::optional<classroom::Words> why = classroom::CoilRefusal(scenario::ParseCoilList("0,10,50,0"));
+  ASSERT_TRUE(why);
+  EXPECT_EQ(takes[1].Refusal.Italian, why->Italian);
+  EXPECT_EQ(takes[1].Refusal.English, why->English);
 }
 
 TEST_F(WindowPanelTest, ThePassAndItsStepsAreTheProgramsOwn) {

@@ -187,13 +187,54 @@ TEST(PassTest, TheStepsNumbersInTheirOrder) {
   const Pass pass = MakePass(std::vector<Coil>{{0, 10, 50, 0}, {120, 10, 50, -120}, {240, 10, 50, -240}});
   const StepGeometry g = GeometryAtStep(pass, 13, {2, 0});
   const std::vector<double> numbers = StepNumbers(g);
-  const std::vector<double> expected = {g.Time,        g.Resultant.X,      g.Resultant.Y,    g.Coils[0].X,
-                                        g.Coils[0].Y,  g.Coils[1].X,       g.Coils[1].Y,     g.Coils[2].X,
-                                        g.Coils[2].Y,  g.Forward->X,       g.Forward->Y,     g.Backward->X,
-                                        g.Backward->Y, *g.AngularSpeedRpm, *g.FieldNorthDeg, *g.RotorDeg};
+  const std::vector<double> expected = {
+      g.Time,        g.Resultant.X,      g.Resultant.Y,    g.Coils[0].X, g.Coils[0].Y, g.Coils[1].X,
+      g.Coils[1].Y,  g.Coils[2].X,       g.Coils[2].Y,     g.Forward->X, g.Forward->Y, g.Backward->X,
+      g.Backward->Y, *g.AngularSpeedRpm, *g.FieldNorthDeg, *g.RotorDeg,  *g.FrameDeg};
   EXPECT_EQ(numbers, expected);
+  EXPECT_EQ(StepNumberNames().size(), numbers.size());
   EXPECT_EQ(StepNumberNames().front(), "time_s");
-  EXPECT_EQ(StepNumberNames().back(), "rotor_deg");
+  EXPECT_EQ(StepNumberNames().back(), "frame_deg");
+}
+
+// Seen from a frame turning with H+ (the step's vectors turned back by FrameDeg), a circular field stands
+// still, and an elliptical one is H+ standing still plus H- turning clockwise at twice the supply's speed.
+TEST(PassTest, TheFrameTurningWithTheForwardField) {
+  auto back = [](analysis::Vector2 v, double degrees) {
+    const double a = -degrees * std::numbers::pi / 180;
+    return analysis::Vector2{v.X * std::cos(a) - v.Y * std::sin(a), v.X * std::sin(a) + v.Y * std::cos(a)};
+  };
+  const struct {
+    std::vector<Coil> coils;
+    double forward, backward;  // A/m
+  } cases[] = {
+      {{{0, 10, 50, 0}, {120, 10, 50, -120}, {240, 10, 50, -240}}, 15, 0},
+      {{{0, 10, 50, 0}, {90, 5, 50, 90}}, 2.5, 7.5},
+      {{{0, 10, 60, 0}, {90, 10, 60, 0}}, 7.0710678118654755, 7.0710678118654755},
+  };
+  for (const auto& c : cases) {
+    const Pass pass = MakePass(c.coils);
+    const StepGeometry start = GeometryAtStep(pass, 0, {});
+    for (int64_t step : {0, 7, 25, 60, 99, 100, 1234}) {
+      SCOPED_TRACE(step);
+      const StepGeometry g = GeometryAtStep(pass, step, {});
+      ASSERT_TRUE(g.FrameDeg);
+      EXPECT_GE(*g.FrameDeg, 0);
+      EXPECT_LT(*g.FrameDeg, 360);
+      EXPECT_NEAR(*g.FrameDeg, std::fmod(360 * *pass.Analysis.Frequency * g.Time + 360, 360), 1e-6);
+      const analysis::Vector2 forward = back(*g.Forward, *g.FrameDeg);
+      EXPECT_NEAR(forward.X, start.Forward->X, 1e-9);
+      EXPECT_NEAR(forward.Y, start.Forward->Y, 1e-9);
+      // H- turned back by the frame has turned by twice the frame's angle, clockwise.
+      const analysis::Vector2 backward = back(*g.Backward, *g.FrameDeg);
+      const analysis::Vector2 expected = back(*start.Backward, 2 * *g.FrameDeg);
+      EXPECT_NEAR(backward.X, expected.X, 1e-9);
+      EXPECT_NEAR(backward.Y, expected.Y, 1e-9);
+      EXPECT_NEAR(std::hypot(forward.X, forward.Y), c.forward, 1e-9);
+      EXPECT_NEAR(std::hypot(backward.X, backward.Y), c.backward, 1e-9);
+    }
+  }
+  EXPECT_FALSE(GeometryAtStep(MakePass(std::vector<Coil>{{0, 10, 50, 0}, {90, 10, 100, 0}}), 3, {}).FrameDeg);
 }
 
 TEST(PassTest, PassJsonHasThePassTheWordsAndTheGeometry) {
@@ -214,9 +255,12 @@ TEST(PassTest, PassJsonHasThePassTheWordsAndTheGeometry) {
         "\"largest_a_m\": 10, "
         "\"rotating_fields\": true, \"field_poles\": true, \"rotor\": true, \"pole_pairs\": 2, \"slip\": "
         "0.5, "
-        "\"machine_note\": null}, \"step_numbers\": [\"time_s\", \"resultant_x_a_m\", "})
+        "\"machine_note\": null, \"rotating_fields_note\": null, \"frame_path\": [[0, 10], ",
+        // Seen from the frame turning with H+, a clockwise circle turns at twice the speed: back at the start
+        // after half a period, once more after a whole one.
+        ", [0, 10]]}, \"step_numbers\": [\"time_s\", \"resultant_x_a_m\", "})
     EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json.substr(0, 3000);
-  EXPECT_TRUE(json.ends_with("\"rotor_deg\"]}")) << json.substr(json.size() - 80);
+  EXPECT_TRUE(json.ends_with("\"frame_deg\"]}")) << json.substr(json.size() - 80);
 
   // No rotor for mixed frequencies, and why; the path over 10 periods of the slowest coil.
   const std::string mixed = PassJson(MakePass(std::vector<Coil>{{0, 10, 50, 0}, {90, 10, 50.01, 0}}), {});
@@ -226,7 +270,9 @@ TEST(PassTest, PassJsonHasThePassTheWordsAndTheGeometry) {
         "\"machine_note\": [\"Le frequenze delle bobine sono diverse: il campo non ruota a una sola "
         "velocità e non ha velocità di sincronismo. Perciò la macchina non si disegna.\", \"The "
         "coils' frequencies differ: the field does not turn at one speed and has no synchronous "
-        "speed. So no machine is drawn.\"]"})
+        "speed. So no machine is drawn.\"], \"rotating_fields_note\": [\"Le frequenze delle bobine sono "
+        "diverse: il campo non è la somma di due campi rotanti",
+        "\"frame_path\": null}"})
     EXPECT_NE(mixed.find(part), std::string::npos) << part << "\n" << mixed.substr(0, 3000);
 }
 
@@ -241,7 +287,8 @@ TEST(PassTest, PresetsJsonForThePagesButtons) {
                         std::string(preset.Coils)),
               std::string::npos)
         << preset.Name;
-  EXPECT_TRUE(json.ends_with("\"}]"));
+  EXPECT_NE(json.find("\"words\": [\"tre bobine a 120 gradi"), std::string::npos) << json;
+  EXPECT_TRUE(json.ends_with("\"]}]"));
   EXPECT_EQ(PresetNames().size(), scenario::Presets().size());
 }
 

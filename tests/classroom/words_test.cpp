@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorti::classroom {
@@ -110,6 +111,83 @@ TEST(WordsTest, NotesSayWhatTheScreenAndTheMachineCannotShow) {
       "un altro campo, più lento, non quello vero (aliasing).");
 }
 
+// What the dialog would refuse, named for the editor's fields: the coil, its value, why.
+TEST(WordsTest, RefusalsNameTheCoilAndTheValue) {
+  const struct {
+    std::vector<std::string_view> answers;
+    std::string italian, english;
+  } cases[] = {
+      {{"0", "10", "50", "0", "0", "10", "50", "90"},
+       "bobina 2: orientamento uguale a quello della bobina 1; bobine vicine vogliono orientamenti diversi",
+       "coil 2: orientation the same as coil 1's; neighbouring coils need different orientations"},
+      {{"0", "10", "50", "0", "90", "10", "50", "90", "9e1", "10", "50", "0"},
+       "bobina 3: orientamento uguale a quello della bobina 2; bobine vicine vogliono orientamenti diversi",
+       "coil 3: orientation the same as coil 2's; neighbouring coils need different orientations"},
+      {{"10001.1", "10", "50", "0", "90", "10", "50", "90"},
+       "bobina 1, orientamento: 10001.1 è il valore con cui il dialogo confronta la bobina 1, e lo rifiuta",
+       "coil 1, orientation: 10001.1 is the value that the dialog compares coil 1 with, and it refuses it"},
+      {{"0", "0", "50", "0", "90", "10", "50", "90"},
+       "bobina 1: il campo deve essere maggiore di 0",
+       "coil 1: the field must be greater than 0"},
+      {{"0", "10", "50", "0", "90", "10", "1e-39", "90"},
+       "bobina 2: la frequenza deve essere maggiore di 0 (è sotto il numero più piccolo, circa 2.9e-39, e "
+       "diventa 0)",
+       "coil 2: the frequency must be greater than 0 (it is below the smallest number, about 2.9e-39, and "
+       "converts to 0)"},
+      {{"0", "2,5", "50", "0", "90", "10", "50", "90"},
+       "bobina 1, campo: il carattere 2 (',') non è ammesso lì; i numeri vogliono il punto, non la virgola",
+       "coil 1, field: character 2 (',') is not allowed there; a number takes a point, not a comma"},
+      {{"0", "10", "50 Hz", "0", "90", "10", "50", "90"},
+       "bobina 1, frequenza: il carattere 3 (' ') non è ammesso lì; solo il numero, senza unità di misura",
+       "coil 1, frequency: character 3 (' ') is not allowed there; the number alone, no units"},
+      // Counted in characters, as the field shows them, not in bytes.
+      {{"0", "10", "50", "0", "90°", "10", "50", "90"},
+       "bobina 2, orientamento: il carattere 3 ('°') non è ammesso lì; solo il numero, senza unità di misura",
+       "coil 2, orientation: character 3 ('°') is not allowed there; the number alone, no units"},
+      {{"0", "10", "50", "0", "90", "10", "50", "1\t"},
+       "bobina 2, argomento iniziale: il carattere 2 (U+0009) non è ammesso lì",
+       "coil 2, initial phase: character 2 (U+0009) is not allowed there"},
+      {{"0", "10", "50", "0", "90", "10", "50", "1e"},
+       "bobina 2, argomento iniziale: il numero è incompleto",
+       "coil 2, initial phase: the number ends too early"},
+      {{"0", "10", "50", "", "90", "10", "50", "0"},
+       "bobina 1, argomento iniziale: manca il numero",
+       "coil 1, initial phase: no number"},
+      {{"0", "2e38", "50", "0", "90", "10", "50", "0"},
+       "bobina 1, campo: fuori dai numeri del programma (fino a circa 1.7e38, esponenti da -63 a 63)",
+       "coil 1, field: beyond the program's numbers (up to about 1.7e38, exponents -63 to 63)"},
+      {{"0", "10", "50", "0", "90", "10", "50",
+        std::string_view("0000000000000000000000000000000000000000"
+                         "0000000000000000000000000000000000000000"
+                         "0000000000000000000000000000000000000000"
+                         "0000000")},
+       "bobina 2, argomento iniziale: 127 caratteri, la riga del dialogo ne prende al massimo 126",
+       "coil 2, initial phase: 127 characters, the dialog's line takes at most 126"},
+      {{"0", "10", "50", "0"}, "1 bobina: il dialogo ne accetta 2 o 3", "1 coil: the dialog takes 2 or 3"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<Words> words = CoilRefusal(scenario::CheckCoilAnswers(c.answers));
+    ASSERT_TRUE(words) << c.english;
+    EXPECT_EQ(words->Italian, c.italian);
+    EXPECT_EQ(words->English, c.english);
+  }
+  EXPECT_EQ(CoilRefusal(scenario::ParseCoilList("0,1,1,0;")).value().English, "coil 2: no values");
+  EXPECT_EQ(CoilRefusal(scenario::ParseCoilList("0,1,1;1,1,1,1")).value().English,
+            "coil 1: 3 values instead of 4 (orientation, field, frequency, initial phase)");
+  EXPECT_FALSE(CoilRefusal(scenario::ParseCoilList("0,10,50,0;90,10,50,90")));
+  EXPECT_EQ(PolePairsRefusal(1000).English, "pole pairs: a whole number from 1 to 1000");
+  EXPECT_EQ(SlipRefusal().Italian.substr(0, 33), "scorrimento: una frazione da 0 (i");
+}
+
+// Every preset says what its field does in Italian too; the English is the preset's own.
+TEST(WordsTest, EveryPresetInItalianAndEnglish) {
+  for (const scenario::Preset& preset : scenario::Presets()) {
+    const Words words = PresetWords(preset);
+    EXPECT_EQ(words.English, preset.Description);
+    EXPECT_NE(words.Italian, words.English) << preset.Name;
+  }
+}
+
 // The report takes the English as it stands: plain ASCII.
 TEST(WordsTest, TheEnglishIsAscii) {
   const std::vector<std::vector<Coil>> tables = {{{0, 10, 1, 0}, {90, 10, 60, 0}, {45, 1, 75, 0}},
@@ -120,7 +198,7 @@ TEST(WordsTest, TheEnglishIsAscii) {
   for (const std::vector<Coil>& coils : tables) {
     const analysis::FieldAnalysis a = AnalyseField(coils);
     for (const std::optional<Words>& note :
-         {AliasingNote(a), MachineNote(a), MachineDrawingNote(a), SequencesNote(a)}) {
+         {AliasingNote(a), MachineNote(a), MachineDrawingNote(a), SequencesNote(a), RotatingFieldsNote(a)}) {
       if (!note) continue;
       for (const char c : note->English) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << note->English;
     }

@@ -4,7 +4,7 @@
 # CHECK: install, installable, manual, examples, desktop, metainfo, screenshots, release, deb, hardening, lintian,
 # version. FORTIFIED: 1 where the build fortifies its calls (_FORTIFY_SOURCE), else 0. Exit code 77 (a skip) only
 # where the tool that a check needs is not installed (or, for installable, the build is not Ninja's), said in one
-# line.
+# line. VORTI_HOST_MODULES: the hosts' modules that the build has, each as NAME:PATH (PATH under the prefix).
 set -u
 check=$1
 build_dir=$2
@@ -43,6 +43,7 @@ expected_files() {
   for size in 16 32 48 64 128 256; do
     echo "644 ${prefix}share/icons/hicolor/${size}x$size/apps/$app_id.png"
   done
+  for module in ${VORTI_HOST_MODULES:-}; do echo "644 ${prefix}${module#*:}"; done
 }
 
 # The files under ROOT as expected_files writes them, and each folder that is not 755 (all should be).
@@ -78,6 +79,13 @@ check_runs() {
     fail "$installed: the headless script ended with exit code $?"
   grep -q 'VORTIMAGNETIC V.1.0' "$work/run/title.txt" || fail "$installed: the title screen is not in its snapshot"
   [ "$(png_size "$work/run/field.png")" = 640x480 ] || fail "$installed: the graphics' snapshot is not 640 x 480"
+  # Each host's module loads: what refuses the start is the host itself (no display, not a terminal).
+  local module message
+  for module in ${VORTI_HOST_MODULES:-}; do
+    message=$(env -u DISPLAY -u WAYLAND_DISPLAY "$installed" --host="${module%%:*}" </dev/null 2>&1)
+    [ $? -eq 7 ] && [[ "$message" != *"cannot be loaded"* ]] ||
+      fail "$installed --host=${module%%:*}: not the host's own refusal: $message"
+  done
 }
 
 case "$check" in
@@ -250,7 +258,11 @@ CASES
     deb=$(echo "$deb_dir"/vortimagnetic_*.deb)
     [ -f "$deb" ] || { fail "cpack made no vortimagnetic_*.deb in $deb_dir"; finish; }
     depends=$(dpkg-deb -f "$deb" Depends)
-    for library in libc6 libstdc++6 libpng16-16; do
+    # The hosts' modules bring theirs.
+    libraries="libc6 libstdc++6 libpng16-16"
+    [[ " ${VORTI_HOST_MODULES:-}" == *" sdl:"* ]] && libraries+=" libsdl2-2.0-0"
+    [[ " ${VORTI_HOST_MODULES:-}" == *" terminal:"* ]] && libraries+=" libchafa0"
+    for library in $libraries; do
       [[ "$depends" == *"$library "* ]] || fail "Depends does not name $library: $depends"
     done
     # The window's panel reads its font at run time.
@@ -265,6 +277,9 @@ CASES
     installed=$work/root/usr/bin/vortimagnetic
     readelf -d "$installed" | grep -E 'RPATH|RUNPATH' && fail "the packaged executable has a library search path"
     ldd "$installed" >"$work/ldd.txt" || fail "ldd $installed failed"
+    for module in ${VORTI_HOST_MODULES:-}; do
+      ldd "$work/root/usr/${module#*:}" >>"$work/ldd.txt" || fail "ldd of the ${module%%:*} host's module failed"
+    done
     grep -E "not found|$(realpath "$build_dir")|$(realpath "$source_dir")" "$work/ldd.txt" &&
       fail "the packaged executable's libraries are not all the system's (above)"
     check_runs "$installed"

@@ -490,6 +490,21 @@ TEST_F(DrawnTextsTest, TheSamePlaceAgainReplaces) {
                                                "320,454 size 2 colour 15 \"  t = 2\""}));
 }
 
+// Each text drawn is numbered, so that a host tells a text redrawn in a step from one left since before it,
+// whether its characters changed or not.
+TEST_F(DrawnTextsTest, EachTextDrawnHasANewSerial) {
+  const uint32_t before = TheMachine().TextsDrawn;
+  OutTextXY(0, 0, "still");
+  OutTextXY(0, 100, "again");
+  OutTextXY(0, 100, "again");
+  OutTextXY(0, 479, "off the screen");
+  const Machine& m = TheMachine();
+  ASSERT_EQ(m.DrawnTextCount, 2);
+  EXPECT_EQ(m.DrawnTexts[0].Serial, before + 1);
+  EXPECT_EQ(m.DrawnTexts[1].Serial, before + 3);
+  EXPECT_EQ(m.TextsDrawn, before + 3) << "a text with nothing on the screen has no number";
+}
+
 TEST_F(DrawnTextsTest, CoveredWhollyByABarOrAnImageDropped) {
   OutTextXY(100, 100, "inside");
   OutTextXY(100, 200, "across");

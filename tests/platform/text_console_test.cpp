@@ -404,6 +404,38 @@ TEST(ConsoleReadingLineTest, IsSetOnlyWhileALineIsRead) {
   EXPECT_EQ(host.reading, (std::vector<bool>{true, true, false}));
 }
 
+// Where each line's first character went, and how many reads began: a question asked again on its row is
+// a new read at the same cell; an answer that scrolls the window takes its start up with it.
+TEST_F(ConsoleTest, TheLineBeingReadStartsWhereTheCursorWas) {
+  struct Read {
+    int column, row;  // 1-based, where the line starts
+    std::string keys;
+    int start_column, start_row;  // the start as the machine tells it after the read
+  };
+  const Read reads[] = {
+      {28, 10, "12\r", 28, 10},
+      {28, 10, "2\r", 28, 10},
+      {70, 25, Repeat('x', 20) + "\r", 70, 24},   // wraps into a row below the window's last: scrolls
+      {41, 25, Repeat('y', 126) + "\r", 41, 23},  // scrolls twice
+  };
+  uint32_t begun = TheMachine().LinesBegun;
+  for (const Read& r : reads) {
+    MoveCursor(r.column, r.row);
+    host.Type(r.keys);
+    ReadLine();
+    EXPECT_EQ(TheMachine().LinesBegun, ++begun);
+    EXPECT_EQ(TheMachine().LineColumn + 1, r.start_column) << r.keys;
+    EXPECT_EQ(TheMachine().LineRow + 1, r.start_row) << r.keys;
+  }
+  WriteText("\r\n");
+  EXPECT_EQ(TheMachine().LineRow + 1, 23) << "once read, the line keeps the row where it began";
+
+  SetConsoleWindow(1, 25, 80, 25);
+  host.Type(Repeat('z', 90) + "\r");
+  ReadLine();
+  EXPECT_EQ(TheMachine().LineRow, -1) << "scrolled out of the window, not to the row above it";
+}
+
 // Ctrl-Break ends the process at each of the three operations, after "^C" and a line end on the screen; the
 // child shows its first row and its cursor when it hands the screen back.
 void ShowScreenOnHandBack(TestHost& host) {

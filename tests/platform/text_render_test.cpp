@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/fonts.h"
@@ -49,6 +50,19 @@ TEST_F(TextRenderTest, TheCursorIsAnUnderlineInTheCellsForeground) {
   ExpectCell(11, 5, ' ', 7, 0, false);
   RenderTextScreen(*machine, out.data(), false);
   ExpectCell(10, 5, 'x', 10, 1, false);
+}
+
+// A row alone is the same band of the screen, cursor and all, and writes nothing beside it.
+TEST_F(TextRenderTest, ARowAloneIsItsBandOfTheScreen) {
+  for (int column = 0; column < Machine::kColumns; ++column)
+    machine->Cell(column, 7) = TextCell{static_cast<uint8_t>(column + 100), static_cast<uint8_t>(column)};
+  machine->CursorColumn = 42;
+  machine->CursorRow = 7;
+  RenderTextScreen(*machine, out.data(), true);
+  std::vector<uint8_t> row(kTextPixelWidth * 16 + 1, 99);
+  RenderTextRow(*machine, 7, row.data(), true);
+  EXPECT_TRUE(std::equal(row.begin(), row.end() - 1, out.begin() + 7 * 16 * kTextPixelWidth));
+  EXPECT_EQ(row.back(), 99);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,55 +48,75 @@ const std::vector<Accepted> kAccepted = {
 struct Refused {
   std::string list;
   std::string error;
+  Refusal why;
+  int coil;      // from 1, 0 for the list
+  int value;     // 0 orientation ... 3 phase, -1 for none
+  size_t count;  // the count or position that why names
 };
 
 const std::vector<Refused> kRefused = {
-    {"", "no coils: the list is empty"},
-    {"0,10,50,0", "1 coil: the dialog takes 2 or 3"},
-    {"0,1,1,0;1,1,1,0;2,1,1,0;3,1,1,0", "4 coils: the dialog takes 2 or 3"},
-    {"0,1,1,0;", "coil 2 is empty"},
-    {"0,10,50;90,10,50,0", "coil 1: 3 values, expected 4 (orientation,field,frequency,phase)"},
+    {"", "no coils: the list is empty", Refusal::EmptyList, 0, -1, 0},
+    {"0,10,50,0", "1 coil: the dialog takes 2 or 3", Refusal::CoilCount, 0, -1, 1},
+    {"0,1,1,0;1,1,1,0;2,1,1,0;3,1,1,0", "4 coils: the dialog takes 2 or 3", Refusal::CoilCount, 0, -1, 4},
+    {"0,1,1,0;", "coil 2 is empty", Refusal::EmptyCoil, 2, -1, 0},
+    {"0,10,50;90,10,50,0", "coil 1: 3 values, expected 4 (orientation,field,frequency,phase)",
+     Refusal::ValueCount, 1, -1, 3},
     {"0,1,1,0;90,2,5,50,0",
-     "coil 2: 5 values, expected 4 (orientation,field,frequency,phase); a number takes a point, not a comma"},
+     "coil 2: 5 values, expected 4 (orientation,field,frequency,phase); a number takes a point, not a comma",
+     Refusal::ValueCount, 2, -1, 5},
     {"10001.1,10,50,0;90,10,50,0",
      "coil 1, orientation \"10001.1\": the dialog refuses 10001.1 for coil 1, the value it compares coil 1 "
-     "with"},
+     "with",
+     Refusal::Sentinel, 1, 0, 0},
     // Equal as converted values.
     {"90.0,10,50,0;9e1,10,50,0",
      "coil 2, orientation \"9e1\": the same as coil 1's orientation \"90.0\"; neighbouring coils need "
      "different "
-     "orientations"},
+     "orientations",
+     Refusal::SameOrientation, 2, 0, 0},
     {"0,10,50,0;90,10,50,0;+90,10,50,0",
      "coil 3, orientation \"+90\": the same as coil 2's orientation \"90\"; neighbouring coils need "
      "different "
-     "orientations"},
-    {"0,0,50,0;90,10,50,0", "coil 1, field \"0\": must be greater than 0"},
-    {"0,10,-5,0;90,10,50,0", "coil 1, frequency \"-5\": must be greater than 0"},
-    {"0,10,50,0;90,.,50,0", "coil 2, field \".\": must be greater than 0"},
+     "orientations",
+     Refusal::SameOrientation, 3, 0, 0},
+    {"0,0,50,0;90,10,50,0", "coil 1, field \"0\": must be greater than 0", Refusal::NotPositive, 1, 1, 0},
+    {"0,10,-5,0;90,10,50,0", "coil 1, frequency \"-5\": must be greater than 0", Refusal::NotPositive, 1, 2,
+     0},
+    {"0,10,50,0;90,.,50,0", "coil 2, field \".\": must be greater than 0", Refusal::NotPositive, 2, 1, 0},
     {"0,10,50,0;90,10,1e-39,0",
      "coil 2, frequency \"1e-39\": must be greater than 0 (it is below the smallest number, about 2.9e-39, "
      "and "
-     "converts to 0)"},
+     "converts to 0)",
+     Refusal::BelowSmallest, 2, 2, 0},
     {"0,2e38,50,0;90,10,50,0",
      "coil 1, field \"2e38\": out of the range of the program's numbers (magnitudes up to about 1.7e38, "
      "exponents "
-     "-63 to 63)"},
+     "-63 to 63)",
+     Refusal::OutOfRange, 1, 1, 0},
     {"0,10,50,1e64;90,10,50,0",
      "coil 1, phase \"1e64\": out of the range of the program's numbers (magnitudes up to about 1.7e38, "
      "exponents "
-     "-63 to 63)"},
+     "-63 to 63)",
+     Refusal::OutOfRange, 1, 3, 0},
     {"0,10,50Hz,0;90,10,50,0",
-     "coil 1, frequency \"50Hz\": not a number: character 3 ('H') is not allowed there"},
-    {"0,10 ,50,0;90,10,50,0", "coil 1, field \"10 \": not a number: character 3 (' ') is not allowed there"},
-    {"0,10,50,0;90,10,50,1e", "coil 2, phase \"1e\": not a number: it ends too early"},
-    {"0,10,50,0;-,10,50,0", "coil 2, orientation \"-\": not a number: it ends too early"},
-    {"0,10,,0;90,10,50,0", "coil 1, frequency \"\": no number (the answer is empty)"},
-    {"0,10,50,  ;90,10,50,0", "coil 1, phase \"  \": no number (the answer is empty)"},
+     "coil 1, frequency \"50Hz\": not a number: character 3 ('H') is not allowed there",
+     Refusal::BadCharacter, 1, 2, 3},
+    {"0,10 ,50,0;90,10,50,0", "coil 1, field \"10 \": not a number: character 3 (' ') is not allowed there",
+     Refusal::BadCharacter, 1, 1, 3},
+    {"0,10,50,0;90,10,50,1e", "coil 2, phase \"1e\": not a number: it ends too early", Refusal::EndsEarly, 2,
+     3, 0},
+    {"0,10,50,0;-,10,50,0", "coil 2, orientation \"-\": not a number: it ends too early", Refusal::EndsEarly,
+     2, 0, 0},
+    {"0,10,,0;90,10,50,0", "coil 1, frequency \"\": no number (the answer is empty)", Refusal::NoNumber, 1, 2,
+     0},
+    {"0,10,50,  ;90,10,50,0", "coil 1, phase \"  \": no number (the answer is empty)", Refusal::NoNumber, 1,
+     3, 0},
     {"0,10,50,0;90,10\r,50,0",
-     "coil 2, field \"10\\x0D\": not a number: character 3 ('\\x0D') is not allowed there"},
+     "coil 2, field \"10\\x0D\": not a number: character 3 ('\\x0D') is not allowed there",
+     Refusal::BadCharacter, 2, 1, 3},
     {"0,10,50,0" + std::string(";90,10,50,0") + std::string(100, '0') + "00000000000000000000000000005",
-     "coil 2, phase \"" + std::string(40, '0') +
-         "...\": 130 characters, the dialog's line takes at most 126"},
+     "coil 2, phase \"" + std::string(40, '0') + "...\": 130 characters, the dialog's line takes at most 126",
+     Refusal::TooLong, 2, 3, 130},
 };
 
 TEST(CoilListTest, AcceptedListsKeepEachAnswerAsTyped) {
@@ -117,9 +138,67 @@ TEST(CoilListTest, AcceptedListsKeepEachAnswerAsTyped) {
 
 TEST(CoilListTest, RefusalsNameTheCoilAndTheValueAndSayWhy) {
   for (const Refused& c : kRefused) {
+    SCOPED_TRACE(c.list);
     const CoilList parsed = ParseCoilList(c.list);
-    EXPECT_EQ(parsed.Error, c.error) << c.list;
+    EXPECT_EQ(parsed.Error, c.error);
     EXPECT_FALSE(parsed.Ok());
+    EXPECT_TRUE(parsed.Coils.empty());
+    EXPECT_EQ(parsed.Why, c.why);
+    EXPECT_EQ(parsed.Coil, c.coil);
+    EXPECT_EQ(parsed.Value, c.value);
+    EXPECT_EQ(parsed.Count, c.count);
+  }
+}
+
+// A form's fields, one answer each: the verdict of the list made of them, and what a list cannot hold, a
+// comma or a semicolon inside an answer, refused at its answer.
+TEST(CoilListTest, AnswersOneByOneAreCheckedAsTheList) {
+  for (const Accepted& c : kAccepted) {
+    SCOPED_TRACE(c.list);
+    std::vector<std::string_view> answers;
+    for (const std::vector<std::string>& coil : c.texts)
+      answers.insert(answers.end(), coil.begin(), coil.end());
+    const CoilList checked = CheckCoilAnswers(answers);
+    ASSERT_TRUE(checked.Ok()) << checked.Error;
+    EXPECT_EQ(CoilListOf(checked.Coils), c.list);
+    EXPECT_EQ(DialogKeys(checked.Coils), DialogKeys(ParseCoilList(c.list).Coils));
+  }
+  struct Case {
+    std::vector<std::string_view> answers;
+    std::string error;
+    Refusal why;
+    int coil, value;
+  };
+  const Case kCases[] = {
+      {{"0", "2,5", "50", "0", "90", "10", "50", "0"},
+       "coil 1, field \"2,5\": not a number: character 2 (',') is not allowed there",
+       Refusal::BadCharacter,
+       1,
+       1},
+      {{"0", "10", "50", "0", "90", "10", "50", "0;1"},
+       "coil 2, phase \"0;1\": not a number: character 2 (';') is not allowed there",
+       Refusal::BadCharacter,
+       2,
+       3},
+      {{"0", "10", "50", "0", "90", "10", "50", "0", "90", "5", "50", "0"},
+       "coil 3, orientation \"90\": the same as coil 2's orientation \"90\"; neighbouring coils need "
+       "different "
+       "orientations",
+       Refusal::SameOrientation,
+       3,
+       0},
+      {{"0", "10", "50", "0"},
+       "4 answers: the dialog takes 4 for each of 2 or 3 coils",
+       Refusal::CoilCount,
+       0,
+       -1},
+  };
+  for (const Case& c : kCases) {
+    const CoilList checked = CheckCoilAnswers(c.answers);
+    EXPECT_EQ(checked.Error, c.error);
+    EXPECT_EQ(checked.Why, c.why) << c.error;
+    EXPECT_EQ(checked.Coil, c.coil) << c.error;
+    EXPECT_EQ(checked.Value, c.value) << c.error;
   }
 }
 

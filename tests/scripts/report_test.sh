@@ -128,5 +128,19 @@ out=$(cd "$root" && PATH="$work/bin:$PATH" CI=false WEB_OUTPUT=$web_ok TERM=xter
 [[ "$out" == *$'\033[K'"ctest: 40 passed, 0 failed in "* ]] || fail "on a terminal, no ctest count:"$'\n'"$out"
 [ "$(tail -n 1 <<<"$out")" = "42 passed, 0 failed" ] || fail "on a terminal, the last line is not the count:"$'\n'"$out"
 
+# --help answers before anything is installed or built; any other argument is refused so. A case a line:
+# ARGUMENT|EXIT CODE|what it prints.
+while IFS='|' read -r argument expected_status expected; do
+  rm -rf "$root/build"
+  out=$(cd "$root" && PATH="$work/bin:$PATH" scripts/test "$argument" 2>&1)
+  status=$?
+  [ "$status" = "$expected_status" ] && [[ "$out" == *"$expected"* ]] && [ ! -e "$root/build" ] ||
+    fail "scripts/test $argument: exit code $status, and it printed:"$'\n'"$out"
+done <<'EOF'
+--help|0|Usage: scripts/test
+-h|0|Usage: scripts/test
+--preset=ci|2|no argument is taken, not "--preset=ci" (try scripts/test --help)
+EOF
+
 [ "$failures" -eq 0 ] && echo "report: passed"
 exit $((failures > 0))

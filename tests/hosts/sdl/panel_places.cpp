@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
 
   std::vector<panel::Preset> presets;
   for (const scenario::Preset& p : scenario::Presets())
-    presets.push_back({std::string(p.Name), std::string(p.Coils), std::string(p.Description)});
+    presets.push_back({std::string(p.Name), std::string(p.Coils), {}});
   PanelView view;
   view.Animating = true;
   view.WritesFiles = true;

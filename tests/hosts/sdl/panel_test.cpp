@@ -26,8 +26,8 @@ class PanelTest : public ::testing::Test {
     int width = 0;
     int height = 0;
     ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    presets_ = {{"three-phase", "0,10,50,0;120,10,50,-120;240,10,50,-240", "three coils"},
-                {"two-phase", "0,10,50,0;90,10,50,90", "two coils"}};
+    presets_ = {{"three-phase", "0,10,50,0;120,10,50,-120;240,10,50,-240", {"tre bobine", "three coils"}},
+                {"two-phase", "0,10,50,0;90,10,50,90", {"due bobine", "two coils"}}};
     view_.Presets = &presets_;
     pass_.Scenario = "two-phase";
     pass_.CoilList = "0,10,50,0;90,10,50,90";

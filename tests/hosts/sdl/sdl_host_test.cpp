@@ -892,7 +892,7 @@ class FakeRecording : public panel::Recording {
 class FakeModel : public panel::Model {
  public:
   std::vector<panel::Preset> Presets() override {
-    return {{"three-phase", "0,10,50,0;120,10,50,-120", "three"}};
+    return {{"three-phase", "0,10,50,0;120,10,50,-120", {"tre", "three"}}};
   }
   std::optional<panel::Pass> PassOfAnimation(const Machine&, const panel::MachineSettings&) override {
     panel::Pass pass;

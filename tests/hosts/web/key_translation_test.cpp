@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Keys with a control code, with or without Ctrl.
         KeyCase{"Enter", false, false, false, {13}}, KeyCase{"Enter", true, false, false, {13}},
         KeyCase{"Backspace", false, false, false, {8}}, KeyCase{"Escape", false, false, false, {27}},
-        KeyCase{"Tab", false, false, false, {9}},
+        // Tab and Shift+Tab move the page's focus, out of the screen too: never a key of the program.
+        KeyCase{"Tab", false, false, false, {}},
         // Keys without a character (the keypad with Num Lock off has the same names).
         KeyCase{"ArrowUp", false, false, false, {0, 72}}, KeyCase{"ArrowLeft", false, false, false, {0, 75}},
         KeyCase{"PageDown", false, false, false, {0, 81}}, KeyCase{"Delete", false, false, false, {0, 83}},

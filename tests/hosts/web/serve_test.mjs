@@ -1,5 +1,5 @@
-// The page's server (hosts/web/serve.mjs) on its command line, without a browser: --help, and the addresses
-// it prints for a classroom network.
+// The page's server (hosts/web/serve.mjs) on its command line, without a browser: --help, the addresses it
+// prints for a classroom network, and the encodings it sends.
 //
 //   node tests/hosts/web/serve_test.mjs
 import assert from "node:assert/strict";
@@ -9,8 +9,9 @@ import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { test } from "node:test";
+import zlib from "node:zlib";
 
-import { typedUrls } from "../../../hosts/web/serve.mjs";
+import { createSiteServer, typedUrls } from "../../../hosts/web/serve.mjs";
 
 const serveScript = new URL("../../../hosts/web/serve.mjs", import.meta.url).pathname;
 
@@ -116,5 +117,62 @@ test("on this machine alone (the default): one address, and no word of offline",
     assert.match(r.stdout, /^Serving \S+ at http:\/\/127\.0\.0\.1:[0-9]+\/ \(Ctrl-C stops it\)\n$/);
   } finally {
     r.child.kill("SIGTERM");
+  }
+});
+
+// One request to the server on port, exactly as given: its status, headers and body.
+function request(port, { method = "GET", headers = {} } = {}, urlPath = "/program.wasm") {
+  return new Promise((resolve, reject) => {
+    const r = http.request({ host: "127.0.0.1", port, path: urlPath, method, headers }, (response) => {
+      const parts = [];
+      response.on("data", (part) => parts.push(part));
+      response.on("end", () => resolve({ status: response.statusCode, headers: response.headers,
+                                         body: Buffer.concat(parts) }));
+    });
+    r.on("error", reject);
+    r.end();
+  });
+}
+
+test("compressed as Accept-Encoding asks, brotli before gzip; each encoding with its Vary and its ETag", async () => {
+  // A program's worth of bytes that compress, and a picture, which is sent as it is.
+  const program = Buffer.from(Array.from({ length: 60_000 }, (_, i) => (i * 7) % 251 ^ (i >> 9)));
+  fs.writeFileSync(path.join(site, "program.wasm"), program);
+  fs.writeFileSync(path.join(site, "picture.png"), program.subarray(0, 1000));
+  const server = createSiteServer(site);
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address();
+  const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync };
+  try {
+    const etags = new Set();
+    for (const [accept, want] of [
+      [undefined, undefined], ["gzip", "gzip"], ["br", "br"], ["gzip, deflate, br", "br"],
+      ["GZIP;q=0.5, br;q=0.4", "gzip"], ["br;q=0, gzip", "gzip"], ["*", "br"], ["*, br;q=0", "gzip"],
+      ["identity", undefined], ["gzip;q=0, br;q=0", undefined], ["gzip;q=x", undefined],
+      ["compress, deflate", undefined],
+    ]) {
+      const headers = accept === undefined ? {} : { "Accept-Encoding": accept };
+      const r = await request(port, { headers });
+      const what = `Accept-Encoding ${accept ?? "(none)"}`;
+      assert.equal(r.status, 200, what);
+      assert.equal(r.headers["content-encoding"], want, what);
+      assert.equal(r.headers.vary, "Accept-Encoding", what);
+      assert.equal(Number(r.headers["content-length"]), r.body.length, what);
+      assert.ok((want ? decode[want](r.body) : r.body).equals(program), what);
+      if (want) assert.ok(r.body.length < program.length / 2, what);
+      const again = await request(port, { headers: { ...headers, "If-None-Match": r.headers.etag } });
+      assert.deepEqual([again.status, again.body.length], [304, 0], what);
+      const head = await request(port, { method: "HEAD", headers });
+      assert.deepEqual([head.status, head.body.length, head.headers["content-encoding"],
+                        head.headers["content-length"]], [200, 0, want, r.headers["content-length"]], what);
+      etags.add(r.headers.etag);
+    }
+    assert.equal(etags.size, 3, [...etags].join(" "));
+    const picture = await request(port, { headers: { "Accept-Encoding": "br, gzip" } }, "/picture.png");
+    assert.deepEqual([picture.headers["content-encoding"], picture.headers.vary], [undefined, undefined]);
+    assert.ok(picture.body.equals(program.subarray(0, 1000)));
+  } finally {
+    server.close();
+    server.closeAllConnections();
   }
 });

@@ -5,16 +5,14 @@
 // preset's button and link against the same coils typed by hand, pause, one step, the speed, full screen,
 // save picture, the field's analysis, and the page at 1366 x 768 (its screenshot, sharp) and on a phone held
 // sideways. Then the page offline: loaded again with the server stopped, and after a new build; and from an
-// address that is neither https nor localhost, where it runs without its service worker. Before the browser,
-// the server itself: the types it gives, the paths it refuses, its command line.
+// address that is neither https nor localhost, where it runs without its service worker. The server without
+// a browser is server.test.mjs's; run.mjs runs this file with the others.
 //
 //   node tests/hosts/web/browser/browser_test.mjs SITE_DIR [OUTPUT_DIR]
 //
 // SITE_DIR is the built page's folder (build/web/hosts/web/site); the screenshots go to OUTPUT_DIR (default:
 // SITE_DIR/../browser-test). Prints the sizes of the page's files and the time to the title screen.
-import { spawn } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -22,17 +20,10 @@ import zlib from "node:zlib";
 import { chromium } from "playwright-core";
 import { PNG } from "pngjs";
 
-import { createSiteServer, siteUrl } from "../../../../hosts/web/serve.mjs";
-
-const serveScript = new URL("../../../../hosts/web/serve.mjs", import.meta.url).pathname;
-
-const site = path.resolve(process.argv[2] ?? "build/web/hosts/web/site");
-const outputDir = path.resolve(process.argv[3] ?? path.join(site, "..", "browser-test"));
-
-// The palette colours that the checks look for, as 0xRRGGBB.
-const Blue = 0x0000aa, Red = 0xaa0000, DarkGrey = 0x555555, Black = 0x000000, White = 0xffffff;
-const Yellow = 0xffff55;
-const hex = (c) => "#" + c.toString(16).padStart(6, "0");
+import {
+  Black, Blue, DarkGrey, Red, White, Yellow, differing, findOnPath, graphicsShown, hex, kThreePhase, openPage,
+  outputDir, screen, screenWhen, serve, site, stepShown, titleShown, typeAnswers, within,
+} from "./harness.mjs";
 
 let passed = 0;
 let failed = 0;
@@ -49,240 +40,6 @@ const deadline = setTimeout(() => {
   process.exit(1);
 }, 120_000);
 deadline.unref();
-
-function findOnPath(names) {
-  for (const dir of (process.env.PATH ?? "").split(path.delimiter)) {
-    for (const name of names) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {}
-    }
-  }
-  return null;
-}
-
-// Serves root on 127.0.0.1, on the given port or a free one; stop() ends it and every connection it has.
-async function serve(root, port = 0) {
-  const server = createSiteServer(root);
-  await new Promise((resolve, reject) => {
-    server.once("error", reject);
-    server.listen(port, "127.0.0.1", resolve);
-  });
-  return {
-    url: siteUrl(server),
-    port: server.address().port,
-    stop: () => new Promise((resolve) => {
-      server.close(resolve);
-      server.closeAllConnections();
-    }),
-  };
-}
-
-// One request exactly as given (no URL parser takes its dot segments away): its status, headers and body.
-function request(port, urlPath, { method = "GET", headers = {} } = {}) {
-  return new Promise((resolve, reject) => {
-    const r = http.request({ host: "127.0.0.1", port, path: urlPath, method, headers }, (response) => {
-      const parts = [];
-      response.on("data", (part) => parts.push(part));
-      response.on("end", () => resolve({ status: response.statusCode, headers: response.headers,
-                                         body: Buffer.concat(parts) }));
-    });
-    r.on("error", reject);
-    r.end();
-  });
-}
-
-// What each kind of the page's files must be served as, for the browser to take it.
-const kExpectedTypes = {
-  ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-  ".webmanifest": "application/manifest+json", ".png": "image/png",
-};
-
-async function serverChecks(site) {
-  const served = await serve(site);
-  try {
-    for (const name of fs.readdirSync(site)) {
-      const r = await request(served.port, "/" + name);
-      const type = (r.headers["content-type"] ?? "").split(";")[0];
-      check(`${name} is served as ${kExpectedTypes[path.extname(name)] ?? "(a type that the test knows)"}`,
-            r.status === 200 && type === kExpectedTypes[path.extname(name)] &&
-            r.body.equals(fs.readFileSync(path.join(site, name))), `${r.status} ${type}`);
-    }
-    // Always asked again, and a 304 while unchanged: so the service worker's update check sees a new build.
-    const first = await request(served.port, "/service_worker.js");
-    const again = await request(served.port, "/service_worker.js",
-                                { headers: { "If-None-Match": first.headers.etag } });
-    check("the files are revalidated at every load: no-cache, and 304 while unchanged",
-          first.headers["cache-control"] === "no-cache" && again.status === 304 && again.body.length === 0,
-          `${first.headers["cache-control"]}, then ${again.status}`);
-    const head = await request(served.port, "/", { method: "HEAD" });
-    const post = await request(served.port, "/", { method: "POST" });
-    check("HEAD gives the headers alone, POST is refused",
-          head.status === 200 && head.body.length === 0 && Number(head.headers["content-length"]) > 0 &&
-          post.status === 405, `HEAD ${head.status}, POST ${post.status}`);
-  } finally {
-    await served.stop();
-  }
-
-  // A folder beside a secret, with links out of it and subfolders: nothing outside may come through.
-  const fixture = fs.mkdtempSync(path.join(os.tmpdir(), "vorti-serve-"));
-  try {
-    const root = path.join(fixture, "site");
-    fs.mkdirSync(path.join(root, "sub"), { recursive: true });
-    fs.mkdirSync(path.join(root, "out"));
-    fs.writeFileSync(path.join(root, "index.html"), "index");
-    fs.writeFileSync(path.join(root, "sub", "index.html"), "sub");
-    fs.writeFileSync(path.join(fixture, "secret.txt"), "secret");
-    fs.symlinkSync(path.join(fixture, "secret.txt"), path.join(root, "link.txt"));
-    // A sibling whose name begins with the folder's: inside it by the name's letters, not by its path.
-    fs.mkdirSync(path.join(fixture, "site2"));
-    fs.writeFileSync(path.join(fixture, "site2", "secret.txt"), "secret beside");
-    fs.symlinkSync(path.join(fixture, "site2", "secret.txt"), path.join(root, "beside.txt"));
-    fs.symlinkSync(path.join(fixture, "secret.txt"), path.join(root, "out", "index.html"));
-    const fixtureServer = await serve(root);
-    try {
-      for (const [urlPath, statuses] of [
-        ["/../secret.txt", [403, 404]],
-        ["/../../etc/passwd", [403, 404]],
-        ["/%2e%2e/secret.txt", [403, 404]],
-        ["/%2E%2E/%2e%2e/etc/passwd", [403, 404]],
-        ["/..%2fsecret.txt", [403, 404]],
-        ["/sub/..%2f..%2fsecret.txt", [403, 404]],
-        ["/link.txt", [403, 404]],
-        ["/../site2/secret.txt", [403, 404]],
-        ["/%2e%2e/site2/secret.txt", [403, 404]],
-        ["/beside.txt", [403, 404]],
-        ["/out/", [403, 404]],
-        ["/%00", [400]],
-        ["/%e0%a4%a", [400]],
-        ["/sub", [404]],
-        ["/nothing.html", [404]],
-      ]) {
-        const r = await request(fixtureServer.port, urlPath);
-        check(`${urlPath} is refused`, statuses.includes(r.status) && !r.body.toString().includes("secret"),
-              `${r.status} ${r.body.toString().trim()}`);
-      }
-      const [top, sub] = [await request(fixtureServer.port, "/"), await request(fixtureServer.port, "/sub/")];
-      check("a folder's address gives its index.html", top.body.toString() === "index" &&
-            sub.body.toString() === "sub");
-    } finally {
-      await fixtureServer.stop();
-    }
-  } finally {
-    fs.rmSync(fixture, { recursive: true, force: true });
-  }
-}
-
-// The server's command line, as scripts/run --web starts it: the address it prints, Ctrl-C (SIGINT) ends it,
-// and what it refuses.
-function runServer(args) {
-  const child = spawn(process.execPath, [serveScript, ...args], { stdio: ["ignore", "pipe", "pipe"] });
-  let out = "";
-  child.stdout.on("data", (part) => { out += part; });
-  child.stderr.on("data", (part) => { out += part; });
-  const ended = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal, out })));
-  const printed = async (pattern) => {
-    for (let i = 0; i < 100 && !pattern.test(out) && child.exitCode === null; i++)
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    return out.match(pattern);
-  };
-  return { child, ended, printed, get out() { return out; } };
-}
-
-async function commandLineChecks(site) {
-  const run = runServer([site, "--port=0"]);
-  const address = await run.printed(/http:\/\/127\.0\.0\.1:([0-9]+)\//);
-  const port = address ? Number(address[1]) : 0;
-  const index = address ? await request(port, "/").catch(() => null) : null;
-  check("serve.mjs --port=0 prints the free port it took, and serves there",
-        port > 0 && index?.status === 200, run.out.trim());
-  if (address) {
-    const busy = await within(runServer([site, `--port=${port}`]).ended, 10_000);
-    check("a port in use is refused with exit code 1", busy?.code === 1 && busy.out.includes("in use"),
-          busy?.out.trim());
-  }
-  run.child.kill("SIGINT");
-  const end = await within(run.ended, 5_000);
-  const gone = await request(port, "/").then(() => false, () => true);
-  check("Ctrl-C (SIGINT) ends the server, and nothing serves there any more",
-        end?.signal === "SIGINT" && gone, end ? `${end.code} ${end.signal}` : "still running");
-  for (const args of [[site, "--port=65536"], [site, "--port=x"], [site, "--bogus"], []]) {
-    const r = await within(runServer(args).ended, 10_000);
-    check(`serve.mjs ${args.slice(1).join(" ") || "without a folder"} is refused with exit code 2`,
-          r?.code === 2 && r.out.includes("usage:"), r?.out.split("\n")[0]);
-  }
-}
-
-// The canvas as the page draws it, read back from its pixels: pixel(x, y) in the program's 640 x 480 (the
-// text screen's 400 rows shown at 4:3). The canvas holds the picture at whole factors across and down; the
-// browser scales it to its place on the screen.
-async function screen(page, name) {
-  const got = await page.evaluate(() => {
-    const canvas = document.getElementById("screen");
-    const box = canvas.getBoundingClientRect();
-    return { png: canvas.toDataURL("image/png"), rows: window.vortiScreen.picture.height,
-             shown: { width: box.width, height: box.height }, ratio: window.devicePixelRatio };
-  });
-  const data = Buffer.from(got.png.slice(got.png.indexOf(",") + 1), "base64");
-  fs.writeFileSync(path.join(outputDir, name + ".png"), data);
-  const png = PNG.sync.read(data);
-  const across = png.width / 640, down = png.height / got.rows;
-  const at = (px, py) => {
-    const i = (py * png.width + px) * 4;
-    return (png.data[i] << 16) | (png.data[i + 1] << 8) | png.data[i + 2];
-  };
-  const pixel = (x, y) => at(Math.floor((x + 0.5) * png.width / 640), Math.floor((y + 0.5) * png.height / 480));
-  // Whether every picture pixel is a uniform block of across x down canvas pixels: no smoothing.
-  const sharp = () => {
-    if (!Number.isInteger(across) || !Number.isInteger(down)) return false;
-    for (let py = 0; py < png.height; py++)
-      for (let px = 0; px < png.width; px++)
-        if (at(px, py) !== at(px - (px % across), py - (py % down))) return false;
-    return true;
-  };
-  // Whether the factors are the smallest whole ones that cover the canvas's place in device pixels, and the
-  // place is 4:3.
-  const fits = () => across === Math.max(1, Math.ceil(got.shown.width * got.ratio / 640)) &&
-                     down === Math.max(1, Math.ceil(got.shown.height * got.ratio / got.rows)) &&
-                     Math.abs(got.shown.width * 3 - got.shown.height * 4) < 1;
-  const count = (x0, y0, x1, y1, colour) => {
-    let n = 0;
-    for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) if (pixel(x, y) === colour) n++;
-    return n;
-  };
-  return { across, down, rows: got.rows, shown: got.shown, pixel, sharp, fits, count, width: png.width,
-           height: png.height };
-}
-
-// Waits until the screen passes test, taking a screenshot every 100 ms; the last one is returned.
-async function screenWhen(page, name, test, timeoutMs) {
-  const start = Date.now();
-  for (;;) {
-    const s = await screen(page, name);
-    if (test(s) || Date.now() - start > timeoutMs) return s;
-    await page.waitForTimeout(100);
-  }
-}
-
-// How many pixels of the program's 640 x 480 two screens show differently, in the rectangle given.
-function differing(a, b, x0 = 0, y0 = 0, x1 = 639, y1 = 479) {
-  let n = 0;
-  for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) if (a.pixel(x, y) !== b.pixel(x, y)) n++;
-  return n;
-}
-
-// The title screen: the header row red with black letters, the rest blue.
-function titleShown(s) {
-  return s.pixel(324, 8) === Red && s.pixel(324, 240) === Blue && s.pixel(600, 470) === Blue &&
-         s.count(8, 0, 231, 19, Black) > 200;
-}
-
-// The graphics screen: 480 rows (the title screen's header is red at the top too), the top frame red.
-function graphicsShown(s) {
-  return s.rows === 480 && s.pixel(320, 0) === Red;
-}
 
 // The pixels of the coil vectors (h1 yellow along the horizontal axis, h2 red along the vertical one) that
 // the resultant, drawn over them, leaves visible.
@@ -310,11 +67,6 @@ async function titleScreenAt(context, url, name) {
   }
 }
 
-// What promise gives, or null when it has given nothing in ms.
-function within(promise, ms) {
-  return Promise.race([promise, new Promise((resolve) => setTimeout(() => resolve(null), ms).unref())]);
-}
-
 // Opens url in a page of its own and returns what the page says once the program has ended: its text and
 // the program's output, and how many prompts it opened; hung when it has not ended in 10 s.
 async function endedPage(context, url) {
@@ -337,20 +89,6 @@ async function endedPage(context, url) {
   }
 }
 
-// A page of its own at the given size, its errors collected into errors; returned once the module runs.
-async function openPage(context, address, viewport, errors) {
-  const page = await context.newPage();
-  page.on("pageerror", (error) => errors.push(String(error)));
-  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
-  await page.setViewportSize(viewport);
-  await page.goto(address);
-  await page.waitForFunction(() => document.body.dataset.state !== "loading", null, { timeout: 30_000 });
-  return page;
-}
-
-// The index of the animation step that the picture shows, -1 when none runs (hosts/web/web_host.h).
-const stepShown = (page) => page.evaluate(() => Module._vorti_step_shown());
-
 // The panel's readouts of the field's analysis, by their ids.
 const analysisShown = (page) => page.evaluate(() =>
     Object.fromEntries([...document.querySelectorAll("#analysis b")].map((b) => [b.id, b.textContent])));
@@ -359,14 +97,6 @@ const analysisShown = (page) => page.evaluate(() =>
 // never draws there.
 const kCaptions = [322, 216, 639, 263];
 const captionPixels = (s) => 48 * 318 - s.count(...kCaptions, Black);
-
-// Types the dialog's answers, each followed by Enter.
-async function typeAnswers(page, answers) {
-  for (const answer of answers) {
-    await page.keyboard.type(answer);
-    await page.keyboard.press("Enter");
-  }
-}
 
 // How far the page's screenshot is from sharp: over every screen pixel that lies wholly inside one picture
 // pixel (the canvas's outermost rows and columns aside, which the browser blends with the page), the largest
@@ -390,7 +120,6 @@ function sharpness(shot, box, picture) {
   return { worst, inside, closeShare: inside ? close / inside : 0 };
 }
 
-const kThreePhase = ["3", "0", "10", "50", "0", "120", "10", "50", "-120", "240", "10", "50", "-240"];
 const kThreePhaseList = "0,10,50,0;120,10,50,-120;240,10,50,-240";
 
 // The panel: a preset's link against its coils typed by hand and against another preset's button; pause,
@@ -408,10 +137,13 @@ async function panelChecks(context, url) {
         said["a-kind"] === "circolare (circular)" && said["a-rotation"] === "antiorario (counter-clockwise)" &&
         said["a-h-plus"] === "15 A/m" && said["a-h-minus"] === "0 A/m" && said["a-repeat"] === "0.02 s" &&
         said["a-coils"] === kThreePhaseList, JSON.stringify(said));
-  const tipAt = () => wide.evaluate(() => document.getElementById("tip-path").toDataURL());
+  // The explorer unfolded for it, and folded again: the panel then shows whole.
+  await wide.click("#explorer-summary");
+  const tipAt = () => wide.evaluate(() => document.getElementById("explorer").toDataURL());
   const tip0 = await tipAt();
   await wide.waitForTimeout(200);
-  check("the tip moves on its path with the animation", (await tipAt()) !== tip0);
+  check("the tip moves on its path with the animation, in the explorer", (await tipAt()) !== tip0);
+  await wide.click("#explorer-summary");
 
   // The same coils typed by hand: the same captions, and the panel reads the answers back from the dialog.
   // At ?rate=25, which the slider takes among its speeds, between 20 and 30.
@@ -468,9 +200,11 @@ async function panelChecks(context, url) {
       resolve(Array.from(args[4]));
     };
   }));
-  check("each step brings its numbers: the time and the tip first, then the coils, H+ and H-, the machine",
-        step.length === 16 && Number.isNaN(step[7]) && Math.abs(Math.hypot(step[1], step[2]) - 10) < 1e-9 &&
-        Math.abs(step[13] + 1500) < 1e-6 && step[15] >= 0 && step[15] < 360, JSON.stringify(step));
+  check("each step brings its numbers: the time and the tip first, then the coils, H+ and H-, the machine, " +
+        "the frame turning with H+",
+        step.length === 17 && Number.isNaN(step[7]) && Math.abs(Math.hypot(step[1], step[2]) - 10) < 1e-9 &&
+        Math.abs(step[13] + 1500) < 1e-6 && step[15] >= 0 && step[15] < 360 && step[16] >= 0 && step[16] < 360,
+        JSON.stringify(step));
   await unread.close();
   const aliased = await openPage(context, url + "?coils=0,10,50,0;90,10,5000,0", wideScreen, errors);
   s = await screenWhen(aliased, "aliased", graphicsShown, 15_000);
@@ -608,6 +342,26 @@ async function panelChecks(context, url) {
                                                 step: document.getElementById("a-step").textContent }));
   check("held, a key still stops the field: the title screen, the panel's controls off", titleShown(s) &&
         (await stepShown(wide)) === -1 && released.pause && released.step === "—", JSON.stringify(released));
+  // The next pass, typed by hand, as fast as the browser lets it run; then ESC ends the program.
+  await wide.evaluate(() => {
+    const speed = document.getElementById("speed");
+    speed.value = speed.max;
+    speed.dispatchEvent(new Event("input"));
+  });
+  await typeAnswers(wide, ["2", "0", "10", "50", "0", "90", "10", "50", "90"]);
+  s = await screenWhen(wide, "second-pass", graphicsShown, 10_000);
+  await wide.waitForFunction(() => Module._vorti_step_shown() >= 0, null, { timeout: 5_000 }).catch(() => {});
+  const fastFrom = await stepShown(wide);
+  await wide.waitForTimeout(500);
+  const fastTo = await stepShown(wide);
+  await wide.keyboard.press("Escape");
+  const endedFast = await wide.waitForFunction(() => document.body.dataset.state === "ended", null,
+                                               { timeout: 10_000 }).then(() => true, () => false);
+  const fastText = await wide.evaluate(() => document.getElementById("ended-text").textContent);
+  check("a second pass typed by hand turns as fast as it can, and ESC ends it with exit code 0",
+        graphicsShown(s) && fastFrom >= 0 && fastTo - fastFrom > 60 && endedFast &&
+        fastText.includes("exit code 0)"),
+        `steps ${fastFrom} to ${fastTo} in 0.5 s; ${fastText}`);
   await wide.close();
 
   // A phone held sideways: the picture fits, the presets at hand, nothing to type.
@@ -671,20 +425,27 @@ async function frameChecks(context, url) {
   check("no errors on the page at ?rate=0", errors.length === 0, errors.join(" | "));
 }
 
+// The page's program, gzipped: 100 KB at most.
+const kProgramLimit = 100 * 1024;
+
 async function main() {
   fs.mkdirSync(outputDir, { recursive: true });
   for (const file of ["index.html", "vortimagnetic.js", "vortimagnetic.wasm", "service_worker.js"])
     if (!fs.existsSync(path.join(site, file))) throw new Error(`${file} is missing in ${site}: build the web preset`);
   const siteFiles = fs.readdirSync(site).sort();
-  let total = 0;
+  let total = 0, program = 0;
   const sizes = siteFiles.map((file) => {
     const data = fs.readFileSync(path.join(site, file));
     total += data.length;
-    return `${file} ${data.length} bytes, ${zlib.gzipSync(data, { level: 9 }).length} gzipped`;
+    const gzipped = zlib.gzipSync(data, { level: 9 }).length;
+    if (file === "vortimagnetic.wasm" || file === "vortimagnetic.js") program += gzipped;
+    return `${file} ${data.length} bytes, ${gzipped} gzipped`;
   });
-
-  await serverChecks(site);
-  await commandLineChecks(site);
+  // What a visit downloads before the program starts; CI holds it to the limit, elsewhere it is said.
+  const sizeNote = `the program (vortimagnetic.wasm and .js) is ${program} bytes gzipped, the limit ${kProgramLimit}`;
+  if (process.env.CI === "true")
+    check("the program's wasm and js are within their size gzipped", program <= kProgramLimit, sizeNote);
+  else if (program > kProgramLimit) console.log(`web: ${sizeNote}: CI fails on it`);
 
   const executablePath = findOnPath(["chromium", "chromium-browser"]);
   if (!executablePath) throw new Error("no chromium on PATH (scripts/deps test installs it)");
@@ -859,6 +620,12 @@ async function main() {
             r.output.includes(reason + " (try ?help)") && !r.output.includes("--"),
             `${r.hung ? "the page hangs" : r.text + " " + r.output}; ${r.dialogs} prompts`);
     }
+    // A runtime error in the middle of the program ends the page as every end does.
+    const overflow = await endedPage(context, url + "?coils=0,1e38,50,0;90,1e38,50,0");
+    check("a runtime error ends the program with its exit code and its message",
+          !overflow.hung && overflow.text.includes("exit code 205)") &&
+          overflow.output.includes("Runtime error 205 at"),
+          overflow.hung ? "the page hangs" : `${overflow.text} ${overflow.output}`);
     const helped = await endedPage(context, url + "?help");
     const others = ["--", "keys-file", "headless"];
     check("?help lists the page's options, in the page's terms",
@@ -939,7 +706,7 @@ async function main() {
           JSON.stringify({ ...without, lanErrors, warnings }));
     await lan.close();
 
-    console.log(`web: ${sizes.join("; ")}; ${total} bytes in all`);
+    console.log(`web: ${sizes.join("; ")}; ${total} bytes in all; the program ${program} bytes gzipped`);
     console.log(`web: title screen ${firstPicture?.toFixed(0)} ms after the page's start (seen by the test ` +
                 `after ${seenAfter} ms)`);
   } finally {

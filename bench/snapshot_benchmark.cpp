@@ -1,0 +1,73 @@
+// The headless host's snapshot: the PNG of the graphics screen at a step of three coils, and of a text
+// screen, made in memory (the file's write and rename left out).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/bench_host.h"
+#include "core/state.h"
+#include "field/field_model.h"
+#include "graphics/animation.h"
+#include "graphics/static_scene.h"
+#include "hosts/headless/snapshot.h"
+#include "platform/graphics_kernel.h"
+#include "platform/host.h"
+
+namespace vorti {
+namespace {
+
+void Encode(benchmark::State& state) {
+  std::string error;
+  size_t size = 0;
+  for (auto _ : state) {
+    const std::string* png = EncodePngSnapshot(TheMachine(), error);
+    if (!png) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    size = png->size();
+  }
+  state.counters["bytes"] = static_cast<double>(size);
+}
+
+void BM_PngSnapshotGraphics(benchmark::State& state) {
+  AttachBenchHost();
+  StartUp();
+  State.CoilCount = 3;
+  State.ThreeCoils = true;
+  for (int k = 1; k <= 3; ++k) {
+    State.CoilOrientationDeg[k] = Real(120 * (k - 1));
+    State.CoilFieldMax[k] = Real(10);
+    State.CoilFrequency[k] = Real(50);
+    State.CoilPhaseDeg[k] = Real(-120 * (k - 1));
+  }
+  ComputeScales();
+  DrawStaticScene();
+  SetLineStyle(0, 0, 3);
+  SetTextStyle(0, 0, 2);
+  SetTextJustify(0, 0);
+  for (State.StepIndex = 0; State.StepIndex < 50; ++State.StepIndex) DrawStep();
+  Encode(state);
+  delete[] State.BackgroundImage;
+  State.BackgroundImage = nullptr;
+  CloseGraph();
+}
+BENCHMARK(BM_PngSnapshotGraphics);
+
+void BM_PngSnapshotTextScreen(benchmark::State& state) {
+  AttachBenchHost();
+  Machine& machine = TheMachine();
+  machine.Mode = DisplayMode::Text;
+  // A header row and five rows of text over the title screen's colours.
+  for (int row = 0; row < Machine::kRows; ++row)
+    for (int column = 0; column < Machine::kColumns; ++column)
+      machine.Cell(column, row) = {
+          static_cast<uint8_t>(row == 0 || (row > 2 && row < 8 && column % 7 != 0) ? 'A' + (column + row) % 26
+                                                                                   : ' '),
+          static_cast<uint8_t>(row == 0 ? 0x40 : 0x1F)};
+  Encode(state);
+}
+BENCHMARK(BM_PngSnapshotTextScreen);
+
+}  // namespace
+}  // namespace vorti
