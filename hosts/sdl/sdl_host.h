@@ -13,7 +13,8 @@
 //      read
 //  [X] keyboard: text input as code page 437 (hosts/common/utf8.h, PrintableCp437); Enter, Backspace, Esc,
 //      Tab and Ctrl-letters
-//  [X] keys without a character: 0 and the second code: arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10
+//  [X] keys without a character: 0 and the second code: arrows, Home, End, PgUp, PgDn, Ins, Del, F1-F10 but
+//      F1 and F6, which are the panel's (where it could open)
 //  [X] Ctrl-Break: Ctrl+Pause/Break and Ctrl+C, and SIGINT or SIGTERM (SDL's SDL_QUIT without a close
 //      request)
 //  [X] pacing: one animation step per 1/StepsPerSecond s (StepPacing), sleeping in between; vsync where the
