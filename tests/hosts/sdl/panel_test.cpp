@@ -1,7 +1,7 @@
 // The panel's widgets on an ImGui context of their own, with the mouse that the test moves: what a click on
 // each control asks the host for, and when a control refuses (nothing to pause, no step to take, no files to
-// write); the coil editor filled from the pass and its list taken; whether a frame shows the step; the pace's
-// list.
+// write); the coil editor filled from the pass and its list taken; the explorer's machine; whether a frame
+// shows the step; the pace's list.
 #include "hosts/sdl/panel.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +145,22 @@ TEST_F(PanelTest, TheCoilEditorStartsFromThePassAndTakesItsList) {
   requests = Click("take");
   ASSERT_TRUE(requests.Take);
   EXPECT_EQ(*requests.Take, other.CoilList);
+}
+
+TEST_F(PanelTest, TheExplorersMachineIsShownByItsSwitch) {
+  view_.Pass = &pass_;
+  Click("section:field");
+  Click("section:explorer");
+  EXPECT_TRUE(panel_.PlaceOf("frame"));
+  EXPECT_FALSE(panel_.PlaceOf("pole-pairs"));
+  Click("machine");
+  Frame();
+  EXPECT_TRUE(panel_.PlaceOf("pole-pairs"));
+  EXPECT_TRUE(panel_.PlaceOf("slip"));
+  // The settings are the host's until the person changes them.
+  panel_.SetSettings({2, 0.05});
+  EXPECT_FALSE(Frame().Settings);
+  EXPECT_EQ(panel_.Settings(), (panel::MachineSettings{2, 0.05}));
 }
 
 TEST_F(PanelTest, AFrameShowsTheStepOnlyWhereItIsInView) {
