@@ -48,9 +48,11 @@ struct Machine {
   int LineRow = 0;
 
   // Aligned so that a row that starts at a multiple of 64 pixels starts a cache line: the animation pastes
-  // its diagram there sixteen bytes at a time, and a store across two lines costs twice.
-  alignas(64)
-      std::array<uint8_t, kWidth * kHeight> Frame{};  // palette indices 0-15, row by row from the top left
+  // its diagram there sixteen bytes at a time, and a store across two lines costs twice. Left to its
+  // owner to clear (a Machine made with make_unique<Machine>() is all zeros): the program's own machine is
+  // static, cleared already, and a process that never draws never faults in its 300 KB.
+  alignas(
+      64) std::array<uint8_t, kWidth * kHeight> Frame;  // palette indices 0-15, row by row from the top left
 
   // Each key is one byte: its character, or 0 followed by a second byte with the code of a key that has none
   // (a host queues the two together).
