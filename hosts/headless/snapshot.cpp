@@ -45,7 +45,7 @@ constexpr int kBandRows = 16;                          // a text row of pixels, 
 static_assert(kTextPixelHeight % kBandRows == 0);
 // libdeflate's level for the image data: about 5 KB for the graphics at a step, 30 % less than zlib's fastest
 // level in less time; the levels above it take longer for a few per cent.
-constexpr int kCompressionLevel = 4;
+constexpr int kCompressionLevel = 2;
 
 struct CompressorDeleter {
   void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
