@@ -43,8 +43,9 @@ void PackRow(const uint8_t* pixels, int count, uint8_t* out) {
 constexpr size_t kRowBytes = 1 + Machine::kWidth / 2;  // a PNG row: its filter byte, then 4 bits a pixel
 constexpr int kBandRows = 16;                          // a text row of pixels, drawn at a time in text mode
 static_assert(kTextPixelHeight % kBandRows == 0);
-// libdeflate's level for the image data: about 5 KB for the graphics at a step, 30 % less than zlib's fastest
-// level in less time; the levels above it take longer for a few per cent.
+// libdeflate's level for the image data: its fastest on these pictures (level 1 is slower and larger), about
+// as fast as zlib's fastest level and a quarter smaller (5.5 KB for the graphics at a step); levels 3 and 4
+// take 3 to 10 % longer for 2 to 4 % less.
 constexpr int kCompressionLevel = 2;
 
 struct CompressorDeleter {
