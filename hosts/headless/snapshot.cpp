@@ -42,7 +42,7 @@ void PackRow(const uint8_t* pixels, int count, uint8_t* out) {
 
 constexpr size_t kRowBytes = 1 + Machine::kWidth / 2;  // a PNG row: its filter byte, then 4 bits a pixel
 constexpr int kBandRows = 16;                          // a text row of pixels, drawn at a time in text mode
-static_assert(kTextPixelHeight % kBandRows == 0);
+static_assert(kTextPixelHeight % kBandRows == 0 && Machine::kHeight % kBandRows == 0);
 // libdeflate's level for the image data: its fastest on these pictures (level 1 is slower and larger), about
 // as fast as zlib's fastest level and a quarter smaller (5.5 KB for the graphics at a step); levels 3 and 4
 // take 3 to 10 % longer for 2 to 4 % less.
@@ -133,7 +133,7 @@ bool EncodePng(PngWork& work, const Machine& machine, int height, std::string& e
   header[8] = 4;   // bits a pixel
   header[9] = 3;   // colour type: palette indices
   header[10] = 0;  // compression: deflate
-  header[11] = 0;  // filtering: the five filters of row by row
+  header[11] = 0;  // filter method 0: a filter type before each row
   header[12] = 0;  // no interlace
   uint8_t palette[3 * kPalette.size()];
   for (size_t i = 0; i < kPalette.size(); ++i) {
@@ -143,7 +143,7 @@ bool EncodePng(PngWork& work, const Machine& machine, int height, std::string& e
   }
   std::string& file = work.file;
   file.clear();
-  file.reserve(8 + 3 * 12 + sizeof header + sizeof palette + compressed_size + 12);
+  file.reserve(8 + 4 * 12 + sizeof header + sizeof palette + compressed_size + 12);
   file.append("\x89PNG\r\n\x1a\n", 8);
   AppendChunk(file, "IHDR", header, sizeof header);
   AppendChunk(file, "PLTE", palette, sizeof palette);
