@@ -5,28 +5,29 @@
 namespace vorti::classroom {
 namespace {
 
-void WriteWords(JsonWriter& json, std::string_view key, const Words& words) {
-  json.Key(key).BeginArray().String(words.Italian).String(words.English).EndArray();
+void WriteWords(JsonWriter& json, std::string_view key, std::string_view italian, std::string_view english) {
+  json.Key(key).BeginArray().String(italian).String(english).EndArray();
+}
+void WriteWords(JsonWriter& json, std::string_view key, const FixedWords& words) {
+  WriteWords(json, key, words.Italian, words.English);
 }
 void WriteRefusalWords(JsonWriter& json, const Words& words) {
-  WriteWords(json, "words", words);
+  WriteWords(json, "words", words.Italian, words.English);
 }
+
+constexpr EditorValue kValues[] = {
+    {{"Orientamento", "orientation"}, "°", 0, 360, 1, true},
+    {{"Campo", "field"}, "A/m", 0.5, 20, 0.5, false},
+    {{"Frequenza", "frequency"}, "Hz", 1, 100, 1, false},
+    {{"Argomento iniziale", "initial phase"}, "°", -360, 360, 1, true},
+};
+constexpr EditorTable kEditor{
+    kValues, {"Bobina", "coil"}, {"Applica", "apply"}, {"Dal campo", "from the field"}};
 
 }  // namespace
 
 const EditorTable& Editor() {
-  static const EditorTable kTable{
-      {
-          {{"Orientamento", "orientation"}, "°", 0, 360, 1, true},
-          {{"Campo", "field"}, "A/m", 0.5, 20, 0.5, false},
-          {{"Frequenza", "frequency"}, "Hz", 1, 100, 1, false},
-          {{"Argomento iniziale", "initial phase"}, "°", -360, 360, 1, true},
-      },
-      {"Bobina", "coil"},
-      {"Applica", "apply"},
-      {"Dal campo", "from the field"},
-  };
-  return kTable;
+  return kEditor;
 }
 
 std::string EditorJson(const EditorTable& table) {

@@ -5,29 +5,35 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "classroom/words.h"
 #include "scenario/coil_list.h"
 
 namespace vorti::classroom {
 
+// The editors' words, fixed: Italian, and English beside it.
+struct FixedWords {
+  std::string_view Italian;
+  std::string_view English;
+};
 // One of a coil's four values as the editors show it. The slider spans the range a class uses; the field
 // takes whatever the dialog does.
 struct EditorValue {
-  Words Label;
-  std::string Unit;
+  FixedWords Label;
+  std::string_view Unit;
   double Min = 0;
   double Max = 0;
   double Step = 1;
   bool Negative = false;  // typed with a minus sign, which a phone's decimal keypad lacks
 };
 struct EditorTable {
-  std::vector<EditorValue> Values;  // orientation, field, frequency, initial phase: the dialog's order
-  Words Coil;                       // before the coil's number: "Bobina 2" / "coil 2"
-  Words Apply;                      // the fields' coils taken, the field restarted with them
-  Words FromField;                  // the fields filled again from the field that turns
+  std::span<const EditorValue> Values;  // orientation, field, frequency, initial phase: the dialog's order
+  FixedWords Coil;                      // before the coil's number: "Bobina 2" / "coil 2"
+  FixedWords Apply;                     // the fields' coils taken, the field restarted with them
+  FixedWords FromField;                 // the fields filled again from the field that turns
 };
 const EditorTable& Editor();
 // {"values": [{"label": [Italian, English], "unit", "min", "max", "step", "negative"}, ...],

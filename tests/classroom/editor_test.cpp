@@ -33,7 +33,7 @@ TEST(EditorTest, TheSlidersHoldEveryPresetsValues) {
         const EditorValue& value = table.Values[v];
         const double x = answers[v];
         SCOPED_TRACE(std::string(preset.Name) + ", coil " + std::to_string(k + 1) + ", " +
-                     value.Label.English);
+                     std::string(value.Label.English));
         EXPECT_GE(x, value.Min);
         EXPECT_LE(x, value.Max);
         const double steps = (x - value.Min) / value.Step;
@@ -48,12 +48,12 @@ TEST(EditorTest, TheSlidersHoldEveryPresetsValues) {
 // The words both editors show, in Italian and English, each language its own.
 TEST(EditorTest, TheEditorsWordsAreInBothLanguages) {
   const EditorTable& table = Editor();
-  std::vector<Words> all = {table.Coil, table.Apply, table.FromField};
+  std::vector<FixedWords> all = {table.Coil, table.Apply, table.FromField};
   for (const EditorValue& value : table.Values) {
     all.push_back(value.Label);
     EXPECT_FALSE(value.Unit.empty()) << value.Label.English;
   }
-  for (const Words& words : all) {
+  for (const FixedWords& words : all) {
     EXPECT_FALSE(words.Italian.empty()) << words.English;
     EXPECT_FALSE(words.English.empty()) << words.Italian;
     EXPECT_NE(words.Italian, words.English);
@@ -64,11 +64,10 @@ TEST(EditorTest, TheEditorsWordsAreInBothLanguages) {
 }
 
 TEST(EditorTest, TheTableIsWrittenForThePage) {
+  const EditorValue values[] = {{{"Campo", "field"}, "A/m", 0.5, 20, 0.5, false},
+                                {{"Argomento", "phase"}, "°", -360, 360, 1, true}};
   const EditorTable table{
-      {{{"Campo", "field"}, "A/m", 0.5, 20, 0.5, false}, {{"Argomento", "phase"}, "°", -360, 360, 1, true}},
-      {"Bobina", "coil"},
-      {"Applica", "apply"},
-      {"Dal \"campo\"", "from the field"}};
+      values, {"Bobina", "coil"}, {"Applica", "apply"}, {"Dal \"campo\"", "from the field"}};
   EXPECT_EQ(
       EditorJson(table),
       "{\"values\": [{\"label\": [\"Campo\", \"field\"], \"unit\": \"A/m\", \"min\": 0.5, \"max\": 20, "
