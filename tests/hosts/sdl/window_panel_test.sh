@@ -29,16 +29,9 @@ if [ "${1:-}" != "--inside" ]; then
   rm -f "$keep"/window-panel-1366x768.png "$keep"/*.xwd
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  # The steps of two-phase that the paused window may show, from the headless host.
-  script=
-  for step in $(seq 0 60); do script+="{snap $work/step-$step.png}{steps 1}"; done
-  script+='{esc}'
-  if ! (cd "$work" && "$program" --host=headless --preset=two-phase --keys="$script"); then
-    echo "FAILED: the headless host could not take the snapshots"
-    exit 1
-  fi
-  xvfb-run -a -s "-screen 0 1366x768x24 -fbdir $work" bash "$0" --inside "$program" "$places" "$checker" "$work" \
-    "$keep"
+  # The steps of two-phase that the paused window may show.
+  headless_steps 60 "" --preset=two-phase
+  run_in_xvfb 1366x768 "$program" "$places" "$checker" "$work" "$keep"
   exit $?
 fi
 
@@ -56,27 +49,6 @@ printf '# the desktop'"'"'s folders\nXDG_PICTURES_DIR="$HOME/Immagini"\n' >"$XDG
 pictures=$HOME/Immagini
 
 trap stop_program EXIT
-
-fail() {
-  echo "FAILED: $*"
-  cp "$screen" "$keep/window_panel_failed.xwd" 2>/dev/null &&
-    echo "the screen as it was: $keep/window_panel_failed.xwd (XWD)"
-  stop_program
-  echo "the program's output:"
-  cat "$work/program.log"
-  exit 1
-}
-
-wait_for_title() {
-  local want=$1 name=
-  for _ in $(seq 100); do
-    name=$(xdotool getwindowname "$window" 2>/dev/null)
-    [ "$name" = "$want" ] && return 0
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for the title \"$want\""
-    sleep 0.1
-  done
-  fail "the title is \"$name\", not \"$want\""
-}
 
 # The middle of the control NAME, in the window's coordinates, as "X Y".
 declare -A place
@@ -104,18 +76,8 @@ wait_for_file() {
   return 1
 }
 
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$program" --host=sdl --rate=2 >"$work/program.log" 2>&1 &
-pid=$!
-window=$(timeout 20 xdotool search --sync --name '^vortimagnetic$' 2>/dev/null | head -1)
-[ -n "$window" ] || fail "no window titled vortimagnetic appeared"
-# What a window manager does when the window is maximized.
-xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
-for _ in $(seq 50); do
-  eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
-  [ "$WIDTH" = 1366 ] && [ "$HEIGHT" = 768 ] && break
-  sleep 0.1
-done
-[ "$WIDTH" = 1366 ] && [ "$HEIGHT" = 768 ] || fail "the window is ${WIDTH}x$HEIGHT, not 1366x768"
+start_window --rate=2
+maximize_window 1366 768
 while read -r name x y w h; do place[$name]="$x $y $w $h"; done < <(
   "$places" 1366 768 768 picture preset:three-phase preset:two-phase pause step save gif ||
     fail "panel_places failed")
@@ -168,26 +130,15 @@ xdotool mousemove --window "$window" "$cx" "$cy" click 1
 wait_for_title "vortimagnetic - two-phase - paused"
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program still runs 10 s after ESC"
-wait "$pid"
-code=$?
-pid=
-[ "$code" = 0 ] || fail "exit code $code after ESC, not 0"
+expect_end 0 ESC
 
 # The coil editor, its section unfolded with the animation's and the field's folded, as panel_places folds
 # them.
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$program" --host=sdl --rate=2 --preset=two-phase \
-  >"$work/program.log" 2>&1 &
-pid=$!
-window=$(timeout 20 xdotool search --sync --name '^vortimagnetic' 2>/dev/null | head -1)
-[ -n "$window" ] || fail "no window appeared for the editor"
-xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
+start_window --rate=2
+maximize_window 1366 768
+sleep 0.5
+press preset:two-phase
 wait_for_title "vortimagnetic - two-phase - 2 steps/s"
-eval "$(xdotool getwindowgeometry --shell "$window")"
 folded=
 for section in animation field coils; do
   # shellcheck disable=SC2086
