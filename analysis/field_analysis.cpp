@@ -62,7 +62,7 @@ Decimal ShortestDecimal(double f) {
     }
     d.Digits = d.Digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
   }
-  d.Exponent = std::stoi(text.substr(e + 1)) - after_point;
+  d.Exponent = ScientificExponent(text) - after_point;
   while (d.Digits != 0 && d.Digits % 10 == 0) {
     d.Digits /= 10;
     ++d.Exponent;

@@ -17,7 +17,7 @@ std::string Plainest(double x) {
   if (x == 0) return "0";
   const std::string scientific = analysis::ShortestScientific(x);
   const size_t e = scientific.find('e');
-  const int exponent = std::stoi(scientific.substr(e + 1));
+  const int exponent = analysis::ScientificExponent(scientific);
   if (exponent < -5 || exponent >= 15) return scientific;
   // d.ddd: the digits after the point, less the exponent, are the decimals of the plain form.
   const size_t point = scientific.find('.');
