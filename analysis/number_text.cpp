@@ -1,10 +1,10 @@
 #include "analysis/number_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <system_error>
-#include <vector>
 
 // The floating-point conversions where the standard library has them (libstdc++), being free of the locale.
 // Where it has not (Emscripten's libc++), the exact conversions below: printf and strtod would do, but they
@@ -43,22 +43,25 @@ std::optional<double> Parse(std::string_view text) {
 
 #else
 
-// A whole number of any size, in 32-bit limbs from the lowest. A double's exact decimal has at most 767
-// significant digits, so a few hundred bytes hold any of the numbers below.
+// A whole number in fixed storage, 32 bits a limb from the lowest, wide enough for the widest below: 10^1105,
+// the divisor of 781 digits whose first is at 10^-325, shifted by 56 bits (3727 bits; the exact digits of a
+// double take at most 2667).
 class BigNumber {
  public:
+  static constexpr int kLimbs = 120;
+
   explicit BigNumber(uint64_t v = 0) {
-    for (; v != 0; v >>= 32) limbs_.push_back(static_cast<uint32_t>(v));
+    for (; v != 0; v >>= 32) limbs_[size_++] = static_cast<uint32_t>(v);
   }
 
   void MultiplyAdd(uint32_t factor, uint32_t addend = 0) {
     uint64_t carry = addend;
-    for (uint32_t& limb : limbs_) {
-      carry += static_cast<uint64_t>(limb) * factor;
-      limb = static_cast<uint32_t>(carry);
+    for (int i = 0; i < size_; ++i) {
+      carry += static_cast<uint64_t>(limbs_[i]) * factor;
+      limbs_[i] = static_cast<uint32_t>(carry);
       carry >>= 32;
     }
-    if (carry != 0) limbs_.push_back(static_cast<uint32_t>(carry));
+    if (carry != 0) limbs_[size_++] = static_cast<uint32_t>(carry);
   }
 
   void MultiplyByPower(uint32_t base, int exponent) {
@@ -76,7 +79,7 @@ class BigNumber {
   // The remainder; *this becomes the quotient.
   uint32_t DivideBy(uint32_t divisor) {
     uint64_t rest = 0;
-    for (size_t i = limbs_.size(); i-- > 0;) {
+    for (int i = size_ - 1; i >= 0; --i) {
       rest = rest << 32 | limbs_[i];
       limbs_[i] = static_cast<uint32_t>(rest / divisor);
       rest %= divisor;
@@ -87,20 +90,24 @@ class BigNumber {
 
   void ShiftLeft(int bits) {
     if (IsZero()) return;
-    limbs_.insert(limbs_.begin(), static_cast<size_t>(bits / 32), 0);
-    if (bits % 32 != 0) MultiplyAdd(uint32_t{1} << (bits % 32));
+    const int words = bits / 32, rest = bits % 32;
+    limbs_[size_] = 0;
+    size_ += words + 1;
+    for (int i = size_ - 1; i >= 0; --i) {
+      const uint32_t high = i - words >= 0 ? limbs_[i - words] : 0;
+      const uint32_t low = i - words - 1 >= 0 ? limbs_[i - words - 1] : 0;
+      limbs_[i] = rest == 0 ? high : high << rest | low >> (32 - rest);
+    }
+    Trim();
   }
 
-  int BitLength() const {
-    if (limbs_.empty()) return 0;
-    return static_cast<int>(32 * limbs_.size()) - __builtin_clz(limbs_.back());
-  }
+  int BitLength() const { return size_ == 0 ? 0 : 32 * size_ - __builtin_clz(limbs_[size_ - 1]); }
 
-  bool IsZero() const { return limbs_.empty(); }
+  bool IsZero() const { return size_ == 0; }
 
   friend bool operator<=(const BigNumber& a, const BigNumber& b) {
-    if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size();
-    for (size_t i = a.limbs_.size(); i-- > 0;)
+    if (a.size_ != b.size_) return a.size_ < b.size_;
+    for (int i = a.size_ - 1; i >= 0; --i)
       if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i];
     return true;
   }
@@ -108,8 +115,8 @@ class BigNumber {
   // b must not exceed *this.
   void Subtract(const BigNumber& b) {
     int64_t borrow = 0;
-    for (size_t i = 0; i < limbs_.size(); ++i) {
-      borrow += static_cast<int64_t>(limbs_[i]) - (i < b.limbs_.size() ? b.limbs_[i] : 0);
+    for (int i = 0; i < size_; ++i) {
+      borrow += static_cast<int64_t>(limbs_[i]) - (i < b.size_ ? b.limbs_[i] : 0);
       limbs_[i] = static_cast<uint32_t>(borrow);
       borrow = borrow < 0 ? -1 : 0;
     }
@@ -118,10 +125,12 @@ class BigNumber {
 
  private:
   void Trim() {
-    while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+    while (size_ > 0 && limbs_[size_ - 1] == 0) --size_;
   }
 
-  std::vector<uint32_t> limbs_;
+  // One more than the widest, for the limb that a shift starts.
+  std::array<uint32_t, kLimbs + 1> limbs_{};
+  int size_ = 0;
 };
 
 // A decimal: Digits (no leading zero; none for 0) times 10^Scale.

@@ -95,7 +95,14 @@ int WriteStandardOutput(const std::string& text, int exit_code) {
     failure = errno;
   }
   if (!failed) return exit_code;
-  Say(std::string("cannot write to standard output: ") + std::strerror(failure != 0 ? failure : EIO));
+  if (failure == 0) failure = EIO;
+#ifdef __EMSCRIPTEN__
+  // The page's standard output is its console, which takes every write; the C library's words for the errors
+  // would cost the page 1 KB gzipped.
+  Say("cannot write to standard output: error " + std::to_string(failure));
+#else
+  Say(std::string("cannot write to standard output: ") + std::strerror(failure));
+#endif
   return kExitOutputFailed;
 }
 

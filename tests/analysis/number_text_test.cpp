@@ -163,6 +163,13 @@ TEST(NumberTextTest, ParsesAsStrtodRounds) {
       "-.5",
       "1E+2",
       "0000000000000.000000001",
+      "1e400",
+      "-1e-400",
+      // The widest numbers that the conversion works with: as many digits as it keeps, at the least power of
+      // ten that it does not take for 0, and far more digits than it keeps.
+      "9." + std::string(780, '9') + "e-325",
+      "2.4703282292062327" + std::string(700, '9') + "e-324",
+      std::string(2000, '7') + "e-1700",
   };
   // The exact decimal of the halfway point between a double and the next (a long double holds it where it has
   // 54 bits or more), the same cut short (below it) and with a digit more (above it).
