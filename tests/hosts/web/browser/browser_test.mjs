@@ -425,8 +425,8 @@ async function frameChecks(context, url) {
   check("no errors on the page at ?rate=0", errors.length === 0, errors.join(" | "));
 }
 
-// The page's program, gzipped: 100 KB at most.
-const kProgramLimit = 100 * 1024;
+// The page's program, gzipped: 90 KB at most.
+const kProgramLimit = 90 * 1024;
 
 async function main() {
   fs.mkdirSync(outputDir, { recursive: true });
