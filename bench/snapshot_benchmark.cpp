@@ -1,5 +1,7 @@
 // The headless host's snapshot: the PNG of the graphics screen at a step of three coils, and of a text
-// screen, made in memory (the file's write and rename left out).
+// screen, made in memory (the file's write and rename left out). A snapshot compresses only the bands of 16
+// rows that changed since the last: the pictures here are compressed whole (a pixel of every band changed at
+// each), but for the snapshot at each step, as a run of {steps 1}{snap ...} makes them.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -16,10 +18,13 @@
 namespace vorti {
 namespace {
 
-void Encode(benchmark::State& state) {
+// Snapshots, each after change() has changed the picture.
+template <typename Change>
+void Encode(benchmark::State& state, Change change) {
   std::string error;
   size_t size = 0;
   for (auto _ : state) {
+    change();
     const std::string* png = EncodePngSnapshot(TheMachine(), error);
     if (!png) {
       state.SkipWithError(error.c_str());
@@ -30,7 +35,7 @@ void Encode(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(size);
 }
 
-void BM_PngSnapshotGraphics(benchmark::State& state) {
+void StartScene() {
   AttachBenchHost();
   StartUp();
   State.CoilCount = 3;
@@ -47,12 +52,34 @@ void BM_PngSnapshotGraphics(benchmark::State& state) {
   SetTextStyle(0, 0, 2);
   SetTextJustify(0, 0);
   for (State.StepIndex = 0; State.StepIndex < 50; ++State.StepIndex) DrawStep();
-  Encode(state);
+}
+
+void EndScene() {
   delete[] State.BackgroundImage;
   State.BackgroundImage = nullptr;
   CloseGraph();
 }
+
+void BM_PngSnapshotGraphics(benchmark::State& state) {
+  StartScene();
+  Machine& machine = TheMachine();
+  Encode(state, [&machine] {
+    for (int y = 0; y < Machine::kHeight; y += 16) machine.Pixel(639, y) ^= 1;
+  });
+  EndScene();
+}
 BENCHMARK(BM_PngSnapshotGraphics);
+
+// A step of three coils (5 µs or so: BM_AnimationStep), then its snapshot.
+void BM_PngSnapshotAtEachStep(benchmark::State& state) {
+  StartScene();
+  Encode(state, [] {
+    DrawStep();
+    State.StepIndex = static_cast<int16_t>(State.StepIndex + 1);
+  });
+  EndScene();
+}
+BENCHMARK(BM_PngSnapshotAtEachStep);
 
 void BM_PngSnapshotTextScreen(benchmark::State& state) {
   AttachBenchHost();
@@ -65,7 +92,9 @@ void BM_PngSnapshotTextScreen(benchmark::State& state) {
           static_cast<uint8_t>(row == 0 || (row > 2 && row < 8 && column % 7 != 0) ? 'A' + (column + row) % 26
                                                                                    : ' '),
           static_cast<uint8_t>(row == 0 ? 0x40 : 0x1F)};
-  Encode(state);
+  Encode(state, [&machine] {
+    for (int row = 0; row < Machine::kRows; ++row) machine.Cell(79, row).Character ^= 1;
+  });
 }
 BENCHMARK(BM_PngSnapshotTextScreen);
 
