@@ -113,10 +113,23 @@ uint8_t* Piece(PngWork& work, int band) {
   return work.pieces.get() + work.piece_capacity * band;
 }
 
+// The piece of a band whose rows have changed: that of another band with the same rows where there is one
+// (a blank row of text, the margins of a picture: the title screen has 8 different bands of 25), made
+// otherwise.
 bool CompressBand(PngWork& work, int index, std::string& error) {
   Band& band = work.bands[index];
-  z_stream& stream = *work.stream;
   band.known = false;
+  band.adler = static_cast<uint32_t>(adler32(1, band.raw, kBandBytes));
+  for (int other = 0; other < kBands; ++other) {
+    const Band& same = work.bands[other];
+    if (!same.known || same.adler != band.adler || std::memcmp(same.raw, band.raw, kBandBytes) != 0) continue;
+    std::memcpy(Piece(work, index), Piece(work, other), same.size);
+    band.size = same.size;
+    band.known = true;
+    return true;
+  }
+
+  z_stream& stream = *work.stream;
   if (deflateReset(&stream) != Z_OK) {
     error = "zlib could not compress the picture";
     return false;
@@ -131,7 +144,6 @@ bool CompressBand(PngWork& work, int index, std::string& error) {
     return false;
   }
   band.size = work.piece_capacity - stream.avail_out;
-  band.adler = static_cast<uint32_t>(adler32(1, band.raw, kBandBytes));
   band.known = true;
   return true;
 }
