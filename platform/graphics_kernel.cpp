@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,6 +34,53 @@ struct Graphics {
 
 Graphics g_graphics;
 
+// What the kernel drew on the framebuffer since its last paste of an image, so that pasting the same bytes
+// at the same place again rewrites only that: each row's 32-pixel columns drawn over (bit c for pixels 32c to
+// 32c + 31), marked by every drawing primitive, and the image as it was pasted. The framebuffer is the
+// kernel's alone to write, hosts only read it: nothing else can have changed a pixel under the image.
+constexpr int kColumnsOf32 = Machine::kWidth / 32;
+static_assert(kColumnsOf32 < 32, "a row's marks fit one word, with a bit to spare");
+
+struct Drawn {
+  std::array<uint32_t, Machine::kHeight> rows{};
+  int32_t top = Machine::kHeight;  // the rows with marks, none while top > bottom
+  int32_t bottom = -1;
+};
+
+Drawn g_drawn;
+
+struct LastPaste {
+  bool valid = false;  // the framebuffer under the image held it, but for what g_drawn marks
+  int32_t x = 0, y = 0;
+  int32_t bytes = 0;
+  std::array<uint8_t, 0xFFFF> image;  // a bigger one is not kept (GetImage makes none)
+};
+
+LastPaste g_last_paste;
+
+// Screen pixels [left, right] x [top, bottom], all on the screen, drawn over.
+// The 32-pixel columns that hold pixels left to right of a row, both on the screen.
+inline uint32_t ColumnsOf32(int32_t left, int32_t right) {
+  return (~uint32_t{0} >> (31 - right / 32)) & (~uint32_t{0} << (left / 32));
+}
+
+inline void MarkDrawn(int32_t left, int32_t right, int32_t top, int32_t bottom) {
+  const uint32_t columns = ColumnsOf32(left, right);
+  for (int32_t y = top; y <= bottom; ++y) g_drawn.rows[y] |= columns;
+  g_drawn.top = std::min(g_drawn.top, top);
+  g_drawn.bottom = std::max(g_drawn.bottom, bottom);
+}
+
+void ClearDrawn() {
+  for (int32_t y = g_drawn.top; y <= g_drawn.bottom; ++y) g_drawn.rows[y] = 0;
+  g_drawn.top = Machine::kHeight;
+  g_drawn.bottom = -1;
+}
+
+void ForgetLastPaste() {
+  g_last_paste.valid = false;
+}
+
 // Records a refused call for GraphResult; the call then changes nothing.
 bool Accept(bool ok) {
   if (!ok) g_graphics.result = kError;
@@ -44,7 +92,9 @@ bool OnScreen(int32_t x, int32_t y) {
 }
 
 void Plot(Machine& m, int32_t x, int32_t y, uint8_t colour) {
-  if (OnScreen(x, y)) m.Pixel(x, y) = colour;
+  if (!OnScreen(x, y)) return;
+  m.Pixel(x, y) = colour;
+  MarkDrawn(x, x, y, y);
 }
 
 void FillRect(Machine& m, int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t colour) {
@@ -52,8 +102,65 @@ void FillRect(Machine& m, int32_t left, int32_t top, int32_t right, int32_t bott
   top = std::max(top, 0);
   right = std::min(right, Machine::kWidth - 1);
   bottom = std::min(bottom, Machine::kHeight - 1);
+  if (left > right || top > bottom) return;
+  MarkDrawn(left, right, top, bottom);
   for (int32_t y = top; y <= bottom; ++y)
     for (int32_t x = left; x <= right; ++x) m.Pixel(x, y) = colour;
+}
+
+// DrawLine's walk where the line and its side lines lie wholly on the screen, as the animation's vectors do:
+// the same points without clipping each. It moves along the major axis at every one of its steps (and along
+// the other where the error says so), which lets it keep a single error term for both directions: e is
+// DrawLine's error for an x-major line and minus it for a y-major one. What it draws on each row is marked
+// once per run of points on that row (x-major) or once per point (y-major).
+template <bool kXMajor>
+void WalkOnScreen(Machine& m, int32_t x1, int32_t y1, int32_t dx, int32_t dy, int32_t sx, int32_t sy,
+                  int32_t spread) {
+  const int32_t major = kXMajor ? dx : dy, minor = kXMajor ? dy : dx;
+  const ptrdiff_t major_step = kXMajor ? sx : sy * Machine::kWidth;
+  const ptrdiff_t minor_step = kXMajor ? sy * Machine::kWidth : sx;
+  constexpr ptrdiff_t kSide = kXMajor ? Machine::kWidth : 1;
+  const uint8_t colour = g_graphics.colour;
+  const uint16_t mask = g_graphics.line_mask;
+  const int32_t spread_rows = kXMajor ? spread : 0, spread_columns = kXMajor ? 0 : spread;
+  const int32_t y2 = y1 + sy * (kXMajor ? minor : major);
+  g_drawn.top = std::min(g_drawn.top, std::min(y1, y2) - spread_rows);
+  g_drawn.bottom = std::max(g_drawn.bottom, std::max(y1, y2) + spread_rows);
+  uint8_t* point = &m.Pixel(x1, y1);
+  int32_t column = x1, row = y1;
+  int32_t run_start = x1;  // x-major: the first column drawn on this row
+  uint32_t columns = ColumnsOf32(column - spread_columns, column + spread_columns);  // y-major: this point's
+  auto mark_run = [&] {
+    const uint32_t run = ColumnsOf32(std::min(run_start, column), std::max(run_start, column));
+    for (int32_t y = row - spread_rows; y <= row + spread_rows; ++y) g_drawn.rows[y] |= run;
+  };
+  int32_t e = major - minor;
+  for (int32_t step = 0;; ++step) {
+    if (mask & (0x8000u >> (step % 16))) {
+      point[0] = colour;
+      if (spread != 0) point[-kSide] = point[kSide] = colour;
+    }
+    if constexpr (!kXMajor) g_drawn.rows[row] |= columns;
+    if (step == major) break;
+    const bool sideways = 2 * e < major;
+    e += (sideways ? major : 0) - minor;
+    point += major_step + (sideways ? minor_step : 0);
+    if constexpr (kXMajor) {
+      if (sideways) {
+        mark_run();
+        row += sy;
+        run_start = column + sx;
+      }
+      column += sx;
+    } else {
+      row += sy;
+      if (sideways) {
+        column += sx;
+        columns = ColumnsOf32(column - spread_columns, column + spread_columns);
+      }
+    }
+  }
+  if constexpr (kXMajor) mark_run();
 }
 
 // Bresenham from end to end, both drawn, the dash pattern counted from the first end. A thick line is three
@@ -65,32 +172,15 @@ void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const int32_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   const bool x_major = dx >= dy;
   int32_t error = dx - dy;
-  // The animation's vectors lie wholly on the screen, side lines included: then the same points are walked
-  // without clipping each. The walk below moves along the major axis at every one of its max(dx, dy) steps
-  // (and along the other where the error says so), which lets this one keep a single error term for both
-  // directions: e is error for an x-major line and -error for a y-major one.
   const int32_t spread = g_graphics.thickness == 3 ? 1 : 0;
   const int32_t spread_x = x_major ? 0 : spread, spread_y = x_major ? spread : 0;
   if (std::min(x1, x2) - spread_x >= 0 && std::max(x1, x2) + spread_x < Machine::kWidth &&
       std::min(y1, y2) - spread_y >= 0 && std::max(y1, y2) + spread_y < Machine::kHeight) {
-    const int32_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
-    const ptrdiff_t major_step = x_major ? sx : sy * Machine::kWidth;
-    const ptrdiff_t minor_step = x_major ? sy * Machine::kWidth : sx;
-    const ptrdiff_t side = x_major ? Machine::kWidth : 1;
-    const uint8_t colour = g_graphics.colour;
-    const uint16_t mask = g_graphics.line_mask;
-    uint8_t* point = &m.Pixel(x1, y1);
-    int32_t e = major - minor;
-    for (int32_t step = 0;; ++step) {
-      if (mask & (0x8000u >> (step % 16))) {
-        point[0] = colour;
-        if (spread != 0) point[-side] = point[side] = colour;
-      }
-      if (step == major) return;
-      const bool sideways = 2 * e < major;
-      e += (sideways ? major : 0) - minor;
-      point += major_step + (sideways ? minor_step : 0);
-    }
+    if (x_major)
+      WalkOnScreen<true>(m, x1, y1, dx, dy, sx, sy, spread);
+    else
+      WalkOnScreen<false>(m, x1, y1, dx, dy, sx, sy, spread);
+    return;
   }
   for (unsigned step = 0;; ++step) {
     if (g_graphics.line_mask & (0x8000u >> (step % 16))) {
@@ -232,6 +322,7 @@ void RecordText(Machine& m, int32_t x, int32_t top, int32_t size, std::string_vi
 
 void ResetGraphics() {
   g_graphics = Graphics{};
+  ForgetLastPaste();
   TheMachine().Mode = DisplayMode::Text;
   ForgetTexts(TheMachine());
 }
@@ -254,6 +345,7 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view /*path: the driv
   g_graphics = Graphics{};
   Machine& m = TheMachine();
   m.Frame.fill(0);
+  ForgetLastPaste();
   ForgetTexts(m);
   m.Mode = DisplayMode::Graphics;
 }
@@ -351,22 +443,26 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
                 end_row = std::min<int32_t>(cell, Machine::kHeight - top);
   const std::array<Bytes16, 256>& masks = DoubleWidthMasks();
   const Bytes16 ink = Bytes16{} + g_graphics.colour;
+  // The screen columns of the glyphs that are not blank, marked drawn once for the whole text.
+  int32_t drawn_left = Machine::kWidth, drawn_right = -1;
   int32_t left = x;
   for (char c : text) {
-    if (left >= Machine::kWidth) return;
-    if (left + cell > 0) {
-      const uint8_t* glyph = Glyph8x8(static_cast<uint8_t>(c));
+    if (left >= Machine::kWidth) break;
+    const uint8_t* glyph = Glyph8x8(static_cast<uint8_t>(c));
+    uint64_t rows;
+    std::memcpy(&rows, glyph, sizeof rows);
+    if (left + cell > 0 && rows != 0) {
       const int32_t first_column = std::max<int32_t>(0, -left);
       const int32_t end_column = std::min<int32_t>(cell, Machine::kWidth - left);
+      drawn_left = std::min(drawn_left, left + first_column);
+      drawn_right = left + end_column - 1;
       if (s == 2 && first_column == 0 && end_column == cell && first_row == 0 && end_row == cell) {
         // The animation's readouts, at every step: a glyph row is two screen rows of 16 pixels, each set at
         // once with the glyph's pixels blended in (a blank glyph row writes back what is there). Nothing of
         // a blank shows, and the full block of the readouts' fields covers its cell.
-        uint64_t rows;
-        std::memcpy(&rows, glyph, sizeof rows);
         if (rows == ~uint64_t{0}) {
           for (int32_t row = 0; row < cell; ++row) std::memcpy(&m.Pixel(left, top + row), &ink, sizeof ink);
-        } else if (rows != 0) {
+        } else {
           for (int32_t row = 0; row < 8; ++row) {
             const Bytes16 mask = masks[glyph[row]];
             uint8_t* line = &m.Pixel(left, top + 2 * row);
@@ -394,6 +490,7 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
     }
     left += cell;
   }
+  if (drawn_left <= drawn_right) MarkDrawn(drawn_left, drawn_right, top + first_row, top + end_row - 1);
 }
 
 uint16_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -423,19 +520,62 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
 void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
   if (!Accept(mode == 0)) return;
   Machine& m = TheMachine();
-  const auto* in = static_cast<const uint8_t*>(buffer);
-  const int32_t width = in[0] | in[1] << 8;
-  const int32_t height = in[2] | in[3] << 8;
-  in += kImageHeader;
+  const auto* image = static_cast<const uint8_t*>(buffer);
+  const int32_t width = image[0] | image[1] << 8;
+  const int32_t height = image[2] | image[3] << 8;
   const int32_t row_bytes = PackedRowBytes(width);
-  // The image's columns that land on the screen, the same for every row.
+  // The image's columns and rows that land on the screen, the columns the same for every row.
   const int32_t first = std::max<int32_t>(0, -x), end = std::min<int32_t>(width, Machine::kWidth - x);
   if (first >= end) return;
-  for (int32_t row = 0; row < height; ++row, in += row_bytes) {
-    const int32_t screen_y = y + row;
-    if (screen_y < 0 || screen_y >= Machine::kHeight) continue;
-    UnpackPixels(in, first, end, &m.Pixel(x + first, screen_y));
+  const int32_t first_row = std::max<int32_t>(0, -y),
+                end_row = std::min<int32_t>(height, Machine::kHeight - y);
+  const int64_t bytes = kImageHeader + int64_t{row_bytes} * height;
+  LastPaste& last = g_last_paste;
+  const bool again = last.valid && last.x == x && last.y == y && last.bytes == bytes &&
+                     std::memcmp(last.image.data(), image, static_cast<size_t>(bytes)) == 0;
+  if (again) {
+    // The pixels under the image are the image's but where something was drawn since: paste those alone.
+    const uint32_t image_columns = ColumnsOf32(x + first, x + end - 1);
+    const int32_t from_row = std::max(first_row, g_drawn.top - y),
+                  to_row = std::min(end_row, g_drawn.bottom - y + 1);
+    for (int32_t row = from_row; row < to_row; ++row) {
+      const uint8_t* in = image + kImageHeader + static_cast<ptrdiff_t>(row) * row_bytes;
+      uint32_t columns = g_drawn.rows[y + row] & image_columns;
+      while (columns != 0) {
+        // A run of marked columns at once.
+        const int32_t run_first = __builtin_ctz(columns);
+        const int32_t run_end = run_first + __builtin_ctz(~(columns >> run_first));
+        columns &= ~uint32_t{0} << run_end;
+        const int32_t from = std::max(32 * run_first - x, first), to = std::min(32 * run_end - x, end);
+        UnpackPixels(in, from, to, &m.Pixel(x + from, y + row));
+      }
+    }
+#ifndef NDEBUG
+    // Whatever wrote the framebuffer behind the kernel's back shows here, in a debug build.
+    for (int32_t row = first_row; row < end_row; ++row) {
+      std::array<uint8_t, Machine::kWidth> pasted;
+      UnpackPixels(image + kImageHeader + static_cast<ptrdiff_t>(row) * row_bytes, first, end, pasted.data());
+      if (std::memcmp(pasted.data(), &m.Pixel(x + first, y + row), static_cast<size_t>(end - first)) != 0) {
+        std::fputs(
+            "vortimagnetic: the framebuffer under a pasted image was written past the graphics kernel\n",
+            stderr);
+        std::abort();
+      }
+    }
+#endif
+  } else {
+    const uint8_t* in = image + kImageHeader + static_cast<ptrdiff_t>(first_row) * row_bytes;
+    for (int32_t row = first_row; row < end_row; ++row, in += row_bytes)
+      UnpackPixels(in, first, end, &m.Pixel(x + first, y + row));
+    last.valid = bytes <= static_cast<int64_t>(last.image.size());
+    if (last.valid) {
+      last.x = x;
+      last.y = y;
+      last.bytes = static_cast<int32_t>(bytes);
+      std::memcpy(last.image.data(), image, static_cast<size_t>(bytes));
+    }
   }
+  ClearDrawn();
   CoverTexts(m, x + first, y, x + end - 1, y + height - 1);
 }
 
