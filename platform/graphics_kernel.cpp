@@ -61,7 +61,8 @@ LastPaste g_last_paste;
 // Screen pixels [left, right] x [top, bottom], all on the screen, drawn over.
 // The 32-pixel columns that hold pixels left to right of a row, both on the screen.
 inline uint32_t ColumnsOf32(int32_t left, int32_t right) {
-  return (~uint32_t{0} >> (31 - right / 32)) & (~uint32_t{0} << (left / 32));
+  return (~uint32_t{0} >> (31 - static_cast<uint32_t>(right) / 32)) &
+         (~uint32_t{0} << (static_cast<uint32_t>(left) / 32));
 }
 
 inline void MarkDrawn(int32_t left, int32_t right, int32_t top, int32_t bottom) {
@@ -72,7 +73,8 @@ inline void MarkDrawn(int32_t left, int32_t right, int32_t top, int32_t bottom) 
 }
 
 void ClearDrawn() {
-  for (int32_t y = g_drawn.top; y <= g_drawn.bottom; ++y) g_drawn.rows[y] = 0;
+  if (g_drawn.top <= g_drawn.bottom)
+    std::fill(g_drawn.rows.begin() + g_drawn.top, g_drawn.rows.begin() + g_drawn.bottom + 1, 0);
   g_drawn.top = Machine::kHeight;
   g_drawn.bottom = -1;
 }
@@ -113,7 +115,7 @@ void FillRect(Machine& m, int32_t left, int32_t top, int32_t right, int32_t bott
 // the other where the error says so), which lets it keep a single error term for both directions: e is
 // DrawLine's error for an x-major line and minus it for a y-major one. What it draws on each row is marked
 // once per run of points on that row (x-major) or once per point (y-major).
-template <bool kXMajor>
+template <bool kXMajor, bool kSolid>
 void WalkOnScreen(Machine& m, int32_t x1, int32_t y1, int32_t dx, int32_t dy, int32_t sx, int32_t sy,
                   int32_t spread) {
   const int32_t major = kXMajor ? dx : dy, minor = kXMajor ? dy : dx;
@@ -136,7 +138,7 @@ void WalkOnScreen(Machine& m, int32_t x1, int32_t y1, int32_t dx, int32_t dy, in
   };
   int32_t e = major - minor;
   for (int32_t step = 0;; ++step) {
-    if (mask & (0x8000u >> (step % 16))) {
+    if (kSolid || mask & (0x8000u >> (step % 16))) {
       point[0] = colour;
       if (spread != 0) point[-kSide] = point[kSide] = colour;
     }
@@ -176,10 +178,11 @@ void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const int32_t spread_x = x_major ? 0 : spread, spread_y = x_major ? spread : 0;
   if (std::min(x1, x2) - spread_x >= 0 && std::max(x1, x2) + spread_x < Machine::kWidth &&
       std::min(y1, y2) - spread_y >= 0 && std::max(y1, y2) + spread_y < Machine::kHeight) {
+    const bool solid = g_graphics.line_mask == kSolid;
     if (x_major)
-      WalkOnScreen<true>(m, x1, y1, dx, dy, sx, sy, spread);
+      (solid ? WalkOnScreen<true, true> : WalkOnScreen<true, false>)(m, x1, y1, dx, dy, sx, sy, spread);
     else
-      WalkOnScreen<false>(m, x1, y1, dx, dy, sx, sy, spread);
+      (solid ? WalkOnScreen<false, true> : WalkOnScreen<false, false>)(m, x1, y1, dx, dy, sx, sy, spread);
     return;
   }
   for (unsigned step = 0;; ++step) {
@@ -248,9 +251,11 @@ const std::array<Bytes16, 256>& DoubleWidthMasks() {
 
 // Pixels [first, end) of a packed image row, one byte each. The animation pastes its background at every
 // step, so the bulk goes sixteen bytes (32 pixels) at a time.
-[[gnu::always_inline]] inline void UnpackPixels(const uint8_t* packed, int32_t first, int32_t end,
+[[gnu::always_inline]] inline void UnpackPixels(const uint8_t* packed, int32_t first, int32_t end_column,
                                                 uint8_t* out) {
-  int32_t column = first;
+  // Unsigned, as both are: the halving of a column is then a shift.
+  uint32_t column = static_cast<uint32_t>(first);
+  const uint32_t end = static_cast<uint32_t>(end_column);
   if (column % 2 != 0 && column < end) *out++ = packed[column++ / 2] & 0x0F;
   const uint8_t* in = packed + column / 2;
   for (; column + 32 <= end; column += 32, in += 16, out += 32) {
@@ -269,6 +274,49 @@ const std::array<Bytes16, 256>& DoubleWidthMasks() {
     *out++ = *in & 0x0F;
   }
   if (column < end) *out = *in >> 4;
+}
+
+bool Blank(const uint8_t* glyph) {
+  uint64_t rows;
+  std::memcpy(&rows, glyph, sizeof rows);
+  return rows == 0;
+}
+
+// The animation's readouts, at every step: text of size 2 wholly on the screen. A glyph row is two screen
+// rows of 16 pixels, each set at once with the glyph's pixels blended in. Nothing of a blank shows, and the
+// full block of the readouts' fields covers its cell.
+void DoubleSizeTextOnScreen(Machine& m, int32_t x, int32_t top, std::string_view text) {
+  const std::array<Bytes16, 256>& masks = DoubleWidthMasks();
+  const Bytes16 ink = Bytes16{} + g_graphics.colour;
+  int32_t drawn_left = Machine::kWidth, drawn_right = -1;
+  uint8_t* cell = &m.Pixel(x, top);
+  for (size_t i = 0; i < text.size(); ++i, cell += 16) {
+    const uint8_t* glyph = Glyph8x8(static_cast<uint8_t>(text[i]));
+    uint64_t rows;
+    std::memcpy(&rows, glyph, sizeof rows);
+    if (rows == 0) continue;
+    drawn_left = std::min(drawn_left, x + 16 * static_cast<int32_t>(i));
+    drawn_right = x + 16 * static_cast<int32_t>(i) + 15;
+    if (rows == ~uint64_t{0}) {
+      for (int32_t row = 0; row < 16; ++row) std::memcpy(cell + row * Machine::kWidth, &ink, sizeof ink);
+      continue;
+    }
+    for (int32_t row = 0; row < 8; ++row) {
+      if (glyph[row] == 0) continue;
+      const Bytes16 mask = masks[glyph[row]];
+      const Bytes16 inked = ink & mask;
+      uint8_t* line = cell + 2 * row * Machine::kWidth;
+      uint8_t* next = line + Machine::kWidth;
+      Bytes16 upper, lower;
+      std::memcpy(&upper, line, sizeof upper);
+      std::memcpy(&lower, next, sizeof lower);
+      upper = (upper & ~mask) | inked;
+      lower = (lower & ~mask) | inked;
+      std::memcpy(line, &upper, sizeof upper);
+      std::memcpy(next, &lower, sizeof lower);
+    }
+  }
+  if (drawn_left <= drawn_right) MarkDrawn(drawn_left, drawn_right, top, top + 15);
 }
 
 void ForgetTexts(Machine& m) {
@@ -438,53 +486,32 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   const int32_t top = g_graphics.text_bottom ? y - cell + 1 : y;
   if (top >= Machine::kHeight || top + cell <= 0) return;
   RecordText(m, x, top, s, text);
+  if (s == 2 && top >= 0 && top + cell <= Machine::kHeight && x >= 0 &&
+      x + int64_t{cell} * static_cast<int64_t>(text.size()) <= Machine::kWidth) {
+    DoubleSizeTextOnScreen(m, x, top, text);
+    return;
+  }
   // The cell's rows on the screen, the same for every character.
   const int32_t first_row = std::max<int32_t>(0, -top),
                 end_row = std::min<int32_t>(cell, Machine::kHeight - top);
-  const std::array<Bytes16, 256>& masks = DoubleWidthMasks();
-  const Bytes16 ink = Bytes16{} + g_graphics.colour;
   // The screen columns of the glyphs that are not blank, marked drawn once for the whole text.
   int32_t drawn_left = Machine::kWidth, drawn_right = -1;
   int32_t left = x;
   for (char c : text) {
     if (left >= Machine::kWidth) break;
     const uint8_t* glyph = Glyph8x8(static_cast<uint8_t>(c));
-    uint64_t rows;
-    std::memcpy(&rows, glyph, sizeof rows);
-    if (left + cell > 0 && rows != 0) {
+    if (left + cell > 0 && !Blank(glyph)) {
       const int32_t first_column = std::max<int32_t>(0, -left);
       const int32_t end_column = std::min<int32_t>(cell, Machine::kWidth - left);
       drawn_left = std::min(drawn_left, left + first_column);
       drawn_right = left + end_column - 1;
-      if (s == 2 && first_column == 0 && end_column == cell && first_row == 0 && end_row == cell) {
-        // The animation's readouts, at every step: a glyph row is two screen rows of 16 pixels, each set at
-        // once with the glyph's pixels blended in (a blank glyph row writes back what is there). Nothing of
-        // a blank shows, and the full block of the readouts' fields covers its cell.
-        if (rows == ~uint64_t{0}) {
-          for (int32_t row = 0; row < cell; ++row) std::memcpy(&m.Pixel(left, top + row), &ink, sizeof ink);
-        } else {
-          for (int32_t row = 0; row < 8; ++row) {
-            const Bytes16 mask = masks[glyph[row]];
-            uint8_t* line = &m.Pixel(left, top + 2 * row);
-            uint8_t* next = line + Machine::kWidth;
-            Bytes16 upper, lower;
-            std::memcpy(&upper, line, sizeof upper);
-            std::memcpy(&lower, next, sizeof lower);
-            upper = (upper & ~mask) | (ink & mask);
-            lower = (lower & ~mask) | (ink & mask);
-            std::memcpy(line, &upper, sizeof upper);
-            std::memcpy(next, &lower, sizeof lower);
-          }
-        }
-      } else {
-        for (int32_t row = first_row; row < end_row; ++row) {
-          const uint8_t bits = glyph[row / s];
-          uint8_t* line = &m.Pixel(0, top + row);
-          for (int32_t bit = 0; bit < 8; ++bit) {
-            if (!(bits & (0x80 >> bit))) continue;
-            const int32_t from = std::max(bit * s, first_column), to = std::min(bit * s + s, end_column);
-            for (int32_t column = from; column < to; ++column) line[left + column] = g_graphics.colour;
-          }
+      for (int32_t row = first_row; row < end_row; ++row) {
+        const uint8_t bits = glyph[row / s];
+        uint8_t* line = &m.Pixel(0, top + row);
+        for (int32_t bit = 0; bit < 8; ++bit) {
+          if (!(bits & (0x80 >> bit))) continue;
+          const int32_t from = std::max(bit * s, first_column), to = std::min(bit * s + s, end_column);
+          for (int32_t column = from; column < to; ++column) line[left + column] = g_graphics.colour;
         }
       }
     }
