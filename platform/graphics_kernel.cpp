@@ -249,6 +249,19 @@ const std::array<Bytes16, 256>& DoubleWidthMasks() {
   return masks;
 }
 
+// 32 pixels from the 16 bytes that pack them.
+[[gnu::always_inline]] inline void Unpack32(const uint8_t* in, uint8_t* out) {
+  Bytes16 pairs;
+  std::memcpy(&pairs, in, sizeof pairs);
+  const Bytes16 left = pairs >> 4, right = pairs & 0x0F;
+  const Bytes16 low =
+      __builtin_shufflevector(left, right, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+  const Bytes16 high =
+      __builtin_shufflevector(left, right, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+  std::memcpy(out, &low, sizeof low);
+  std::memcpy(out + 16, &high, sizeof high);
+}
+
 // Pixels [first, end) of a packed image row, one byte each. The animation pastes its background at every
 // step, so the bulk goes sixteen bytes (32 pixels) at a time.
 [[gnu::always_inline]] inline void UnpackPixels(const uint8_t* packed, int32_t first, int32_t end_column,
@@ -258,17 +271,7 @@ const std::array<Bytes16, 256>& DoubleWidthMasks() {
   const uint32_t end = static_cast<uint32_t>(end_column);
   if (column % 2 != 0 && column < end) *out++ = packed[column++ / 2] & 0x0F;
   const uint8_t* in = packed + column / 2;
-  for (; column + 32 <= end; column += 32, in += 16, out += 32) {
-    Bytes16 pairs;
-    std::memcpy(&pairs, in, sizeof pairs);
-    const Bytes16 left = pairs >> 4, right = pairs & 0x0F;
-    const Bytes16 low =
-        __builtin_shufflevector(left, right, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-    const Bytes16 high =
-        __builtin_shufflevector(left, right, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
-    std::memcpy(out, &low, sizeof low);
-    std::memcpy(out + 16, &high, sizeof high);
-  }
+  for (; column + 32 <= end; column += 32, in += 16, out += 32) Unpack32(in, out);
   for (; column + 2 <= end; column += 2, ++in) {
     *out++ = *in >> 4;
     *out++ = *in & 0x0F;
@@ -562,19 +565,25 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
                      std::memcmp(last.image.data(), image, static_cast<size_t>(bytes)) == 0;
   if (again) {
     // The pixels under the image are the image's but where something was drawn since: paste those alone.
-    const uint32_t image_columns = ColumnsOf32(x + first, x + end - 1);
+    const int32_t left = x + first, right = x + end - 1;
+    const uint32_t image_columns = ColumnsOf32(left, right);
+    // The columns wholly inside the image, when it starts on an even one: each is 16 whole bytes of its row.
+    const int32_t inner_first = (left + 31) / 32, inner_last = (right + 1) / 32 - 1;
+    const uint32_t inner =
+        x % 2 == 0 && inner_first <= inner_last ? ColumnsOf32(32 * inner_first, 32 * inner_last) : 0;
     const int32_t from_row = std::max(first_row, g_drawn.top - y),
                   to_row = std::min(end_row, g_drawn.bottom - y + 1);
     for (int32_t row = from_row; row < to_row; ++row) {
       const uint8_t* in = image + kImageHeader + static_cast<ptrdiff_t>(row) * row_bytes;
-      uint32_t columns = g_drawn.rows[y + row] & image_columns;
-      while (columns != 0) {
-        // A run of marked columns at once.
-        const int32_t run_first = __builtin_ctz(columns);
-        const int32_t run_end = run_first + __builtin_ctz(~(columns >> run_first));
-        columns &= ~uint32_t{0} << run_end;
-        const int32_t from = std::max(32 * run_first - x, first), to = std::min(32 * run_end - x, end);
-        UnpackPixels(in, from, to, &m.Pixel(x + from, y + row));
+      uint8_t* screen = &m.Pixel(0, y + row);
+      for (uint32_t columns = g_drawn.rows[y + row] & image_columns; columns != 0; columns &= columns - 1) {
+        const int32_t column = 32 * __builtin_ctz(columns);
+        if (inner & columns & -columns) {
+          Unpack32(in + (column - x) / 2, screen + column);
+        } else {
+          const int32_t from = std::max(column - x, first), to = std::min(column + 32 - x, end);
+          UnpackPixels(in, from, to, screen + x + from);
+        }
       }
     }
 #ifndef NDEBUG

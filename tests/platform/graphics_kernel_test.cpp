@@ -721,6 +721,11 @@ TEST_F(PasteAgainTest, TheSameScreenAsThePlainPaste) {
          paste(0, 216, i.a);
          Vectors(14);
          paste(1, 216, i.a);
+         Vectors(5);
+         paste(1, 216, i.a);
+         paste(-6, 300, i.a);
+         Vectors(6);
+         paste(-6, 300, i.a);
          paste(0, 215, i.a);
          Vectors(2);
          paste(-7, 300, i.a);
