@@ -301,23 +301,27 @@ void DoubleSizeTextOnScreen(Machine& m, int32_t x, int32_t top, std::string_view
     drawn_left = std::min(drawn_left, x + 16 * static_cast<int32_t>(i));
     drawn_right = x + 16 * static_cast<int32_t>(i) + 15;
     if (rows == ~uint64_t{0}) {
-      for (int32_t row = 0; row < 16; ++row) std::memcpy(cell + row * Machine::kWidth, &ink, sizeof ink);
+      for (uint8_t* line = cell; line < cell + 16 * Machine::kWidth; line += 4 * Machine::kWidth) {
+        std::memcpy(line, &ink, sizeof ink);
+        std::memcpy(line + Machine::kWidth, &ink, sizeof ink);
+        std::memcpy(line + 2 * Machine::kWidth, &ink, sizeof ink);
+        std::memcpy(line + 3 * Machine::kWidth, &ink, sizeof ink);
+      }
       continue;
     }
-    for (int32_t row = 0; row < 8; ++row) {
-      if (glyph[row] == 0) continue;
+    auto blend = [&](int32_t row) {
       const Bytes16 mask = masks[glyph[row]];
-      const Bytes16 inked = ink & mask;
       uint8_t* line = cell + 2 * row * Machine::kWidth;
       uint8_t* next = line + Machine::kWidth;
       Bytes16 upper, lower;
       std::memcpy(&upper, line, sizeof upper);
       std::memcpy(&lower, next, sizeof lower);
-      upper = (upper & ~mask) | inked;
-      lower = (lower & ~mask) | inked;
+      upper ^= (upper ^ ink) & mask;
+      lower ^= (lower ^ ink) & mask;
       std::memcpy(line, &upper, sizeof upper);
       std::memcpy(next, &lower, sizeof lower);
-    }
+    };
+    blend(0), blend(1), blend(2), blend(3), blend(4), blend(5), blend(6), blend(7);
   }
   if (drawn_left <= drawn_right) MarkDrawn(drawn_left, drawn_right, top, top + 15);
 }
