@@ -364,10 +364,13 @@ void RecordText(Machine& m, int32_t x, int32_t top, int32_t size, std::string_vi
   t.Length = static_cast<uint8_t>(length);
   std::copy_n(text.begin() + first, length, t.Characters.begin());
   t.Serial = ++m.TextsDrawn;
+  // There is at most one at any place, since each text drawn replaces it; the animation's are the newest.
   for (int i = m.DrawnTextCount - 1; i >= 0; --i) {
     const DrawnText& old = m.DrawnTexts[i];
-    if (old.Left == t.Left && old.Top == t.Top && old.Size == t.Size && old.Length == t.Length)
+    if (old.Left == t.Left && old.Top == t.Top && old.Size == t.Size && old.Length == t.Length) {
       DropText(m, i);
+      break;
+    }
   }
   if (m.DrawnTextCount == Machine::kMaxDrawnTexts) DropText(m, 0);
   m.DrawnTexts[m.DrawnTextCount++] = t;
@@ -578,9 +581,11 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint16_t mode) {
     const int32_t from_row = std::max(first_row, g_drawn.top - y),
                   to_row = std::min(end_row, g_drawn.bottom - y + 1);
     for (int32_t row = from_row; row < to_row; ++row) {
+      uint32_t columns = g_drawn.rows[y + row] & image_columns;
+      if (columns == 0) continue;
       const uint8_t* in = image + kImageHeader + static_cast<ptrdiff_t>(row) * row_bytes;
       uint8_t* screen = &m.Pixel(0, y + row);
-      for (uint32_t columns = g_drawn.rows[y + row] & image_columns; columns != 0; columns &= columns - 1) {
+      for (; columns != 0; columns &= columns - 1) {
         const int32_t column = 32 * __builtin_ctz(columns);
         if (inner & columns & -columns) {
           Unpack32(in + (column - x) / 2, screen + column);
