@@ -258,8 +258,8 @@ Shows how coils with sinusoidal currents make a rotating magnetic field, on an e
   --terminal-graphics=MODE
                     terminal: how the graphics screen is drawn: auto (default), symbols (24-bit colour),
                     symbols16 (the 16 ANSI colours), sixels, kitty
-  --keys=SCRIPT     headless: the keys to type, as a key script
-  --keys-file=FILE  headless: the key script, read from FILE (at most 16 MiB)
+  --keys=SCRIPT     headless: the keys to type, as a key script (refused without --host=headless)
+  --keys-file=FILE  headless: the key script, read from FILE (at most 16 MiB; refused likewise)
   --coils=LIST      the first pass's answers, typed for you, then the graphics start; from the next pass
                     on you type them. LIST: 2 or 3 coils separated by ;, each orientation,field,frequency,
                     phase as the dialog takes them, e.g. --coils='0,10,50,0;90,10,50,-90'

@@ -127,6 +127,15 @@ AppPlan PlanApp(std::span<const char* const> args, const EntryPoint& entry) {
     return Print(Analysis(coils, line));
   }
 
+  // The other hosts take their keys from the person: a script given to them would be dropped without a word.
+  const HostOptions& options = line.Options;
+  if (!options.KeyScriptName.empty() && options.Host != "headless") {
+    const std::string option =
+        std::string(entry.OptionPrefix) + (options.KeyScriptFile.empty() ? "keys" : "keys-file");
+    return Refuse(kExitCommandLine, option + " needs " + std::string(entry.OptionPrefix) +
+                                        "host=headless, the one host that types a key script" + help_hint);
+  }
+
   AppPlan plan;
   plan.Options = line.Options;
   if (!coils.empty()) plan.TypedKeys = scenario::DialogKeys(coils);

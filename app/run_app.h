@@ -38,7 +38,8 @@ struct AppPlan {
 };
 
 // args: the arguments after the program's name. Checks everything that can be checked without a host: the
-// coil list or preset is refused here, for every host alike, with the coil and the value and why.
+// coil list or preset is refused here, for every host alike, with the coil and the value and why, and so is a
+// key script for a host other than the headless one.
 AppPlan PlanApp(std::span<const char* const> args, const EntryPoint& entry);
 
 // Returns the exit code of an end before the program starts (the help, refused arguments, the analysis, a

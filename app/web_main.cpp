@@ -104,6 +104,11 @@ std::string g_reply;
 // The app's functions for the page's panel, documented in hosts/web/web_host.h.
 extern "C" {
 
+EMSCRIPTEN_KEEPALIVE const char* vorti_editor() {
+  vorti::g_reply = vorti::classroom::EditorJson(vorti::classroom::Editor());
+  return vorti::g_reply.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* vorti_check_coils(const char* answers, int length) {
   std::vector<std::string_view> fields;
   for (std::string_view rest(answers, static_cast<size_t>(length)); !rest.empty();) {

@@ -1,6 +1,7 @@
 #include "app/window_panel.h"
 
 #include "app/running_pass.h"
+#include "classroom/editor.h"
 #include "classroom/machine_speeds.h"
 #include "classroom/words.h"
 #include "scenario/coil_list.h"
@@ -26,6 +27,10 @@ constexpr char kClearLine = '\x1B';
 
 panel::Words Told(const classroom::Words& words) {
   return {words.Italian, words.English};
+}
+
+panel::Words Told(const classroom::FixedWords& words) {
+  return {std::string(words.Italian), std::string(words.English)};
 }
 
 panel::Point Pointed(const analysis::Vector2& v) {
@@ -133,6 +138,29 @@ panel::StepNumbers WindowPanel::StepOf(int64_t step, const panel::MachineSetting
   numbers.RotorDeg = g.RotorDeg;
   numbers.FrameDeg = g.FrameDeg;
   return numbers;
+}
+
+panel::Editor WindowPanel::CoilEditor() {
+  const classroom::EditorTable& table = classroom::Editor();
+  panel::Editor editor{{}, Told(table.Coil), Told(table.Apply), Told(table.FromField)};
+  for (const classroom::EditorValue& v : table.Values)
+    editor.Values.push_back({Told(v.Label), std::string(v.Unit), v.Min, v.Max, v.Step});
+  return editor;
+}
+
+panel::CoilCheck WindowPanel::CheckCoils(const std::vector<std::string>& answers) {
+  const std::vector<std::string_view> fields(answers.begin(), answers.end());
+  const scenario::CoilList checked = scenario::CheckCoilAnswers(fields);
+  panel::CoilCheck check;
+  if (!checked.Ok()) {
+    const std::optional<classroom::Words> why = classroom::CoilRefusal(checked);
+    check.Coil = checked.Coil;
+    check.Value = checked.Value;
+    check.Refusal = why ? Told(*why) : panel::Words{checked.Error, checked.Error};
+  } else {
+    check.List = scenario::CoilListOf(checked.Coils);
+  }
+  return check;
 }
 
 panel::Take WindowPanel::TakeCoils(const Machine& machine, std::string_view coil_list) {

@@ -1,6 +1,7 @@
 // What the window's panel needs of the app (hosts/sdl/panel_model.h): the presets, the pass whose field
 // turns as the classroom model has it (its readouts and notes, the tip's path, the explorer's parts, the
-// numbers of each step for the machine's pole pairs and slip), the keys that take a coil list, and the
+// numbers of each step for the machine's pole pairs and slip), the coil editor's table and checks, the keys
+// that take a coil list, and the
 // headless host's picture and GIF writers for its files. Portable, so that it is tested without a window.
 #pragma once
 
@@ -22,6 +23,9 @@ class WindowPanel : public panel::Model {
   std::optional<panel::Pass> PassOfAnimation(const Machine& machine,
                                              const panel::MachineSettings& settings) override;
   panel::StepNumbers StepOf(int64_t step, const panel::MachineSettings& settings) override;
+  // The classroom's table (classroom/editor.h), and the dialog's checks with its words for a refusal.
+  panel::Editor CoilEditor() override;
+  panel::CoilCheck CheckCoils(const std::vector<std::string>& answers) override;
   // In the graphics a key (Enter) stops the animation before the answers; in the text phase the dialog must
   // ask its first question, whose line being typed ESC clears first.
   panel::Take TakeCoils(const Machine& machine, std::string_view coil_list) override;

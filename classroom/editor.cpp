@@ -5,11 +5,55 @@
 namespace vorti::classroom {
 namespace {
 
+void WriteWords(JsonWriter& json, std::string_view key, std::string_view italian, std::string_view english) {
+  json.Key(key).BeginArray().String(italian).String(english).EndArray();
+}
+void WriteWords(JsonWriter& json, std::string_view key, const FixedWords& words) {
+  WriteWords(json, key, words.Italian, words.English);
+}
 void WriteRefusalWords(JsonWriter& json, const Words& words) {
-  json.Key("words").BeginArray().String(words.Italian).String(words.English).EndArray();
+  WriteWords(json, "words", words.Italian, words.English);
 }
 
+constexpr EditorValue kValues[] = {
+    {{"Orientamento", "orientation"}, "°", 0, 360, 1, true},
+    {{"Campo", "field"}, "A/m", 0.5, 20, 0.5, false},
+    {{"Frequenza", "frequency"}, "Hz", 1, 100, 1, false},
+    {{"Argomento iniziale", "initial phase"}, "°", -360, 360, 1, true},
+};
+constexpr EditorTable kEditor{
+    kValues, {"Bobina", "coil"}, {"Applica", "apply"}, {"Dal campo", "from the field"}};
+
 }  // namespace
+
+const EditorTable& Editor() {
+  return kEditor;
+}
+
+std::string EditorJson(const EditorTable& table) {
+  JsonWriter json;
+  json.BeginObject().Key("values").BeginArray();
+  for (const EditorValue& value : table.Values) {
+    json.BeginObject();
+    WriteWords(json, "label", value.Label);
+    json.Key("unit")
+        .String(value.Unit)
+        .Key("min")
+        .Number(value.Min)
+        .Key("max")
+        .Number(value.Max)
+        .Key("step")
+        .Number(value.Step)
+        .Key("negative")
+        .Bool(value.Negative)
+        .EndObject();
+  }
+  json.EndArray();
+  WriteWords(json, "coil", table.Coil);
+  WriteWords(json, "apply", table.Apply);
+  WriteWords(json, "from_field", table.FromField);
+  return json.EndObject().Take();
+}
 
 std::string CoilCheckJson(const scenario::CoilList& checked) {
   JsonWriter json;

@@ -1,10 +1,13 @@
 #include "hosts/sdl/panel.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <numbers>
 
@@ -19,6 +22,8 @@ constexpr ImU32 Rgb(uint32_t rgb) {
   return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0xFF);
 }
 constexpr ImU32 kCoilColours[3] = {Rgb(0xFFFF55), Rgb(0xAA0000), Rgb(0x00AA00)};
+// The editor's heads in the page's lighter colours of the coils, which read on the panel's dark ground.
+constexpr ImU32 kCoilHeadColours[3] = {Rgb(0xFFFF55), Rgb(0xFF5555), Rgb(0x55FF55)};
 constexpr ImU32 kWhite = Rgb(0xFFFFFF);
 constexpr ImU32 kYellow = Rgb(0xFFFF55);
 constexpr ImU32 kPathColour = Rgb(0x5555FF);
@@ -34,6 +39,7 @@ constexpr size_t kPoleLetters = 12;
 const ImVec4 kEnglishColour = {0.62f, 0.62f, 0.62f, 1.0f};
 const ImVec4 kNoteColour = {1.0f, 0.85f, 0.45f, 1.0f};
 const ImVec4 kErrorColour = {1.0f, 0.45f, 0.45f, 1.0f};
+const ImVec4 kRefusedColour = {0.55f, 0.12f, 0.12f, 1.0f};
 const ImVec4 kFocusColour = {0.45f, 0.8f, 1.0f, 1.0f};
 
 std::string Number(double x) {
@@ -176,7 +182,13 @@ PanelRequests Panel::Build(const PanelView& view, float width, float height) {
                         view.Focused ? kFocusColour : ImGui::GetStyleColorVec4(ImGuiCol_Border));
   ImGui::Begin("panel", nullptr, kFlags | ImGuiWindowFlags_AlwaysVerticalScrollbar);
   ImGui::PopStyleColor();
-  if (view.Pass && view.Pass->CoilList != editor_source_ && !editor_edited_) FillEditor(*view.Pass);
+  // Until a field turns, the first preset's coils, for the third coil to have values of its own.
+  if (!editor_filled_ && view.Presets && !view.Presets->empty()) FillEditor(view.Presets->front().Coils);
+  // A new pass fills the editor, unless it holds changes not yet applied.
+  if (view.Pass && view.Pass->CoilList != editor_source_) {
+    if (!editor_edited_) FillEditor(*view.Pass);
+    editor_source_ = view.Pass->CoilList;
+  }
   Header(view, out);
   Presets(view, out);
   Animation(view, out);
@@ -546,7 +558,7 @@ void Panel::Machine(const PanelView& view) {
 }
 
 void Panel::FillEditor(const panel::Pass& pass) {
-  editor_source_ = pass.CoilList;
+  editor_filled_ = true;
   editor_edited_ = false;
   if (pass.Coils.size() != 2 && pass.Coils.size() != 3) return;
   editor_coils_ = static_cast<int>(pass.Coils.size());
@@ -554,8 +566,120 @@ void Panel::FillEditor(const panel::Pass& pass) {
     for (size_t a = 0; a < 4; ++a) std::snprintf(editor_[k][a], kAnswerSize, "%s", pass.Coils[k][a].c_str());
 }
 
+void Panel::FillEditor(std::string_view list) {
+  editor_filled_ = true;
+  editor_edited_ = false;
+  int k = 0;
+  for (; k < 3 && !list.empty(); ++k) {
+    const std::string_view coil = list.substr(0, list.find(';'));
+    list.remove_prefix(std::min(list.size(), coil.size() + 1));
+    std::string_view rest = coil;
+    for (int a = 0; a < 4; ++a) {
+      const std::string_view answer = rest.substr(0, rest.find(','));
+      rest.remove_prefix(std::min(rest.size(), answer.size() + 1));
+      std::snprintf(editor_[k][a], kAnswerSize, "%.*s", static_cast<int>(answer.size()), answer.data());
+    }
+  }
+  if (k >= 2) editor_coils_ = k;
+}
+
+void Panel::CheckEditor(const PanelView& view) {
+  if (!view.CheckCoils) {
+    check_.reset();
+    return;
+  }
+  std::vector<std::string> answers;
+  for (int k = 0; k < editor_coils_; ++k)
+    for (int a = 0; a < 4; ++a) answers.emplace_back(editor_[k][a]);
+  if (check_ && answers == checked_) return;
+  check_ = view.CheckCoils(answers);
+  checked_ = std::move(answers);
+}
+
+void Panel::ApplyEditor(const PanelView& view, PanelRequests& out) {
+  CheckEditor(view);
+  std::string list;
+  if (check_) {
+    if (check_->Refused()) {
+      if (check_->Coil > 0 && check_->Value >= 0) focus_answer_ = (check_->Coil - 1) * 4 + check_->Value;
+      return;
+    }
+    list = check_->List;
+  } else {
+    for (int k = 0; k < editor_coils_; ++k)
+      for (int a = 0; a < 4; ++a) list += (a > 0 ? "," : k > 0 ? ";" : "") + std::string(editor_[k][a]);
+  }
+  out.Take = list;
+  editor_edited_ = false;
+}
+
+// The answer's field, and below it its slider over the table's range, which moves a step at a time.
+void Panel::EditorValue(const PanelView& view, int k, int a, PanelRequests& out) {
+  const panel::EditorValue& value = view.Editor->Values[static_cast<size_t>(a)];
+  char* answer = editor_[k][a];
+  const bool refused = check_ && check_->Refused() && check_->Coil == k + 1 && check_->Value == a;
+  if (refused) {
+    for (const ImGuiCol colour : {ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive})
+      ImGui::PushStyleColor(colour, kRefusedColour);
+  }
+  if (focus_answer_ == k * 4 + a) {
+    ImGui::SetKeyboardFocusHere();
+    focus_answer_ = -1;
+  }
+  ImGui::SetNextItemWidth(-1);
+  const bool entered =
+      ImGui::InputText("##answer", answer, kAnswerSize, ImGuiInputTextFlags_EnterReturnsTrue);
+  if (ImGui::IsItemEdited()) editor_edited_ = true;
+  Name("coil:" + std::to_string(k + 1) + ":" + std::to_string(a + 1));
+  if (refused) ImGui::PopStyleColor(3);
+
+  // The slider shows the field's number where it is one.
+  float& slider = sliders_[k][a];
+  char* end = nullptr;
+  const double typed = std::strtod(answer, &end);
+  if (end != answer && std::isfinite(typed) && std::strspn(end, " \t") == std::strlen(end))
+    slider = static_cast<float>(std::clamp(typed, value.Min, value.Max));
+  int decimals = 0;
+  while (decimals < 6 && std::abs(value.Step * std::pow(10, decimals) -
+                                  std::round(value.Step * std::pow(10, decimals))) > 1e-9)
+    ++decimals;
+  const std::string format = "%." + std::to_string(decimals) + "f";
+  const float before = slider;
+  ImGui::SetNextItemWidth(-1);
+  bool moved =
+      ImGui::SliderFloat("##slider", &slider, static_cast<float>(value.Min), static_cast<float>(value.Max),
+                         format.c_str(), ImGuiSliderFlags_AlwaysClamp);
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  const ImGuiID id = ImGui::GetItemID();
+  const bool typing = ImGui::TempInputIsActive(id);
+  if (g.ActiveId == id && g.ActiveIdSource == ImGuiInputSource_Nav && !typing) {
+    // Taken from the keyboard, each arrow moves it one step, not the share of its range that ImGui would.
+    slider = before;
+    double at = before;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_RightArrow))) at += value.Step;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_LeftArrow))) at -= value.Step;
+    slider = static_cast<float>(std::clamp(at, value.Min, value.Max));
+    moved = slider != before;
+  } else if (moved && !typing) {
+    const double steps = std::round((slider - value.Min) / value.Step);
+    slider = static_cast<float>(std::clamp(value.Min + steps * value.Step, value.Min, value.Max));
+  }
+  if (moved) {
+    std::snprintf(answer, kAnswerSize, "%s", Number(slider).c_str());
+    editor_edited_ = true;
+  }
+  const bool let_go = ImGui::IsItemDeactivatedAfterEdit();
+  Name("coil:" + std::to_string(k + 1) + ":" + std::to_string(a + 1) + ":slider");
+  if (entered || let_go) ApplyEditor(view, out);
+}
+
 void Panel::CoilEditor(const PanelView& view, PanelRequests& out) {
   if (!Section("Bobine (coils)", "coils", false)) return;
+  if (!view.Editor || view.Editor->Values.size() != 4) {
+    ImGui::TextDisabled("—");
+    return;
+  }
+  const panel::Editor& editor = *view.Editor;
   ImGui::RadioButton("2", &editor_coils_, 2);
   Name("coils-2");
   ImGui::SameLine();
@@ -563,41 +687,61 @@ void Panel::CoilEditor(const PanelView& view, PanelRequests& out) {
   Name("coils-3");
   ImGui::SameLine();
   Words("bobine", "coils");
-  constexpr const char* kHeads[4] = {"orient. °", "campo A/m", "freq. Hz", "arg. °"};
-  if (ImGui::BeginTable("coils", 5, ImGuiTableFlags_SizingStretchProp)) {
-    ImGui::TableSetupColumn("", ImGuiTableColumnFlags_WidthFixed);
-    for (const char* head : kHeads) ImGui::TableSetupColumn(head, ImGuiTableColumnFlags_WidthStretch);
-    ImGui::TableHeadersRow();
-    for (int k = 0; k < editor_coils_; ++k) {
-      ImGui::TableNextRow();
+  CheckEditor(view);
+  // A row of heads, then each value's head over a row of its fields and sliders, a column a coil; the third
+  // coil's are kept, switched off, with two coils.
+  constexpr ImGuiTableFlags kColumns = ImGuiTableFlags_SizingStretchSame;
+  if (ImGui::BeginTable("coil-heads", 3, kColumns)) {
+    for (int k = 0; k < 3; ++k) {
       ImGui::TableNextColumn();
-      ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(kCoilColours[k]), "%d", k + 1);
-      for (int a = 0; a < 4; ++a) {
-        ImGui::TableNextColumn();
-        ImGui::SetNextItemWidth(-1);
-        ImGui::PushID(k * 4 + a);
-        if (ImGui::InputText("##answer", editor_[k][a], kAnswerSize)) editor_edited_ = true;
-        Name("coil:" + std::to_string(k + 1) + ":" + std::to_string(a + 1));
-        ImGui::PopID();
-      }
+      const std::string n = " " + std::to_string(k + 1);
+      ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(kCoilHeadColours[k]));
+      ImGui::BeginDisabled(k >= editor_coils_);
+      Words(editor.Coil.Italian + n, editor.Coil.English + n);
+      ImGui::EndDisabled();
+      ImGui::PopStyleColor();
     }
     ImGui::EndTable();
   }
-  if (ImGui::Button(ButtonLabel("Prendi", "take", "take").c_str())) {
-    std::string list;
-    for (int k = 0; k < editor_coils_; ++k)
-      for (int a = 0; a < 4; ++a) list += (a > 0 ? "," : k > 0 ? ";" : "") + std::string(editor_[k][a]);
-    out.Take = list;
-    editor_edited_ = false;
-    editor_source_ = list;
+  for (int a = 0; a < 4; ++a) {
+    const panel::EditorValue& value = editor.Values[static_cast<size_t>(a)];
+    Words(value.Label.Italian + " [" + value.Unit + "]", value.Label.English);
+    ImGui::PushID(a);
+    if (ImGui::BeginTable("values", 3, kColumns)) {
+      for (int k = 0; k < 3; ++k) {
+        ImGui::TableNextColumn();
+        ImGui::PushID(k);
+        ImGui::BeginDisabled(k >= editor_coils_);
+        EditorValue(view, k, a, out);
+        ImGui::EndDisabled();
+        ImGui::PopID();
+      }
+      ImGui::EndTable();
+    }
+    ImGui::PopID();
   }
-  Name("take");
+  if (ImGui::Button(ButtonLabel(editor.Apply.Italian, editor.Apply.English, "apply").c_str()))
+    ApplyEditor(view, out);
+  Name("apply");
   ImGui::SameLine();
   ImGui::BeginDisabled(!view.Pass);
-  if (ImGui::Button(ButtonLabel("Dal campo", "from the field", "refill").c_str()) && view.Pass)
+  if (ImGui::Button(ButtonLabel(editor.FromField.Italian, editor.FromField.English, "refill").c_str()) &&
+      view.Pass)
     FillEditor(*view.Pass);
   Name("refill");
   ImGui::EndDisabled();
+  // Why the dialog would refuse the coils, naming the coil, below the editor so that nothing above it moves.
+  if (check_ && check_->Refused()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, kErrorColour);
+    ImGui::TextWrapped("%s", check_->Refusal.Italian.c_str());
+    Name("editor-error");
+    ImGui::PopStyleColor();
+    if (check_->Refusal.English != check_->Refusal.Italian) {
+      ImGui::PushStyleColor(ImGuiCol_Text, kEnglishColour);
+      ImGui::TextWrapped("(%s)", check_->Refusal.English.c_str());
+      ImGui::PopStyleColor();
+    }
+  }
 }
 
 void Panel::Questions() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,8 +28,11 @@ struct PanelView {
   const std::vector<panel::Preset>* Presets = nullptr;
   const panel::Pass* Pass = nullptr;            // of the animation that runs or ran last, or none
   const panel::StepNumbers* Numbers = nullptr;  // of Step
-  std::string TakenPreset;                      // the preset that the panel took last, for its button
-  panel::Words Message;  // the outcome of the last action: a file written, a take refused
+  const panel::Editor* Editor = nullptr;        // the coil editor's values and words; without them, no editor
+  // What the dialog makes of the editor's answers; without it the editor takes its coils as typed.
+  std::function<panel::CoilCheck(const std::vector<std::string>&)> CheckCoils;
+  std::string TakenPreset;  // the preset that the panel took last, for its button
+  panel::Words Message;     // the outcome of the last action: a file written, a take refused
   bool MessageIsError = false;
   int RecordedSteps = -1;  // of a GIF under way, -1 when none
   int RecordingSteps = 0;  // its length
@@ -107,6 +111,12 @@ class Panel {
   // A collapsing header, named "section:" + name.
   bool Section(const char* label, const char* name, bool open);
   void FillEditor(const panel::Pass& pass);
+  // A coil list split into the editor's answers; a coil that the list lacks keeps its own.
+  void FillEditor(std::string_view list);
+  // The editor's answers checked again where they have changed since the last check.
+  void CheckEditor(const PanelView& view);
+  void ApplyEditor(const PanelView& view, PanelRequests& out);
+  void EditorValue(const PanelView& view, int coil, int value, PanelRequests& out);
 
   // The last item drawn is one that changes with the step; notes whether it could be seen.
   void FollowsTheStep();
@@ -119,12 +129,17 @@ class Panel {
   bool frame_ = false;           // as seen from the frame turning with H+
   bool machine_shown_ = false;   // the explorer's machine
   int gif_steps_ = 100;
-  // The coil editor: 2 or 3 coils of four answers each, as typed.
+  // The coil editor: 2 or 3 coils of four answers each, as typed, each with its slider.
   static constexpr int kAnswerSize = 64;
   int editor_coils_ = 3;
   char editor_[3][4][kAnswerSize] = {};
-  std::string editor_source_;  // the coil list that the editor was filled from last
-  bool editor_edited_ = false;
+  float sliders_[3][4] = {};
+  bool editor_filled_ = false;
+  std::string editor_source_;         // the coil list of the pass that the editor saw last
+  bool editor_edited_ = false;        // since it was filled or applied
+  std::vector<std::string> checked_;  // the answers of check_
+  std::optional<panel::CoilCheck> check_;
+  int focus_answer_ = -1;  // coil * 4 + value: the refused field, given the keyboard at the next frame
   std::vector<std::pair<std::string, Place>> places_;
 };
 

@@ -1,6 +1,7 @@
 // What the window's panel shows and does that only the app may know: the presets, the pass whose field turns
-// with its analysis and the numbers of each step, the keys that take a coil list, and the files that it
-// writes. The panel draws these and computes none of them; the app gives the window host an implementation.
+// with its analysis and the numbers of each step, the coil editor's values and what the dialog makes of them,
+// the keys that take a coil list, and the files that it writes. The panel draws these and computes none of
+// them; the app gives the window host an implementation.
 #pragma once
 
 #include <array>
@@ -104,6 +105,32 @@ struct Take {
   bool Taken() const { return !Keys.empty(); }
 };
 
+// The coil editor: each of a coil's four values (orientation, field, frequency, initial phase) with its head,
+// unit and slider, and the words of the editor's buttons.
+struct EditorValue {
+  Words Label;
+  std::string Unit;
+  double Min = 0;  // the slider's range and step; the field takes whatever the dialog does
+  double Max = 0;
+  double Step = 1;
+};
+struct Editor {
+  std::vector<EditorValue> Values;
+  Words Coil;       // before a coil's number
+  Words Apply;      // the editor's coils taken
+  Words FromField;  // the editor filled from the field that turns
+};
+
+// What the dialog makes of the editor's answers: the coil list that it takes, or why it refuses them and
+// where.
+struct CoilCheck {
+  std::string List;  // empty when refused
+  int Coil = 0;      // the refused coil, from 1; 0 for the list as a whole
+  int Value = -1;    // its refused value, from 0 in the editor's order; -1 for none
+  Words Refusal;
+  bool Refused() const { return List.empty(); }
+};
+
 // A GIF under way, one frame a step.
 class Recording {
  public:
@@ -128,6 +155,9 @@ class Model {
                                               const MachineSettings& settings) = 0;
   // The numbers of step `step` (from 0) of that pass.
   virtual StepNumbers StepOf(int64_t step, const MachineSettings& settings) = 0;
+  virtual panel::Editor CoilEditor() = 0;
+  // The editor's answers, four a coil in its order, as the dialog would take them.
+  virtual panel::CoilCheck CheckCoils(const std::vector<std::string>& answers) = 0;
   // The keys that take coil_list as the next pass's answers, the machine being as it is now: in the graphics
   // a key that stops the animation comes first.
   virtual panel::Take TakeCoils(const vorti::Machine& machine, std::string_view coil_list) = 0;

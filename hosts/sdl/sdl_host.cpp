@@ -258,7 +258,10 @@ bool SdlHost::Open(const HostOptions& options, std::string& error, panel::Model*
     // The program runs all the same, in the whole window.
     std::fprintf(stderr, "vortimagnetic: the window has no panel: %s\n", why.c_str());
   }
-  if (model_) presets_ = model_->Presets();
+  if (model_) {
+    presets_ = model_->Presets();
+    editor_ = model_->CoilEditor();
+  }
   settings_ = {options.PolePairs, options.Slip};
   panel_.Widgets().SetSettings(settings_);
   return true;
@@ -742,6 +745,12 @@ PanelView SdlHost::View() const {
   view.FullScreen = FullScreen();
   view.WritesFiles = model_ && model_->WritesFiles();
   view.Presets = &presets_;
+  if (model_) {
+    view.Editor = &editor_;
+    view.CheckCoils = [model = model_](const std::vector<std::string>& answers) {
+      return model->CheckCoils(answers);
+    };
+  }
   view.Pass = pass_ ? &*pass_ : nullptr;
   view.Numbers = numbers_step_ >= 0 && numbers_step_ == view.Step ? &numbers_ : nullptr;
   view.TakenPreset = taken_preset_;

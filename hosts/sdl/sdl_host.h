@@ -238,6 +238,7 @@ class SdlHost : public Host {
   WindowLayout drawn_layout_;  // as the back buffer has it
   panel::MachineSettings settings_;
   std::vector<panel::Preset> presets_;
+  panel::Editor editor_;
   std::optional<panel::Pass> pass_;  // of the animation that runs or ran last
   panel::StepNumbers numbers_;       // of the step that the picture shows
   int64_t numbers_step_ = -1;

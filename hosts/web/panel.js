@@ -72,20 +72,15 @@
     return address;
   }
 
-  // ----- The coil editor: 2 or 3 coils, each value a field with the common range on a slider below it.
-  const kValues = [
-    { label: ["Orientamento", "orientation"], unit: "°", min: 0, max: 360, step: 1, mode: "text" },
-    { label: ["Campo", "field"], unit: "A/m", min: 0.5, max: 20, step: 0.5, mode: "decimal" },
-    { label: ["Frequenza", "frequency"], unit: "Hz", min: 1, max: 100, step: 1, mode: "decimal" },
-    { label: ["Argomento iniziale", "initial phase"], unit: "°", min: -360, max: 360, step: 1, mode: "text" },
-  ];
+  // ----- The coil editor: 2 or 3 coils, each value a field with the common range on a slider below it; the
+  // values, their ranges and the words are the module's (vorti_editor), the editor made once it runs.
   const fields = [];   // fields[coil][value], coil from 0
   const sliders = [];
   const third = $("third-coil");
   const editorError = $("editor-error");
   // A coil's values follow each other for the keyboard and a screen reader (a group each), where the eye sees
   // them in a column: each cell placed on the grid by its row and column.
-  (function makeEditor() {
+  function makeEditor(table) {
     const grid = $("coil-grid");
     const cell = (className, row, column, ...children) => {
       const div = document.createElement("div");
@@ -94,7 +89,7 @@
       div.append(...children);
       return div;
     };
-    kValues.forEach((value, v) => {
+    table.values.forEach((value, v) => {
       const head = cell("value-head", v + 2, 1, value.label[0] + " [" + value.unit + "] ",
                         english("(" + value.label[1] + ")"));
       head.id = "value-" + v + "-head";
@@ -105,13 +100,14 @@
       coil.className = "coil coil-" + (k + 1);
       coil.setAttribute("role", "group");
       coil.setAttribute("aria-labelledby", "coil-" + (k + 1) + "-head");
-      const head = cell("coil-head", 1, k + 2, "Bobina " + (k + 1) + " ", english("(coil " + (k + 1) + ")"));
+      const head = cell("coil-head", 1, k + 2, ...words(table.coil.map((word) => word + " " + (k + 1))));
       head.id = "coil-" + (k + 1) + "-head";
       coil.append(head);
-      kValues.forEach((value, v) => {
+      table.values.forEach((value, v) => {
         const field = document.createElement("input");
+        // A phone's decimal keypad has no minus sign.
         Object.assign(field, { type: "text", id: "coil-" + (k + 1) + "-value-" + v, autocomplete: "off",
-                               spellcheck: false, inputMode: value.mode });
+                               spellcheck: false, inputMode: value.negative ? "text" : "decimal" });
         const slider = document.createElement("input");
         Object.assign(slider, { type: "range", id: field.id + "-slider", min: value.min, max: value.max,
                                 step: value.step });
@@ -133,12 +129,15 @@
       });
       grid.append(coil);
     }
-  })();
+    $("apply").replaceChildren(...words(table.apply));
+    showThird();
+  }
   function showSlider(k, v) {
     const x = Number(fields[k][v].value);
     if (fields[k][v].value.trim() !== "" && Number.isFinite(x)) sliders[k][v].value = String(x);
   }
   function showThird() {
+    if (fields.length === 0) return;
     for (const control of [...fields[2], ...sliders[2]]) control.disabled = !third.checked;
     $("coil-grid").classList.toggle("two-coils", !third.checked);
   }
@@ -206,6 +205,7 @@
   }
   function apply(event) {
     event?.preventDefault();
+    if (fields.length === 0) return;  // the module has not yet made the editor
     const verdict = check();
     if (!verdict) {
       // No program to ask (it has ended, or not yet begun): the new page's own start checks the coils.
@@ -311,6 +311,7 @@
   }
   Module.onRuntimeInitialized = () => {
     ready = true;
+    makeEditor(ask("vorti_editor", true));
     takeSpeeds();
     check();
   };

@@ -48,6 +48,8 @@
 // and the app's (app/web_main.cpp), which take text as UTF-8 in the module's memory (Module._malloc, then
 // Module.HEAPU8; a pointer and a length in bytes for each text) and give JSON (classroom/editor.h) as a
 // pointer to UTF-8 ended by a NUL, good until the next call:
+//   vorti_editor()             the coil editor's values (their heads, units and sliders) and its buttons'
+//                              words (EditorJson)
 //   vorti_check_coils(answers, length)  the editor's fields, 8 or 12 answers each followed by "\n" (a
 //                              field's text holds no line end): whether the dialog takes them, and why not,
 //                              naming the coil and its value (CoilCheckJson)

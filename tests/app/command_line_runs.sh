@@ -48,6 +48,10 @@ refusals=(
   "host|no host \"a\\x1B[31mRED\\x07\\x0DZ\" in this build|--host=$hostile"
   "stray|unexpected argument \"a\\x1B[31mRED\\x07\\x0DZ\"|$hostile"
   "keys-file|cannot read the key script \"a\\x1B[31mRED\\x07\\x0DZ\"|--host=headless|--keys-file=$hostile"
+  # A key script is refused before any host opens: not the window's failure to open (7), not a window that
+  # waits for the person where there is a display.
+  "keys-sdl|--keys needs --host=headless|--host=sdl|--keys={esc}"
+  "keys-file-default|--keys-file needs --host=headless|--keys-file=demo.keys"
   "huge|no preset \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\"|--preset=$huge"
 )
 for case in "${refusals[@]}"; do

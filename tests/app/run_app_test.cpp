@@ -112,6 +112,35 @@ TEST(RunAppTest, RefusedCoilsSayWhichCoilAndWhichValueAndWhy) {
   }
 }
 
+// Only the headless host types a key script: for the window, the terminal or the host chosen by what is there
+// it is refused before any opens, whatever else the line holds.
+TEST(RunAppTest, AKeyScriptIsRefusedWithoutTheHeadlessHost) {
+  const struct {
+    std::vector<std::string> Args;
+    std::string Option;
+  } refused[] = {
+      {{"--keys={esc}"}, "--keys"},
+      {{"--host=sdl", "--keys={esc}"}, "--keys"},
+      {{"--host=terminal", "--keys="}, "--keys"},
+      {{"--keys-file=demo.keys", "--host=sdl"}, "--keys-file"},
+      {{"--host=terminal", "--keys-file=demo.keys", "--preset=two-phase"}, "--keys-file"},
+      {{"--host=nowhere", "--keys=x"}, "--keys"},
+  };
+  for (const auto& c : refused) {
+    const AppPlan plan = Plan(c.Args);
+    ASSERT_EQ(plan.Do, Action::Refuse) << c.Args[0];
+    EXPECT_EQ(plan.ExitCode, kExitCommandLine);
+    EXPECT_EQ(plan.Text,
+              c.Option + " needs --host=headless, the one host that types a key script (try --help)");
+  }
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--host=headless", "--keys={esc}"}, {"--keys-file=demo.keys", "--host=headless"}})
+    EXPECT_EQ(Plan(args).Do, Action::Run) << args[0];
+  // A bad coil list is said first, as for every host.
+  EXPECT_EQ(Plan({"--host=sdl", "--keys=x", "--coils=0,10,50,0"}).Text,
+            "--coils: 1 coil: the dialog takes 2 or 3 (try --help)");
+}
+
 // The page passes its query's ?coils and ?preset in the same options: refused in the page's terms.
 TEST(RunAppTest, ThePagesCoilsAreCheckedInItsOwnTerms) {
   static std::optional<std::string> coils;

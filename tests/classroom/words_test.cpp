@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,29 +76,25 @@ TEST(WordsTest, NotesSayWhatTheScreenAndTheMachineCannotShow) {
        "The coils' frequencies differ: the field does not turn at one speed and has no synchronous speed.|"},
       {{{0, 10, 50, 0}, {90, 10, 2500, 0}},
        "Coil 2 changes 50 or more times as fast as the slowest coil. The animation draws 100 steps per "
-       "period "
-       "of the slowest coil, which is 2 or fewer per period of coil 2: the screen shows some other, slower "
-       "field, not the real one (aliasing).|The coils' frequencies differ: the field does not turn at one "
-       "speed "
-       "and has no synchronous speed.|"},
+       "period of the slowest coil, which is 2 or fewer per period of coil 2: the screen shows some other, "
+       "slower field, not the real one (aliasing).|The coils' frequencies differ: the field does not turn "
+       "at one speed and has no synchronous speed.|"},
       {{{0, 10, 1, 0}, {90, 10, 60, 0}, {45, 1, 75, 0}},
-       "Coils 2 and 3 change 50 or more times as fast as the slowest coil. The animation draws 100 steps per "
-       "period of the slowest coil, which is 2 or fewer per period of coils 2 and 3: the screen shows some "
-       "other, slower field, not the real one (aliasing).|The coils' frequencies differ: the field does not "
-       "turn at one speed and has no synchronous speed.|"},
+       "Coils 2 and 3 change 50 or more times as fast as the slowest coil. The animation draws 100 steps "
+       "per period of the slowest coil, which is 2 or fewer per period of coils 2 and 3: the screen shows "
+       "some other, slower field, not the real one (aliasing).|The coils' frequencies differ: the field "
+       "does not turn at one speed and has no synchronous speed.|"},
       {{{0, 10, 50, 0}, {90, 10, 50.01, 0}},
        "The coils' frequencies differ: the field does not turn at one speed and has no synchronous "
-       "speed.|The "
-       "path does not repeat: it is drawn over 0.2 s.|"},
+       "speed.|The path does not repeat: it is drawn over 0.2 s.|"},
       {{{0, 10, 50, 0}, {120, 10, 50, 180}},
        "A pulsating field is the sum of two equal fields turning in opposite senses (Leblanc): it has no "
        "synchronous speed and gives a rotor at rest no torque to start.|"},
       // Axes that follow each other clockwise: the negative sequence makes the forward field.
       {{{0, 10, 50, 0}, {240, 10, 50, -120}, {120, 5, 50, -240}},
        "The axes are 120 degrees apart, clockwise in the order typed: the negative sequence makes the "
-       "forward "
-       "field (H+ = 1.5 x 1.66667 A/m), the positive sequence the backward one (H- = 1.5 x 8.33333 A/m), the "
-       "zero sequence no field at all.|"},
+       "forward field (H+ = 1.5 x 1.66667 A/m), the positive sequence the backward one (H- = 1.5 x 8.33333 "
+       "A/m), the zero sequence no field at all.|"},
   };
   for (const auto& c : cases) EXPECT_EQ(EnglishNotes(c.coils), c.notes);
   // Each in Italian too.
@@ -106,9 +103,8 @@ TEST(WordsTest, NotesSayWhatTheScreenAndTheMachineCannotShow) {
   EXPECT_EQ(
       notes[0].Italian,
       "Attenzione: la bobina 2 oscilla 50 o più volte più in fretta della più lenta. L'animazione disegna "
-      "100 "
-      "passi per periodo della bobina più lenta, cioè 2 o meno per periodo della bobina 2: lo schermo mostra "
-      "un altro campo, più lento, non quello vero (aliasing).");
+      "100 passi per periodo della bobina più lenta, cioè 2 o meno per periodo della bobina 2: lo schermo "
+      "mostra un altro campo, più lento, non quello vero (aliasing).");
 }
 
 // What the dialog would refuse, named for the editor's fields: the coil, its value, why.
@@ -171,10 +167,19 @@ TEST(WordsTest, RefusalsNameTheCoilAndTheValue) {
     EXPECT_EQ(words->Italian, c.italian);
     EXPECT_EQ(words->English, c.english);
   }
-  EXPECT_EQ(CoilRefusal(scenario::ParseCoilList("0,1,1,0;")).value().English, "coil 2: no values");
-  EXPECT_EQ(CoilRefusal(scenario::ParseCoilList("0,1,1;1,1,1,1")).value().English,
-            "coil 1: 3 values instead of 4 (orientation, field, frequency, initial phase)");
-  EXPECT_FALSE(CoilRefusal(scenario::ParseCoilList("0,10,50,0;90,10,50,90")));
+  // A coil list's refusals, as the page's address gives one.
+  const struct {
+    std::string_view list;
+    std::optional<std::string> english;
+  } lists[] = {
+      {"0,1,1,0;", "coil 2: no values"},
+      {"0,1,1;1,1,1,1", "coil 1: 3 values instead of 4 (orientation, field, frequency, initial phase)"},
+      {"0,10,50,0;90,10,50,90", std::nullopt},
+  };
+  for (const auto& c : lists) {
+    const std::optional<Words> words = CoilRefusal(scenario::ParseCoilList(c.list));
+    EXPECT_EQ(words ? std::optional(words->English) : std::nullopt, c.english) << c.list;
+  }
   EXPECT_EQ(PolePairsRefusal(1000).English, "pole pairs: a whole number from 1 to 1000");
   EXPECT_EQ(SlipRefusal().Italian.substr(0, 33), "scorrimento: una frazione da 0 (i");
 }

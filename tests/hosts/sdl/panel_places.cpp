@@ -2,18 +2,21 @@
 // window builds it (its font for the desktop, its place in the window's layout, the presets, an animation
 // under way) on an ImGui context without a display.
 //
-//   panel_places WIDTH HEIGHT USABLE_HEIGHT NAME...
+//   panel_places WIDTH HEIGHT USABLE_HEIGHT [click:NAME...] NAME...
 //
 // For the window of WIDTH x HEIGHT on a desktop USABLE_HEIGHT pixels tall, prints one line for each NAME
 // (Panel::PlaceOf's, or "picture" for the picture's place): "NAME X Y WIDTH HEIGHT", in the window's
-// coordinates. Exit code 1 for a name that the panel has not drawn.
+// coordinates, once the controls named by click: have been clicked in turn (a section folded or unfolded, as
+// the test will click it). Exit code 1 for a name that the panel has not drawn.
 #include <imgui.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "classroom/editor.h"
 #include "hosts/sdl/panel.h"
 #include "hosts/sdl/panel_window.h"
 #include "hosts/sdl/window_layout.h"
@@ -39,22 +42,49 @@ int main(int argc, char** argv) {
   std::vector<panel::Preset> presets;
   for (const scenario::Preset& p : scenario::Presets())
     presets.push_back({std::string(p.Name), std::string(p.Coils), {}});
+  // The editor's table as the app gives it.
+  const auto told = [](const classroom::FixedWords& words) {
+    return panel::Words{std::string(words.Italian), std::string(words.English)};
+  };
+  const classroom::EditorTable& table = classroom::Editor();
+  panel::Editor editor{{}, told(table.Coil), told(table.Apply), told(table.FromField)};
+  for (const classroom::EditorValue& v : table.Values)
+    editor.Values.push_back({told(v.Label), std::string(v.Unit), v.Min, v.Max, v.Step});
   PanelView view;
   view.Animating = true;
   view.WritesFiles = true;
   view.Presets = &presets;
+  view.Editor = &editor;
   Panel panel;
-  // The second frame has the sizes that the first one measured.
-  for (int frame = 0; frame < 2; ++frame) {
+  auto frame = [&](float x, float y, bool down) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(layout.Panel.Width), static_cast<float>(layout.Panel.Height));
     io.DeltaTime = 1.0f / 60;
+    io.MousePos = ImVec2(x, y);
+    io.MouseDown[0] = down;
     ImGui::NewFrame();
     panel.Build(view, io.DisplaySize.x, io.DisplaySize.y);
     ImGui::Render();
-  }
+  };
+  // The second frame has the sizes that the first one measured.
+  frame(-1, -1, false);
+  frame(-1, -1, false);
   int status = 0;
-  for (int i = 4; i < argc; ++i) {
+  int i = 4;
+  for (; i < argc && std::string_view(argv[i]).starts_with("click:"); ++i) {
+    const std::optional<Panel::Place> place = panel.PlaceOf(argv[i] + 6);
+    if (!place) {
+      std::fprintf(stderr, "panel_places: the panel has no %s to click\n", argv[i] + 6);
+      return 1;
+    }
+    const float x = place->X + place->Width / 2;
+    const float y = place->Y + place->Height / 2;
+    frame(x, y, false);
+    frame(x, y, true);
+    frame(x, y, false);
+    frame(-1, -1, false);
+  }
+  for (; i < argc; ++i) {
     const std::string name = argv[i];
     if (name == "picture") {
       std::printf("picture %d %d %d %d\n", layout.Picture.X, layout.Picture.Y, layout.Picture.Width,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,20 @@ class PanelTest : public ::testing::Test {
     pass_.LargestCoil = 10;
     pass_.Largest = 10;
     numbers_.Tip = {0, 10};
+    editor_ = {{{{"Orientamento", "orientation"}, "°", 0, 360, 1},
+                {{"Campo", "field"}, "A/m", 0.5, 20, 0.5},
+                {{"Frequenza", "frequency"}, "Hz", 1, 100, 1},
+                {{"Argomento iniziale", "initial phase"}, "°", -360, 360, 1}},
+               {"Bobina", "coil"},
+               {"Applica", "apply"},
+               {"Dal campo", "from the field"}};
+    view_.Editor = &editor_;
+    // The keys as the window's backend maps them, moving between the controls.
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    for (const ImGuiKey key : {ImGuiKey_Tab, ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_Space,
+                               ImGuiKey_Enter, ImGuiKey_Escape})
+      io.KeyMap[key] = key;
   }
   ~PanelTest() override { ImGui::DestroyContext(context_); }
 
@@ -53,13 +68,50 @@ class PanelTest : public ::testing::Test {
     ImGui::Render();
     return requests;
   }
+  // A key pressed and released, in a frame each: what either asks for.
+  PanelRequests Key(ImGuiKey key) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeysDown[key] = true;
+    PanelRequests requests = Frame();
+    io.KeysDown[key] = false;
+    const PanelRequests released = Frame();
+    if (released.Take) requests.Take = released.Take;
+    return requests;
+  }
+  // The dialog's checks as the model makes them, for the one refusal that these tests need: coil 2 with the
+  // orientation of coil 1.
+  void CheckAsTheDialog() {
+    view_.CheckCoils = [this](const std::vector<std::string>& answers) {
+      checked_ = answers;
+      panel::CoilCheck check;
+      if (answers.size() >= 8 && answers[4] == answers[0]) {
+        check.Coil = 2;
+        check.Value = 0;
+        check.Refusal = {"bobina 2: orientamento uguale", "coil 2: orientation the same"};
+        return check;
+      }
+      for (size_t i = 0; i < answers.size(); ++i)
+        check.List += (i == 0 ? "" : i % 4 ? "," : ";") + answers[i];
+      return check;
+    };
+  }
+  // The editor unfolded, the animation's and the field's sections folded for it to be in view, with two
+  // coils of a pass.
+  void OpenEditor() {
+    view_.Pass = &pass_;
+    Click("section:animation");
+    Click("section:field");
+    Click("section:coils");
+  }
+
   // A click on the control of that name, where the last frame drew it: what its release asks for.
-  PanelRequests Click(const std::string& name) {
+  // At x from its left edge, or its middle.
+  PanelRequests Click(const std::string& name, float along = -1) {
     Frame();
     const std::optional<Panel::Place> place = panel_.PlaceOf(name);
     EXPECT_TRUE(place) << name;
     if (!place) return {};
-    const float x = place->X + place->Width / 2;
+    const float x = place->X + (along >= 0 ? along : place->Width / 2);
     const float y = place->Y + place->Height / 2;
     Frame(x, y);
     const PanelRequests pressed = Frame(x, y, true);
@@ -73,8 +125,10 @@ class PanelTest : public ::testing::Test {
   std::vector<panel::Preset> presets_;
   panel::Pass pass_;
   panel::StepNumbers numbers_;
+  panel::Editor editor_;
   PanelView view_;
   Panel panel_;
+  std::vector<std::string> checked_;  // the answers that the editor checked last
 };
 
 TEST_F(PanelTest, APresetIsTakenByItsCoils) {
@@ -124,27 +178,94 @@ TEST_F(PanelTest, ThePaceGoesAlongItsList) {
 }
 
 TEST_F(PanelTest, TheCoilEditorStartsFromThePassAndTakesItsList) {
-  view_.Pass = &pass_;
-  // Its section closed, the explorer's and the field's too, for the editor to be in view.
-  Click("section:field");
-  Click("section:coils");
-  PanelRequests requests = Click("take");
+  OpenEditor();
+  PanelRequests requests = Click("apply");
   ASSERT_TRUE(requests.Take);
   EXPECT_EQ(*requests.Take, pass_.CoilList);
   EXPECT_FALSE(requests.TakePreset);
-  // Three coils: the third's answers as the editor has them (none), for the dialog's checks to refuse.
+  // Three coils: the third's answers those of the first preset, which the editor held before the pass.
   Click("coils-3");
-  requests = Click("take");
+  requests = Click("apply");
   ASSERT_TRUE(requests.Take);
-  EXPECT_EQ(*requests.Take, "0,10,50,0;90,10,50,90;,,,");
+  EXPECT_EQ(*requests.Take, "0,10,50,0;90,10,50,90;240,10,50,-240");
   // A new pass fills it again.
   panel::Pass other = pass_;
   other.CoilList = "0,5,60,0;90,5,60,-90";
   other.Coils = {{"0", "5", "60", "0"}, {"90", "5", "60", "-90"}};
   view_.Pass = &other;
-  requests = Click("take");
+  requests = Click("apply");
   ASSERT_TRUE(requests.Take);
   EXPECT_EQ(*requests.Take, other.CoilList);
+}
+
+// A slider let go of, Enter in a field: the change applies at once, as the button would, through the
+// dialog's checks; the slider keeps to its range and its steps.
+TEST_F(PanelTest, ASliderLetGoOrEnterAppliesTheChange) {
+  CheckAsTheDialog();
+  OpenEditor();
+  ASSERT_TRUE(panel_.PlaceOf("coil:1:2:slider"));
+  const Panel::Place field = *panel_.PlaceOf("coil:1:2:slider");
+  // Its right end: the largest field; somewhere along it, a whole number of its 0.5 A/m steps.
+  PanelRequests requests = Click("coil:1:2:slider", field.Width - 1);
+  ASSERT_TRUE(requests.Take);
+  EXPECT_EQ(*requests.Take, "0,20,50,0;90,10,50,90");
+  requests = Click("coil:1:2:slider", field.Width * 0.3f);
+  ASSERT_TRUE(requests.Take);
+  const std::string answer = checked_[1];
+  const double value = std::stod(answer);
+  EXPECT_GT(value, 0.5);
+  EXPECT_LT(value, 20);
+  EXPECT_EQ(value * 2, std::round(value * 2)) << answer;
+  EXPECT_EQ(*requests.Take, "0," + answer + ",50,0;90,10,50,90");
+
+  // Typed into a field, nothing applies before Enter.
+  EXPECT_FALSE(Click("coil:2:3").Take);
+  ImGui::GetIO().AddInputCharacter('0');
+  EXPECT_FALSE(Frame().Take);
+  requests = Key(ImGuiKey_Enter);
+  ASSERT_TRUE(requests.Take);
+  EXPECT_EQ(*requests.Take, "0," + answer + ",50,0;90,10,500,90");
+}
+
+// The keyboard reaches the sliders: Space takes one, each arrow moves it one step, Space again applies.
+TEST_F(PanelTest, TheArrowsMoveASliderAStepAtATime) {
+  CheckAsTheDialog();
+  OpenEditor();
+  // The mouse leaves the slider on coil 1's field of 20 A/m, with the keyboard's focus.
+  const Panel::Place slider = *panel_.PlaceOf("coil:1:2:slider");
+  ASSERT_TRUE(Click("coil:1:2:slider", slider.Width - 1).Take);
+  // An arrow shows where the keyboard is; on the leftmost column, left goes nowhere else.
+  EXPECT_FALSE(Key(ImGuiKey_LeftArrow).Take);
+  EXPECT_FALSE(Key(ImGuiKey_Space).Take);
+  EXPECT_FALSE(Key(ImGuiKey_LeftArrow).Take);
+  EXPECT_FALSE(Key(ImGuiKey_LeftArrow).Take);
+  const PanelRequests requests = Key(ImGuiKey_Space);
+  ASSERT_TRUE(requests.Take);
+  EXPECT_EQ(*requests.Take, "0,19,50,0;90,10,50,90");
+}
+
+// A value that the dialog would refuse: the reason shown, naming the coil, and nothing taken; the button
+// gives the keyboard to the refused field.
+TEST_F(PanelTest, ARefusedValueIsShownWithItsReasonAndNotTaken) {
+  CheckAsTheDialog();
+  pass_.Coils[1][0] = "0";
+  pass_.CoilList = "0,10,50,0;0,10,50,90";
+  OpenEditor();
+  Frame();
+  EXPECT_TRUE(panel_.PlaceOf("editor-error"));
+  EXPECT_FALSE(Click("apply").Take);
+  Frame();
+  Frame();
+  Frame();
+  EXPECT_TRUE(ImGui::GetIO().WantTextInput);
+  // Typed over, the reason goes.
+  ImGui::GetIO().AddInputCharacter('9');
+  Frame();
+  Frame();
+  EXPECT_FALSE(panel_.PlaceOf("editor-error"));
+  const PanelRequests requests = Key(ImGuiKey_Enter);
+  ASSERT_TRUE(requests.Take);
+  EXPECT_EQ(*requests.Take, "0,10,50,0;9,10,50,90");
 }
 
 TEST_F(PanelTest, TheExplorersMachineIsShownByItsSwitch) {

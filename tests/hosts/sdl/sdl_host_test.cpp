@@ -905,6 +905,8 @@ class FakeModel : public panel::Model {
     numbers.Time = static_cast<double>(step);
     return numbers;
   }
+  panel::Editor CoilEditor() override { return {}; }
+  panel::CoilCheck CheckCoils(const std::vector<std::string>&) override { return {}; }
   panel::Take TakeCoils(const Machine&, std::string_view coil_list) override {
     Lists.emplace_back(coil_list);
     return {"K", {}};

@@ -20,7 +20,7 @@ if [ "${1:-}" != "--inside" ]; then
   require "$program" "xvfb-run Xvfb xauth xdotool xprop" sdl
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  xvfb-run -a -s "-screen 0 1366x768x24" bash "$0" --inside "$program" "$close_request" "$entry" "$work"
+  run_in_xvfb 1366x768 "$program" "$close_request" "$entry" "$work"
   exit $?
 fi
 
@@ -34,42 +34,16 @@ run=
 
 trap stop_program EXIT
 
-fail() {
-  echo "FAILED ($run): $*"
-  stop_program
-  echo "the program's output:"
-  cat "$work/program.log"
-  exit 1
-}
-
-# Starts the program; window is its window once it is there.
+# Starts the program, the run named for the failures' messages.
 start() {
   run=$1
-  # In a sanitizer build: SDL's system libraries leak at the end (see window_session_test.sh).
-  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$program" --host=sdl >"$work/program.log" 2>&1 &
-  pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^vortimagnetic' 2>/dev/null | head -1)
-  [ -n "$window" ] || fail "no window titled vortimagnetic appeared"
+  start_window
 }
 
 expect_size() {
   local WIDTH HEIGHT X Y SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$window")"
   [ "${WIDTH}x$HEIGHT" = "$1" ] || fail "the window is ${WIDTH}x$HEIGHT, not $1"
-}
-
-# Waits for the program to end and compares its exit code.
-expect_end() {
-  local code
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the program still runs 10 s after $2"
-  wait "$pid"
-  code=$?
-  pid=
-  [ "$code" = "$1" ] || fail "exit code $code after $2, not $1"
 }
 
 expect_state() {

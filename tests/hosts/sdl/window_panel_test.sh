@@ -3,12 +3,15 @@
 # the first question and another while the field turns, each taken (the title names it); the panel's pause
 # and the picture beside the panel still the sharp picture of a step; the saved PNG in the pictures folder
 # equal to the headless host's snapshot of the same step, and the recorded GIF to its {gif} of the same
-# steps; ESC at the end, exit code 0. The panel's controls are found where panel_places says the panel draws
-# them.
+# steps; ESC at the end, exit code 0. Then the coil editor on a field that turns: a value that the dialog
+# refuses, typed with Enter, marked and its reason shown below the editor, nothing taken; a slider let go of
+# applies at once, the field restarting with the editor's coils. The panel's controls are found where
+# panel_places says the panel draws them.
 #
 #   window_panel_test.sh PROGRAM PANEL_PLACES CHECKER FOLDER
 #
-# FOLDER keeps the screenshot of the panel's layout, window-panel-1366x768.png, and what a failed run leaves.
+# FOLDER keeps the screenshot of the panel's layout, window-panel-1366x768.png, the screen with the editor's
+# refusal, window-editor-1366x768.xwd, and what a failed run leaves.
 # Exits 77, which CTest counts as skipped, when a tool is missing or the program has no window or headless
 # host.
 set -uo pipefail
@@ -26,16 +29,9 @@ if [ "${1:-}" != "--inside" ]; then
   rm -f "$keep"/window-panel-1366x768.png "$keep"/*.xwd
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  # The steps of two-phase that the paused window may show, from the headless host.
-  script=
-  for step in $(seq 0 60); do script+="{snap $work/step-$step.png}{steps 1}"; done
-  script+='{esc}'
-  if ! (cd "$work" && "$program" --host=headless --preset=two-phase --keys="$script"); then
-    echo "FAILED: the headless host could not take the snapshots"
-    exit 1
-  fi
-  xvfb-run -a -s "-screen 0 1366x768x24 -fbdir $work" bash "$0" --inside "$program" "$places" "$checker" "$work" \
-    "$keep"
+  # The steps of two-phase that the paused window may show.
+  headless_steps 60 "" --preset=two-phase
+  run_in_xvfb 1366x768 "$program" "$places" "$checker" "$work" "$keep"
   exit $?
 fi
 
@@ -53,27 +49,6 @@ printf '# the desktop'"'"'s folders\nXDG_PICTURES_DIR="$HOME/Immagini"\n' >"$XDG
 pictures=$HOME/Immagini
 
 trap stop_program EXIT
-
-fail() {
-  echo "FAILED: $*"
-  cp "$screen" "$keep/window_panel_failed.xwd" 2>/dev/null &&
-    echo "the screen as it was: $keep/window_panel_failed.xwd (XWD)"
-  stop_program
-  echo "the program's output:"
-  cat "$work/program.log"
-  exit 1
-}
-
-wait_for_title() {
-  local want=$1 name=
-  for _ in $(seq 100); do
-    name=$(xdotool getwindowname "$window" 2>/dev/null)
-    [ "$name" = "$want" ] && return 0
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for the title \"$want\""
-    sleep 0.1
-  done
-  fail "the title is \"$name\", not \"$want\""
-}
 
 # The middle of the control NAME, in the window's coordinates, as "X Y".
 declare -A place
@@ -101,18 +76,8 @@ wait_for_file() {
   return 1
 }
 
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$program" --host=sdl --rate=2 >"$work/program.log" 2>&1 &
-pid=$!
-window=$(timeout 20 xdotool search --sync --name '^vortimagnetic$' 2>/dev/null | head -1)
-[ -n "$window" ] || fail "no window titled vortimagnetic appeared"
-# What a window manager does when the window is maximized.
-xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
-for _ in $(seq 50); do
-  eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
-  [ "$WIDTH" = 1366 ] && [ "$HEIGHT" = 768 ] && break
-  sleep 0.1
-done
-[ "$WIDTH" = 1366 ] && [ "$HEIGHT" = 768 ] || fail "the window is ${WIDTH}x$HEIGHT, not 1366x768"
+start_window --rate=2
+maximize_window 1366 768
 while read -r name x y w h; do place[$name]="$x $y $w $h"; done < <(
   "$places" 1366 768 768 picture preset:three-phase preset:two-phase pause step save gif ||
     fail "panel_places failed")
@@ -165,12 +130,67 @@ xdotool mousemove --window "$window" "$cx" "$cy" click 1
 wait_for_title "vortimagnetic - two-phase - paused"
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key Escape
+expect_end 0 ESC
+
+# The coil editor, its section unfolded with the animation's and the field's folded, as panel_places folds
+# them.
+start_window --rate=2
+maximize_window 1366 768
+sleep 0.5
+press preset:two-phase
+wait_for_title "vortimagnetic - two-phase - 2 steps/s"
+folded=
+for section in animation field coils; do
+  # shellcheck disable=SC2086
+  while read -r name x y w h; do place[$name]="$x $y $w $h"; done < <(
+    "$places" 1366 768 768 $folded "section:$section" || fail "panel_places failed")
+  press "section:$section"
+  folded+=" click:section:$section"
+  sleep 0.2
+done
+# shellcheck disable=SC2086
+while read -r name x y w h; do place[$name]="$x $y $w $h"; done < <(
+  "$places" 1366 768 768 $folded coil:2:1 coil:1:1:slider apply || fail "panel_places failed")
+# Below the editor's buttons, where its reason is written; in the light red of the panel's errors.
+read -r ax ay _ ah <<<"${place[apply]}"
+below="--place=$ax,$((ay + ah)),$((1366 - ax)),$((768 - ay - ah))"
+read -r fx fy fw fh <<<"${place[coil:2:1]}"
+field="--place=$fx,$fy,$fw,$fh"
+reason() { "$checker" --find=FF7373 "$below" "$screen" "$X" "$Y" "$WIDTH" "$HEIGHT" >/dev/null; }
+reason && fail "a reason is shown below the editor before any value is refused"
+# Coil 2 with coil 1's orientation: refused with Enter, the field marked, the field of two-phase turning on.
+# Each key held for a frame of the panel's, which reads the keys down at its frame.
+tap() {
+  local key
+  for key; do
+    xdotool keydown "$key"
+    sleep 0.1
+    xdotool keyup "$key"
+  done
+}
+press coil:2:1
+sleep 0.3
+tap End BackSpace BackSpace BackSpace 0 Return
+sleep 0.5
+reason || fail "no reason shown below the editor for coil 2's orientation refused"
+"$checker" --find=8C1F1F "$field" "$screen" "$X" "$Y" "$WIDTH" "$HEIGHT" >/dev/null ||
+  fail "coil 2's refused orientation is not marked"
+cp "$screen" "$keep/window-editor-1366x768.xwd"
+echo "the screen with the editor's refusal: $keep/window-editor-1366x768.xwd (XWD)"
+wait_for_title "vortimagnetic - two-phase - 2 steps/s"
+# Coil 1's orientation by its slider, let go of at its middle, about 180 degrees: taken with coil 2's 0, the
+# field restarting with the coils (the title names them).
+press coil:1:1:slider
+taken=
 for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
+  taken=$(xdotool getwindowname "$window" 2>/dev/null)
+  [[ $taken =~ ^"vortimagnetic - coils "([0-9]+)",10,50,0;0,10,50,90 - 2 steps/s"$ ]] && break
   sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && fail "the program still runs 10 s after ESC"
-wait "$pid"
-code=$?
-pid=
-[ "$code" = 0 ] || fail "exit code $code after ESC, not 0"
+orientation=${BASH_REMATCH[1]:-}
+[ -n "$orientation" ] && [ "$orientation" -ge 170 ] && [ "$orientation" -le 190 ] ||
+  fail "the slider let go of at its middle did not take coil 1 at about 180 degrees: the title is \"$taken\""
+sleep 0.3
+reason && fail "the reason is still shown after the slider has applied"
+echo "the editor: a refused orientation's reason shown; a slider let go of applied $orientation degrees"
+stop_program

@@ -9,6 +9,11 @@
 // must be larger than 640 x 480; and at the centre of each framebuffer pixel's block on the screen the colour
 // must be that pixel's, within what smoothing the block's edges may leave there, for one of the references.
 // Exit code 0 when it is so, 1 with the reason when not, 2 when a file cannot be read.
+//
+//   window_picture_check --find=RRGGBB --place=X,Y,WIDTH,HEIGHT SCREEN.xwd X Y WIDTH HEIGHT
+//
+// Whether the colour (within a little of it, as text's smoothing leaves it) is drawn in the place of the
+// window at X, Y on the screen: exit code 0 when it is, 1 when not.
 #include <png.h>
 
 #include <algorithm>
@@ -18,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +128,12 @@ int Deviation(uint32_t a, uint32_t b) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::optional<uint32_t> find;
+  if (argc > 1 && std::string_view(argv[1]).starts_with("--find=")) {
+    find = static_cast<uint32_t>(std::strtoul(argv[1] + 7, nullptr, 16));
+    ++argv;
+    --argc;
+  }
   int place_x = 0;
   int place_y = 0;
   int place_width = -1;
@@ -131,6 +143,25 @@ int main(int argc, char** argv) {
       Unreadable(std::string("not a place: ") + argv[1]);
     ++argv;
     --argc;
+  }
+  if (find) {
+    if (argc != 6 || place_width <= 0) {
+      std::fputs(
+          "usage: window_picture_check --find=RRGGBB --place=X,Y,WIDTH,HEIGHT SCREEN.xwd X Y WIDTH HEIGHT\n",
+          stderr);
+      return 2;
+    }
+    const Image screen = ReadXwd(argv[1]);
+    const int left = std::atoi(argv[2]) + place_x;
+    const int top = std::atoi(argv[3]) + place_y;
+    if (left < 0 || top < 0 || left + place_width > screen.Width || top + place_height > screen.Height)
+      Unreadable("the place is not inside the screen");
+    long found = 0;
+    for (int y = top; y < top + place_height; ++y)
+      for (int x = left; x < left + place_width; ++x) found += Deviation(screen.At(x, y), *find) <= 16;
+    std::printf("%ld pixels of %06X in %d x %d at (%d, %d)\n", found, *find, place_width, place_height,
+                place_x, place_y);
+    return found > 0 ? 0 : 1;
   }
   if (argc < 8) {
     std::fputs(

@@ -21,7 +21,7 @@ if [ "${1:-}" != "--inside" ]; then
   # The window opens as it was left, at 1x: 640 x 480, the panel hidden.
   mkdir -p "$work/state/vortimagnetic"
   printf 'width=640\nheight=480\npanel=hidden\n' >"$work/state/vortimagnetic/window"
-  xvfb-run -a -s "-screen 0 1024x768x24 -fbdir $work" bash "$0" --inside "$program" "$work" "$keep"
+  run_in_xvfb 1024x768 "$program" "$work" "$keep"
   exit $?
 fi
 
@@ -34,27 +34,10 @@ export XDG_STATE_HOME=$work/state
 
 trap stop_program EXIT
 
-fail() {
-  echo "FAILED: $*"
-  local shot
-  shot=$keep/window_session_failed.xwd
-  cp "$screen" "$shot" 2>/dev/null && echo "the screen as it was: $shot (XWD; convert $shot shot.png)"
-  stop_program
-  echo "the program's output:"
-  cat "$work/program.log"
-  exit 1
-}
-
 # One 32-bit big-endian field of the XWD header.
 header_field() { od -An -tu4 --endian=big -j $(($1 * 4)) -N 4 "$screen" | tr -d ' '; }
 
-# In a sanitizer build: SDL's system libraries leak at the end (D-Bus, and one that SDL_Quit unloads, which no
-# suppression can name). The host's own leaks are checked by sdl_host_test on SDL's dummy driver.
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$program" --host=sdl >"$work/program.log" 2>&1 &
-pid=$!
-
-window=$(timeout 20 xdotool search --sync --name '^vortimagnetic$' 2>/dev/null | head -1)
-[ -n "$window" ] || fail "no window titled vortimagnetic appeared"
+start_window
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
 xdotool mousemove --window "$window" 10 10 windowfocus --sync "$window" 2>/dev/null
 
@@ -124,19 +107,11 @@ for y in $(seq 216 223); do row_has ffff55 "$y" 320 620 && yellow=1 && break; do
 # The animation turns the vectors and counts the time.
 cp "$screen" "$work/first.xwd"
 ticks=$(getconf CLK_TCK)
-cpu_start=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+cpu_start=$(cpu_ticks)
 sleep 2
-cpu_end=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+cpu_end=$(cpu_ticks)
 cmp -s "$screen" "$work/first.xwd" && fail "the picture did not change in 2 s of animation"
 echo "the animation took $(((cpu_end - cpu_start) * 100 / (2 * ticks))) % of a core"
 
 xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program still runs 10 s after ESC"
-wait "$pid"
-code=$?
-pid=
-[ "$code" = 0 ] || fail "exit code $code after ESC, not 0"
+expect_end 0 ESC

@@ -21,18 +21,12 @@ if [ "${1:-}" != "--inside" ]; then
   rm -f "$keep"/window-1366x768.png "$keep"/*.xwd
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  # The steps that the window may show when it is paused, from the headless host: the same dialog.
-  script=$'2\n0\n10\n50\n0\n90\n10\n50\n90\n'
-  for step in $(seq -w 0 40); do script+="{snap $work/step-$step.png}{steps 1}"; done
-  script+='{esc}'
-  if ! (cd "$work" && "$program" --host=headless --keys="$script"); then
-    echo "FAILED: the headless host could not take the snapshots"
-    exit 1
-  fi
+  # The steps that the window may show when it is paused: the same dialog.
+  headless_steps 40 $'2\n0\n10\n50\n0\n90\n10\n50\n90\n'
   # The picture alone: the panel as hidden by F1 in an earlier run.
   mkdir -p "$work/state/vortimagnetic"
   printf 'panel=hidden\n' >"$work/state/vortimagnetic/window"
-  xvfb-run -a -s "-screen 0 1366x768x24 -fbdir $work" bash "$0" --inside "$program" "$checker" "$work" "$keep"
+  run_in_xvfb 1366x768 "$program" "$checker" "$work" "$keep"
   exit $?
 fi
 
@@ -45,42 +39,8 @@ export XDG_STATE_HOME=$work/state
 
 trap stop_program EXIT
 
-fail() {
-  echo "FAILED: $*"
-  cp "$screen" "$keep/window_sharp_failed.xwd" 2>/dev/null &&
-    echo "the screen as it was: $keep/window_sharp_failed.xwd (XWD)"
-  stop_program
-  echo "the program's output:"
-  cat "$work/program.log"
-  exit 1
-}
-
-wait_for_title() {
-  local want=$1 name=
-  for _ in $(seq 100); do
-    name=$(xdotool getwindowname "$window" 2>/dev/null)
-    [ "$name" = "$want" ] && return 0
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for the title \"$want\""
-    sleep 0.1
-  done
-  fail "the title is \"$name\", not \"$want\""
-}
-
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$program" --host=sdl --rate=2 >"$work/program.log" 2>&1 &
-pid=$!
-
-window=$(timeout 20 xdotool search --sync --name '^vortimagnetic$' 2>/dev/null | head -1)
-[ -n "$window" ] || fail "no window titled vortimagnetic appeared"
-# What a window manager does when the window is maximized.
-xdotool windowmove "$window" 0 0 windowsize "$window" 1366 768
-for _ in $(seq 50); do
-  eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
-  [ "$WIDTH" = 1366 ] && [ "$HEIGHT" = 768 ] && break
-  sleep 0.1
-done
-[ "$WIDTH" = 1366 ] && [ "$HEIGHT" = 768 ] || fail "the window is ${WIDTH}x$HEIGHT, not 1366x768"
+start_window --rate=2
+maximize_window 1366 768
 xdotool mousemove --window "$window" 10 10 windowfocus --sync "$window" 2>/dev/null
 
 # A click in the text phase is only the window's focus: the animation starts unpaused.
@@ -124,12 +84,4 @@ done
 xdotool click 1
 wait_for_title "vortimagnetic - two-phase - paused"
 xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program still runs 10 s after ESC while paused"
-wait "$pid"
-code=$?
-pid=
-[ "$code" = 0 ] || fail "exit code $code after ESC, not 0"
+expect_end 0 "ESC while paused"

@@ -3,9 +3,9 @@
 // editor and the explorer unfolded, the key pad shown, and the larger text.
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { graphicsShown, openPage, screenWhen, startBrowser, titleShown } from "./harness.mjs";
+import { browserForTests, graphicsShown, screenWhen, titleShown } from "./harness.mjs";
 
 const axePath = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 
@@ -21,16 +21,7 @@ async function violations(page) {
 }
 
 describe("axe-core", () => {
-  let browser, context;
-  const errors = [];
-  before(async () => {
-    browser = await startBrowser();
-    context = await browser.newContext();
-  });
-  after(async () => {
-    await browser?.stop();
-    assert.deepEqual(errors, [], "no errors on the pages");
-  });
+  const b = browserForTests();
 
   const views = [
     ["the title screen", "", async (page) => screenWhen(page, "axe-title", titleShown, 10_000)],
@@ -65,7 +56,7 @@ describe("axe-core", () => {
   ];
   for (const [name, query, ready] of views) {
     test(`finds nothing on ${name}`, async () => {
-      const page = await openPage(context, browser.url + query, null, errors);
+      const page = await b.open(query);
       try {
         await ready(page);
         assert.deepEqual(await violations(page), []);

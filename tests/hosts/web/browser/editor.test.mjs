@@ -3,10 +3,10 @@
 // applied, the presets filling it (the new ones among them), and a change asked while the dialog is typed by
 // hand. Prints how long a change takes to show its field.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { analysisShown, differing, editorControl, graphicsShown, kThreePhase, openPage, passWith, screen,
-         screenWhen, startBrowser, stepShown, stepWhen, titleShown, typeAnswers, unfold } from "./harness.mjs";
+import { analysisShown, browserForTests, differing, editorControl, graphicsShown, kThreePhase, passWith,
+         screen, screenWhen, stepShown, stepWhen, titleShown, typeAnswers, unfold } from "./harness.mjs";
 
 const kThreePhaseList = "0,10,50,0;120,10,50,-120;240,10,50,-240";
 const kUnbalanced = "0,10,50,0;120,10,50,-120;240,5,50,-240";
@@ -27,20 +27,11 @@ async function retype(page, control, text) {
 }
 
 describe("the coil editor", () => {
-  let browser, context;
-  const errors = [];
-  before(async () => {
-    browser = await startBrowser();
-    context = await browser.newContext();
-  });
-  after(async () => {
-    await browser?.stop();
-    assert.deepEqual(errors, [], "no errors on the pages");
-  });
+  const b = browserForTests();
 
   // A page on a running preset, its editor unfolded.
   async function editing(query = "?preset=three-phase") {
-    const page = await openPage(context, browser.url + query, null, errors);
+    const page = await b.open(query);
     assert.ok(graphicsShown(await screenWhen(page, "editor-start", graphicsShown, 15_000)));
     await page.waitForFunction(() => document.getElementById("a-coils")?.textContent !== "—");
     await unfold(page, "editor-section");
@@ -190,7 +181,7 @@ describe("the coil editor", () => {
 
   test("typed by hand, a pass shows in the editor; a change asked while the dialog is typed, or once the " +
        "program has ended, starts the page again on it", async () => {
-    const page = await openPage(context, browser.url, null, errors);
+    const page = await b.open();
     await screenWhen(page, "editor-title", titleShown, 10_000);
     await typeAnswers(page, kThreePhase);
     assert.ok(await passWith(page, kThreePhaseList));

@@ -3,10 +3,10 @@
 // the keyboard (a slider's arrow key, a typed value, a refused one), a field that no machine follows; and on a
 // phone held upright, by touch. Its text at least 16 px on a 1920 x 1080 projector.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { analysisShown, graphicsShown, openPage, outputDir, passWith, screenWhen, startBrowser, stepShown,
-         stepWhen, unfold } from "./harness.mjs";
+import { analysisShown, browserForTests, graphicsShown, outputDir, passWith, screenWhen, stepShown, stepWhen,
+         unfold } from "./harness.mjs";
 
 const kForward = 0x55ffff, kBackward = 0xff55ff, kNorth = 0xff5555, kSouth = 0x5599ff, kResultant = 0xffffff;
 
@@ -36,19 +36,10 @@ const drawn = (page) => page.evaluate(() => new Promise((resolve) => requestAnim
     requestAnimationFrame(resolve))));
 
 describe("the explorer", () => {
-  let browser, context;
-  const errors = [];
-  before(async () => {
-    browser = await startBrowser();
-    context = await browser.newContext();
-  });
-  after(async () => {
-    await browser?.stop();
-    assert.deepEqual(errors, [], "no errors on the pages");
-  });
+  const b = browserForTests();
 
   async function exploring(query, name, page = null) {
-    page ??= await openPage(context, browser.url + query, null, errors);
+    page ??= await b.open(query);
     assert.ok(graphicsShown(await screenWhen(page, name, graphicsShown, 15_000)));
     await page.waitForFunction(() => document.getElementById("a-coils")?.textContent !== "—");
     await unfold(page, "explorer-section");
@@ -147,9 +138,8 @@ describe("the explorer", () => {
   });
 
   test("on a 1920 x 1080 projector the editor's and the explorer's text is at least 16 px", async () => {
-    const big = await browser.newContext({ viewport: { width: 1920, height: 1080 } });
-    const page = await exploring("?preset=unbalanced", "explorer-1920", await openPage(big, browser.url +
-                                 "?preset=unbalanced", null, errors));
+    const big = await b.newContext({ viewport: { width: 1920, height: 1080 } });
+    const page = await exploring("?preset=unbalanced", "explorer-1920", await b.open("?preset=unbalanced", null, big));
     await unfold(page, "editor-section");
     await page.click("#show-machine");
     await page.click("#show-rotating");
@@ -164,9 +154,9 @@ describe("the explorer", () => {
 
   test("on a phone held upright, by touch: a preset, the machine switched on, its pole pairs by a tap on " +
        "the slider", async () => {
-    const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
+    const phone = await b.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
                                              deviceScaleFactor: 2 });
-    const page = await openPage(phone, browser.url, null, errors);
+    const page = await b.open("", null, phone);
     await page.tap("#preset-buttons button >> text='unbalanced'");
     assert.ok(await passWith(page, "0,10,50,0;120,10,50,-120;240,5,50,-240"));
     await page.tap("#explorer-summary");

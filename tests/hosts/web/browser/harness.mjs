@@ -1,14 +1,17 @@
 // What the browser tests share: the built page's folder, the project's own server (hosts/web/serve.mjs) on
-// 127.0.0.1, the system's Chromium driven by playwright-core, and the page read back: its canvas's pixels,
-// its accessibility tree, its state.
+// 127.0.0.1, the system's Chromium driven by playwright-core, started for a test file's tests and stopped
+// after them (browserForTests), and the page read back: its canvas's pixels, its accessibility tree, its
+// state.
 //
 // The page's folder is VORTI_WEB_SITE (run.mjs sets it), or the first argument of a test run by itself, or
 // build/web/hosts/web/site; the screenshots go to VORTI_WEB_OUTPUT, or the second argument, or
 // SITE/../browser-test.
+import assert from "node:assert/strict";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+import { after, before } from "node:test";
 
 import { chromium } from "playwright-core";
 import { PNG } from "pngjs";
@@ -75,31 +78,99 @@ export function request(port, urlPath, { method = "GET", headers = {} } = {}) {
 
 // The site served and a headless Chromium, for a test file's tests: newContext(options) gives a context of
 // its own (a phone with hasTouch, a screen's size), without a service worker's copy from an earlier test.
-export async function startBrowser() {
+// Given root, it serves that folder instead; given persistent, the browser is one context with a profile of
+// its own, as a person's browser is (its service workers on, the page installable as an app), which context
+// is, and newContext is not there. args are Chromium's besides the usual ones. stopServer() and
+// serveAgain(folder) stop the server and start it again at the same address, for the page offline and after
+// a new build.
+export async function startBrowser({ root = site, persistent = false, args = [] } = {}) {
   for (const file of ["index.html", "vortimagnetic.js", "vortimagnetic.wasm"])
     if (!fs.existsSync(path.join(site, file))) throw new Error(`${file} is missing in ${site}: build the web preset`);
   const executablePath = findOnPath(["chromium", "chromium-browser"]);
   if (!executablePath) throw new Error("no chromium on PATH (scripts/deps test installs it)");
   fs.mkdirSync(outputDir, { recursive: true });
-  const server = await serve(site);
-  // Chromium's sandbox does not run as root; elsewhere it stays on.
-  const browser = await chromium.launch({
+  let server = await serve(root);
+  const port = server.port;
+  const launch = {
     executablePath,
     headless: true,
+    // Chromium's sandbox does not run as root; elsewhere it stays on.
     chromiumSandbox: process.getuid?.() !== 0,
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync"],
-  });
-  return {
+           "--disable-component-update", "--disable-sync", ...args],
+  };
+  const stopServer = async () => {
+    await server?.stop();
+    server = null;
+  };
+  const common = {
     url: server.url,
+    port,
+    stopServer,
+    serveAgain: async (folder) => {
+      await stopServer();
+      server = await serve(folder, port);
+    },
+  };
+  if (persistent) {
+    const profile = temporaryFolder("vorti-chromium-");
+    const context = await chromium.launchPersistentContext(profile.dir, {
+      ...launch, viewport: { width: 1400, height: 1100 }, deviceScaleFactor: 1,
+    });
+    return {
+      ...common,
+      context,
+      stop: async () => {
+        await within(context.close(), 10_000);
+        await stopServer();
+        profile.remove();
+      },
+    };
+  }
+  const browser = await chromium.launch(launch);
+  return {
+    ...common,
     newContext: (options = {}) => browser.newContext({ viewport: { width: 1366, height: 768 },
                                                        deviceScaleFactor: 1, serviceWorkers: "block",
                                                        ...options }),
     stop: async () => {
       await within(browser.close(), 10_000);
-      await server.stop();
+      await stopServer();
     },
   };
+}
+
+// Called within a describe block: what start() gives (a browser, a server) for the block's tests, started
+// before them and stopped (its stop()) after them. Returns the object that holds start()'s fields once the
+// tests run. (The block is the test file's own: node:test names a block after the file that calls describe.)
+export function startedForTests(start) {
+  const held = {};
+  before(async () => { Object.assign(held, await start()); }, { timeout: 60_000 });
+  after(async () => { await held.stop?.(); }, { timeout: 30_000 });
+  return held;
+}
+
+// Called within a describe block: a browser on the site for its tests (startBrowser's, with its options); no
+// page that they open by b.open may have an error, which the block's end checks. When the tests run, b has
+// startBrowser's url, port and the rest, a context (a new one of the usual size, or the persistent one), and
+//   b.open(query, viewport, context): a page on the site's address with the query, its errors collected;
+//   b.errors: what the pages opened so have had.
+export function browserForTests(options = {}) {
+  const errors = [];
+  const b = startedForTests(async () => {
+    const started = await startBrowser(options);
+    started.context ??= await started.newContext();
+    return {
+      ...started,
+      stop: async () => {
+        await started.stop();
+        assert.deepEqual(errors, [], "no errors on the pages");
+      },
+    };
+  });
+  b.errors = errors;
+  b.open = (query = "", viewport = null, context = b.context) => openPage(context, b.url + query, viewport, errors);
+  return b;
 }
 
 // A page of its own at the given size (null: the context's), its errors collected into errors; returned once

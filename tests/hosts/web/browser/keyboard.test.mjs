@@ -2,9 +2,9 @@
 // it has the focus; Tab and Shift+Tab move the focus out of it and back, never a key of the program (which
 // stops the field at any key); Space and Enter act on the focused button, the arrows on the slider.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { graphicsShown, openPage, screenWhen, startBrowser, stepShown, stepWhen, titleShown } from "./harness.mjs";
+import { browserForTests, graphicsShown, screenWhen, stepShown, stepWhen, titleShown } from "./harness.mjs";
 
 // The focused element: its id, or its text.
 const focused = (page) => page.evaluate(() => {
@@ -27,20 +27,11 @@ async function turnsOnFrom(page, step) {
 }
 
 describe("the keyboard", () => {
-  let browser, context;
-  const errors = [];
-  before(async () => {
-    browser = await startBrowser();
-    context = await browser.newContext();
-  });
-  after(async () => {
-    await browser?.stop();
-    assert.deepEqual(errors, [], "no errors on the pages");
-  });
+  const b = browserForTests();
 
   // A page on a running field, its screen focused as every page starts.
   async function turning(query = "?preset=three-phase") {
-    const page = await openPage(context, browser.url + query, null, errors);
+    const page = await b.open(query);
     assert.ok(graphicsShown(await screenWhen(page, "keyboard-turning", graphicsShown, 15_000)));
     await stepWhen(page, (s) => s > 3);
     assert.equal(await focused(page), "screen", "the screen has the focus when the page starts");
@@ -157,7 +148,7 @@ describe("the keyboard", () => {
 
   test("the screen shows a ring while it has the focus, and the line under it says how to type into it " +
        "and how to leave it", async () => {
-    const page = await openPage(context, browser.url, null, errors);
+    const page = await b.open();
     await screenWhen(page, "keyboard-title", titleShown, 10_000);
     const look = () => page.evaluate(() => ({
       ring: ((style) => style.outlineStyle + " " + style.outlineWidth)(

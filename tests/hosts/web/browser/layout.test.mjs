@@ -2,9 +2,9 @@
 // grandi"; the browser's zoom and its own text size followed; the page whole at 1366 x 768 with the key pad
 // shown, and on a phone held upright.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { graphicsShown, openPage, outputDir, screenWhen, startBrowser } from "./harness.mjs";
+import { browserForTests, graphicsShown, outputDir, screenWhen } from "./harness.mjs";
 
 // The smallest text of the panel and of the line of help, in CSS px; whether the panel scrolls, whether the
 // page does; the picture's box.
@@ -23,17 +23,11 @@ const sizes = (page) => page.evaluate(() => {
 });
 
 describe("the page's sizes", () => {
-  let browser;
-  const errors = [];
-  before(async () => { browser = await startBrowser(); });
-  after(async () => {
-    await browser?.stop();
-    assert.deepEqual(errors, [], "no errors on the pages");
-  });
+  const b = browserForTests();
 
   async function preset(options, name) {
-    const context = await browser.newContext(options);
-    const page = await openPage(context, browser.url + "?preset=three-phase", null, errors);
+    const context = await b.newContext(options);
+    const page = await b.open("?preset=three-phase", null, context);
     await screenWhen(page, name, graphicsShown, 15_000);
     await page.waitForFunction(() => document.getElementById("a-coils")?.textContent !== "—");
     return { context, page };

@@ -1,8 +1,7 @@
 // node:test's reporter for the browser tests, in the lines that scripts/test reads (scripts/lib/report.sh's
 // vorti_run_checks): "ok NAME" for each test passed, "FAIL NAME: WHY" for each one failed, what the test
-// files print as it comes, and last "web: N passed, N failed". A file that prints its own "ok" and "FAIL"
-// lines without node:test (browser_test.mjs) has them counted, and its end with a failure and no "FAIL"
-// line counts as one; its own count is left out for the one at the end.
+// files print as it comes, and last "web: N passed, N failed". A file that fails outside its tests (not
+// loaded, or its process ended) counts as one failure.
 import path from "node:path";
 
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -11,8 +10,7 @@ const shortName = (file) => (file ? path.relative(here, file) : "");
 export default async function* reporter(source) {
   let passed = 0;
   let failed = 0;
-  const printedFailures = new Set();  // the files that printed a "FAIL" line
-  const suites = new Map();           // "file nesting" -> the suite's name, for the names of its tests
+  const suites = new Map();  // "file nesting" -> the suite's name, for the names of its tests
   const nameOf = (data) => {
     const parts = [];
     for (let n = 0; n < data.nesting; n++) {
@@ -29,15 +27,7 @@ export default async function* reporter(source) {
         break;
       case "test:stdout":
       case "test:stderr":
-        for (const line of data.message.split("\n")) {
-          if (line === "" || /^web: [0-9]+ passed, [0-9]+ failed$/.test(line)) continue;
-          if (line.startsWith("ok ")) passed++;
-          if (line.startsWith("FAIL ")) {
-            failed++;
-            printedFailures.add(data.file);
-          }
-          yield line + "\n";
-        }
+        for (const line of data.message.split("\n")) if (line !== "") yield line + "\n";
         break;
       case "test:pass":
         if (data.details.type === "suite" || data.name === data.file) break;
@@ -49,8 +39,7 @@ export default async function* reporter(source) {
         if (data.details.type === "suite" && error?.failureType === "subtestsFailed") break;
         const cause = error?.cause ?? error;
         if (data.name === data.file) {
-          // A file that failed outside its tests: not loaded, or its own checks failed with no word of why.
-          if (printedFailures.has(data.file)) break;
+          // A file that failed outside its tests: not loaded, or its process ended with an error.
           failed++;
           yield `FAIL ${shortName(data.file)}: ${String(cause?.message ?? cause).split("\n")[0]}\n`;
           break;

@@ -1,7 +1,8 @@
-// Runs every browser test of this folder with node:test: the topic files (*.test.mjs: the server without a
-// browser, the keyboard, touch, the screen reader's text, axe-core's audit, the page's sizes) and
-// browser_test.mjs, two files at a time, each in a process of its own; prints what reporter.mjs says, last
-// "web: N passed, N failed". Exit code 0 when everything passed.
+// Runs every browser test of this folder with node:test: the topic files (*.test.mjs: the page, its panel,
+// the sizes of its files, the server without a browser, the keyboard, touch, the screen reader's text,
+// axe-core's audit, the page's layout, the coil editor and the explorer), two files at a time, each in a
+// process of its own; prints what reporter.mjs says, last "web: N passed, N failed". Exit code 0 when
+// everything passed.
 //
 //   node tests/hosts/web/browser/run.mjs SITE_DIR [OUTPUT_DIR]
 //
@@ -19,7 +20,7 @@ if (!siteArgument || process.argv.length > 4) {
   process.exit(2);
 }
 const site = path.resolve(siteArgument);
-const files = [...fs.readdirSync(here).filter((name) => name.endsWith(".test.mjs")).sort(), "browser_test.mjs"]
+const files = fs.readdirSync(here).filter((name) => name.endsWith(".test.mjs")).sort()
                   .map((name) => path.join(here, name));
 
 const child = spawn(process.execPath, [

@@ -4,9 +4,9 @@
 // answer, the field as it starts and stops; the readouts while the field turns, as the screen shows them,
 // in a live region that speaks at most once every few seconds and at once on pause.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { accessibilityTree, graphicsShown, openPage, screenWhen, startBrowser, stepShown, stepWhen, titleShown,
+import { accessibilityTree, browserForTests, graphicsShown, screenWhen, stepShown, stepWhen, titleShown,
          typeAnswers } from "./harness.mjs";
 
 // The screen's node in the tree: its role, name and description.
@@ -43,20 +43,11 @@ function timeOfStep(readout, step) {
 }
 
 describe("the screen reader", () => {
-  let browser, context;
-  const errors = [];
-  before(async () => {
-    browser = await startBrowser();
-    context = await browser.newContext();
-  });
-  after(async () => {
-    await browser?.stop();
-    assert.deepEqual(errors, [], "no errors on the pages");
-  });
+  const b = browserForTests();
 
   test("the page is Italian, each English gloss marked English; the screen is one focused, named control " +
        "that says the question", async () => {
-    const page = await openPage(context, browser.url, null, errors);
+    const page = await b.open();
     await screenWhen(page, "reader-title", titleShown, 10_000);
     const languages = await page.evaluate(() => ({
       page: document.documentElement.lang,
@@ -76,7 +67,7 @@ describe("the screen reader", () => {
 
   test("the question asked, the answer typed, a refused answer and the next question, in the tree",
        async () => {
-    const page = await openPage(context, browser.url, null, errors);
+    const page = await b.open();
     await screenWhen(page, "reader-dialog", titleShown, 10_000);
     assert.equal(await lastSaid(page, /Quante/), "Quante bobine ( 2 o 3 ) ?");
     await page.keyboard.type("1");
@@ -98,7 +89,7 @@ describe("the screen reader", () => {
 
   test("the field announced as it starts, with its analysis; its readouts as the screen shows them, at most " +
        "once every few seconds, and at once when held", async () => {
-    const page = await openPage(context, browser.url + "?preset=two-phase", null, errors);
+    const page = await b.open("?preset=two-phase");
     await screenWhen(page, "reader-field", graphicsShown, 15_000);
     assert.equal(await lastSaid(page, /campo ruota/),
                  "Il campo ruota (the field turns): Tipo (kind): circolare (circular); Senso (turning): orario " +
@@ -146,7 +137,7 @@ describe("the screen reader", () => {
   });
 
   test("a field's notes are announced with it: what the screen cannot show", async () => {
-    const page = await openPage(context, browser.url + "?coils=0,10,50,0;90,10,5000,0", null, errors);
+    const page = await b.open("?coils=0,10,50,0;90,10,5000,0");
     await screenWhen(page, "reader-notes", graphicsShown, 15_000);
     const said = await lastSaid(page, /campo ruota/);
     const note = await page.evaluate(() => document.querySelector("#a-notes .note")?.textContent);

@@ -4,10 +4,10 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import zlib from "node:zlib";
 
-import { request, serve, site, temporaryFolder, within } from "./harness.mjs";
+import { request, serve, site, startedForTests, temporaryFolder, within } from "./harness.mjs";
 
 const serveScript = new URL("../../../../hosts/web/serve.mjs", import.meta.url).pathname;
 
@@ -18,9 +18,7 @@ const kExpectedTypes = {
 };
 
 describe("the server", () => {
-  let served;
-  before(async () => { served = await serve(site); });
-  after(() => served.stop());
+  const served = startedForTests(() => serve(site));
 
   test("serves every file of the page's folder with its type", async () => {
     const names = fs.readdirSync(site);
@@ -70,9 +68,8 @@ describe("the server", () => {
 
 // A folder beside a secret, with links out of it and subfolders: nothing outside may come through.
 describe("the server's folder", () => {
-  let fixture, served;
-  before(async () => {
-    fixture = temporaryFolder("vorti-serve-");
+  const served = startedForTests(async () => {
+    const fixture = temporaryFolder("vorti-serve-");
     const root = path.join(fixture.dir, "site");
     fs.mkdirSync(path.join(root, "sub"), { recursive: true });
     fs.mkdirSync(path.join(root, "out"));
@@ -85,11 +82,17 @@ describe("the server's folder", () => {
     fs.writeFileSync(path.join(fixture.dir, "site2", "secret.txt"), "secret beside");
     fs.symlinkSync(path.join(fixture.dir, "site2", "secret.txt"), path.join(root, "beside.txt"));
     fs.symlinkSync(path.join(fixture.dir, "secret.txt"), path.join(root, "out", "index.html"));
-    served = await serve(root);
-  });
-  after(async () => {
-    await served?.stop();
-    fixture?.remove();
+    const server = await serve(root).catch((error) => {
+      fixture.remove();
+      throw error;
+    });
+    return {
+      port: server.port,
+      stop: async () => {
+        await server.stop();
+        fixture.remove();
+      },
+    };
   });
 
   for (const [urlPath, statuses] of [

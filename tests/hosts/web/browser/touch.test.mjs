@@ -2,10 +2,9 @@
 // under the screen (beside it on a phone held sideways) with keys for a finger; the dialog is answered by
 // taps; a tap on the picture, or Ferma, stops the field. Without touch, the key pad is one button away.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { graphicsShown, openPage, screenWhen, startBrowser, stepShown, stepWhen, titleShown }
-    from "./harness.mjs";
+import { browserForTests, graphicsShown, screenWhen, stepShown, stepWhen, titleShown } from "./harness.mjs";
 
 const kPhone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
 const kPhoneSideways = { ...kPhone, viewport: { width: 844, height: 390 } };
@@ -41,18 +40,12 @@ async function described(page, pattern) {
 }
 
 describe("touch", () => {
-  let browser;
-  const errors = [];
-  before(async () => { browser = await startBrowser(); });
-  after(async () => {
-    await browser?.stop();
-    assert.deepEqual(errors, [], "no errors on the pages");
-  });
+  const b = browserForTests();
 
   test("on a phone the key pad shows under the screen, each key at least 44 x 44 CSS px, and the help says " +
        "to tap", async () => {
-    const context = await browser.newContext(kPhone);
-    const page = await openPage(context, browser.url, null, errors);
+    const context = await b.newContext(kPhone);
+    const page = await b.open("", null, context);
     await screenWhen(page, "touch-title", titleShown, 10_000);
     const l = await layout(page);
     assert.ok(l.keypad, "the key pad shows");
@@ -68,8 +61,8 @@ describe("touch", () => {
 
   test("the dialog answered by taps: digits, minus and point, Backspace, ESC, Invio; a tap on the picture " +
        "stops the field", async () => {
-    const context = await browser.newContext(kPhone);
-    const page = await openPage(context, browser.url, null, errors);
+    const context = await b.newContext(kPhone);
+    const page = await b.open("", null, context);
     await screenWhen(page, "touch-dialog", titleShown, 10_000);
     // ESC clears the line, Backspace its last character: the count reads 2.
     for (const key of ["3", "Escape", "9", "Backspace", "2"]) await page.tap(`#keypad button[data-key="${key}"]`);
@@ -92,8 +85,8 @@ describe("touch", () => {
 
   test("on a phone held sideways the key pad is beside the picture, both whole on the screen; Ferma stops " +
        "the field", async () => {
-    const context = await browser.newContext(kPhoneSideways);
-    const page = await openPage(context, browser.url + "?preset=two-phase", null, errors);
+    const context = await b.newContext(kPhoneSideways);
+    const page = await b.open("?preset=two-phase", null, context);
     await screenWhen(page, "touch-sideways", graphicsShown, 15_000);
     const l = await layout(page);
     assert.ok(l.keypad && l.keypad.left >= l.screen.right, `beside: ${JSON.stringify(l)}`);
@@ -109,8 +102,8 @@ describe("touch", () => {
   });
 
   test("without touch the key pad is one button away, works by the mouse, and stays as chosen", async () => {
-    const context = await browser.newContext();
-    const page = await openPage(context, browser.url, null, errors);
+    const context = await b.newContext();
+    const page = await b.open("", null, context);
     await screenWhen(page, "touch-none", titleShown, 10_000);
     assert.equal((await layout(page)).keypad, null, "no key pad at first");
     await page.click("#keypad-shown");
