@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "analysis/failure.h"
 #include "analysis/number_text.h"
 
 namespace vorti::analysis {
@@ -62,7 +63,7 @@ Decimal ShortestDecimal(double f) {
     }
     d.Digits = d.Digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
   }
-  d.Exponent = std::stoi(text.substr(e + 1)) - after_point;
+  d.Exponent = ScientificExponent(text) - after_point;
   while (d.Digits != 0 && d.Digits % 10 == 0) {
     d.Digits /= 10;
     ++d.Exponent;
@@ -116,16 +117,16 @@ std::optional<double> CommonPeriod(std::span<const Coil> coils) {
 }
 
 void CheckCoils(std::span<const Coil> coils) {
-  if (coils.empty()) throw std::invalid_argument("field analysis: no coils");
+  if (coils.empty()) Fail<std::invalid_argument>("field analysis: no coils");
   for (size_t k = 0; k < coils.size(); ++k) {
     const Coil& c = coils[k];
     const std::string coil = "field analysis: coil " + std::to_string(k + 1);
     if (!std::isfinite(c.FieldMax) || !(c.FieldMax > 0))
-      throw std::invalid_argument(coil + ": the field maximum must be a finite number above 0");
+      Fail<std::invalid_argument>(coil + ": the field maximum must be a finite number above 0");
     if (!std::isfinite(c.Frequency) || !(c.Frequency > 0))
-      throw std::invalid_argument(coil + ": the frequency must be a finite number above 0");
+      Fail<std::invalid_argument>(coil + ": the frequency must be a finite number above 0");
     if (!std::isfinite(c.OrientationDeg) || !std::isfinite(c.PhaseDeg))
-      throw std::invalid_argument(coil + ": the orientation and the phase must be finite numbers");
+      Fail<std::invalid_argument>(coil + ": the orientation and the phase must be finite numbers");
   }
 }
 
@@ -204,7 +205,7 @@ SymmetricalComponents SymmetricalComponentsOf(std::complex<double> i1, std::comp
 FieldAnalysis AnalyseField(std::span<const Coil> coils, const ProgramArithmetic& program) {
   CheckCoils(coils);
   if (!program.Coils.empty() && program.Coils.size() != coils.size())
-    throw std::invalid_argument("field analysis: the program's arithmetic is of another count of coils");
+    Fail<std::invalid_argument>("field analysis: the program's arithmetic is of another count of coils");
   FieldAnalysis a;
   a.Coils.assign(coils.begin(), coils.end());
   a.AsComputed = program.Coils;
@@ -349,7 +350,7 @@ Vector2 ResultantAt(const FieldAnalysis& analysis, double t) {
 
 RotatingFields RotatingFieldsApartAt(const FieldAnalysis& analysis, double t) {
   if (!analysis.Frequency || !analysis.PositiveStart || !analysis.NegativeStart)
-    throw std::invalid_argument("field analysis: the rotating fields need coils of one frequency");
+    Fail<std::invalid_argument>("field analysis: the rotating fields need coils of one frequency");
   // Only the turn's fraction matters; taking it first keeps the angle small for long times.
   const double turn = analysis.Frequency.value() * t;
   const double angle = 2 * std::numbers::pi * (turn - std::floor(turn));

@@ -11,6 +11,8 @@ namespace vorti::analysis {
 // x in printf's %.*e form with the fewest significant digits (1 to 17) that read back as x: "5e+01",
 // "1.2345e-07". Finite x only.
 std::string ShortestScientific(double x);
+// The power of ten of a number in that form: 1 of "5e+01", -7 of "1.2345e-07".
+int ScientificExponent(std::string_view scientific);
 // x to `digits` significant digits, printf's %.*g: "14.1421356237", "1e-07"; 0 has no sign.
 std::string Significant(double x, int digits);
 // x with `decimals` digits after the point, printf's %.*f.

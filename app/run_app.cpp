@@ -78,6 +78,11 @@ std::string Analysis(const std::vector<scenario::CoilAnswers>& answers, const Co
                                                      : classroom::TextReport(result, machine);
 }
 
+// A line on standard error, in the program's name.
+void Say(const std::string& line) {
+  std::fputs(("vortimagnetic: " + line + "\n").c_str(), stderr);
+}
+
 // Writes text and closes standard output, so that a failed write (a full disk, a closed descriptor, an error
 // that shows only when the last buffer goes out or the file closes) is said, not lost with a 0.
 int WriteStandardOutput(const std::string& text, int exit_code) {
@@ -90,8 +95,14 @@ int WriteStandardOutput(const std::string& text, int exit_code) {
     failure = errno;
   }
   if (!failed) return exit_code;
-  std::fprintf(stderr, "vortimagnetic: cannot write to standard output: %s\n",
-               std::strerror(failure != 0 ? failure : EIO));
+  if (failure == 0) failure = EIO;
+#ifdef __EMSCRIPTEN__
+  // The page's standard output is its console, which takes every write; the C library's words for the errors
+  // would cost the page 1 KB gzipped.
+  Say("cannot write to standard output: error " + std::to_string(failure));
+#else
+  Say(std::string("cannot write to standard output: ") + std::strerror(failure));
+#endif
   return kExitOutputFailed;
 }
 
@@ -146,7 +157,7 @@ int RunApp(std::span<const char* const> args, const EntryPoint& entry) {
   const AppPlan plan = PlanApp(args, entry);
   if (plan.Do == AppPlan::Action::Print) return WriteStandardOutput(plan.Text, plan.ExitCode);
   if (plan.Do == AppPlan::Action::Refuse) {
-    std::fprintf(stderr, "vortimagnetic: %s\n", plan.Text.c_str());
+    Say(plan.Text);
     return plan.ExitCode;
   }
 
@@ -161,12 +172,11 @@ int RunApp(std::span<const char* const> args, const EntryPoint& entry) {
   } else {
     std::string list;
     for (const HostEntry& built : BuiltHosts()) list += (list.empty() ? "" : ", ") + std::string(built.Name);
-    std::fprintf(stderr, "vortimagnetic: no host %s in this build; it has: %s\n",
-                 Quoted(plan.Options.Host).c_str(), list.c_str());
+    Say("no host " + Quoted(plan.Options.Host) + " in this build; it has: " + list);
     return kExitCommandLine;
   }
   if (!host) {
-    std::fprintf(stderr, "vortimagnetic: %s\n", error.c_str());
+    Say(error);
     return refusal;
   }
   AttachHost(*host);

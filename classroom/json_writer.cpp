@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "analysis/failure.h"
 #include "analysis/number_text.h"
 
 namespace vorti::classroom {
@@ -17,7 +18,7 @@ std::string Plainest(double x) {
   if (x == 0) return "0";
   const std::string scientific = analysis::ShortestScientific(x);
   const size_t e = scientific.find('e');
-  const int exponent = std::stoi(scientific.substr(e + 1));
+  const int exponent = analysis::ScientificExponent(scientific);
   if (exponent < -5 || exponent >= 15) return scientific;
   // d.ddd: the digits after the point, less the exponent, are the decimals of the plain form.
   const size_t point = scientific.find('.');
@@ -42,17 +43,19 @@ std::string NumberText(double x, Digits digits) {
 
 void JsonWriter::Separate(bool is_key) {
   if (levels_.empty()) {
-    if (!out_.empty() || is_key) throw std::logic_error("JsonWriter: a second value, or a key, at the top");
+    if (!out_.empty() || is_key)
+      analysis::Fail<std::logic_error>("JsonWriter: a second value, or a key, at the top");
     return;
   }
   Level& level = levels_.back();
   if (after_key_) {
-    if (is_key) throw std::logic_error("JsonWriter: a key after a key");
+    if (is_key) analysis::Fail<std::logic_error>("JsonWriter: a key after a key");
     after_key_ = false;
     return;
   }
-  if (level.Object && !is_key) throw std::logic_error("JsonWriter: a value in an object without its key");
-  if (!level.Object && is_key) throw std::logic_error("JsonWriter: a key in an array");
+  if (level.Object && !is_key)
+    analysis::Fail<std::logic_error>("JsonWriter: a value in an object without its key");
+  if (!level.Object && is_key) analysis::Fail<std::logic_error>("JsonWriter: a key in an array");
   if (level.Members > 0) out_ += level.Lines ? "," : ", ";
   if (level.Lines) {
     out_ += '\n';
@@ -72,7 +75,8 @@ void JsonWriter::Begin(bool object, Layout layout) {
 
 void JsonWriter::End(bool object) {
   if (levels_.empty() || levels_.back().Object != object || after_key_)
-    throw std::logic_error("JsonWriter: an end that matches no beginning, or a key without its value");
+    analysis::Fail<std::logic_error>(
+        "JsonWriter: an end that matches no beginning, or a key without its value");
   const Level level = levels_.back();
   levels_.pop_back();
   if (level.Lines && level.Members > 0) {
@@ -184,7 +188,7 @@ JsonWriter& JsonWriter::Null() {
 }
 
 std::string JsonWriter::Take() {
-  if (!levels_.empty() || out_.empty()) throw std::logic_error("JsonWriter: the text is not whole");
+  if (!levels_.empty() || out_.empty()) analysis::Fail<std::logic_error>("JsonWriter: the text is not whole");
   std::string text = std::move(out_);
   out_.clear();
   return text;

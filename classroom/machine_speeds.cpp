@@ -3,11 +3,14 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "analysis/failure.h"
+
 namespace vorti::classroom {
 
 MachineSpeeds SpeedsOf(const analysis::FieldAnalysis& analysis, const MachineSettings& machine) {
-  if (machine.PolePairs < 1) throw std::invalid_argument("machine: at least 1 pole pair");
-  if (!(machine.Slip >= 0 && machine.Slip <= 1)) throw std::invalid_argument("machine: a slip from 0 to 1");
+  if (machine.PolePairs < 1) analysis::Fail<std::invalid_argument>("machine: at least 1 pole pair");
+  if (!(machine.Slip >= 0 && machine.Slip <= 1))
+    analysis::Fail<std::invalid_argument>("machine: a slip from 0 to 1");
   MachineSpeeds speeds;
   if (!analysis.RevolutionsPerSecond) return speeds;
   const double f = *analysis.RevolutionsPerSecond, p = machine.PolePairs, s = machine.Slip;

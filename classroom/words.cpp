@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <string_view>
 #include <utility>
@@ -349,9 +348,8 @@ std::pair<std::string, size_t> CharacterAt(std::string_view text, size_t at) {
   while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
   const unsigned char first = static_cast<unsigned char>(text[at]);
   if (first < 0x20 || first == 0x7F) {
-    char code[8];
-    std::snprintf(code, sizeof code, "U+%04X", first);
-    return {code, before};
+    constexpr char kHex[] = "0123456789ABCDEF";
+    return {std::string("U+00") + kHex[first >> 4] + kHex[first & 15], before};
   }
   return {"'" + std::string(text.substr(at, end - at)) + "'", before};
 }

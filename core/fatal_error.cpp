@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace vorti {
 namespace {
@@ -26,7 +27,15 @@ void EndProcess(int exit_code) {
 
 void RuntimeError(int code, uint16_t segment, uint16_t offset) {
   HandBack();
-  std::printf("Runtime error %03d at %04X:%04X.\n", code, segment, offset);
+  // As printf's "Runtime error %03d at %04X:%04X.", which would bring its whole machinery to the page.
+  std::string number = std::to_string(code);
+  if (number.size() < 3) number.insert(0, 3 - number.size(), '0');
+  const auto hex = [](uint16_t word) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    return std::string{kHex[word >> 12], kHex[(word >> 8) & 15], kHex[(word >> 4) & 15], kHex[word & 15]};
+  };
+  const std::string line = "Runtime error " + number + " at " + hex(segment) + ":" + hex(offset) + ".\n";
+  std::fputs(line.c_str(), stdout);
   std::fflush(stdout);
   std::exit(code);
 }

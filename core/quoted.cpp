@@ -1,7 +1,5 @@
 #include "core/quoted.h"
 
-#include <cstdio>
-
 namespace vorti {
 
 std::string Quoted(std::string_view text) {
@@ -13,9 +11,10 @@ std::string Quoted(std::string_view text) {
       out += '\\';
       out += c;
     } else if (byte < 32 || byte >= 127) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      out += hex;
+      constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
     } else {
       out += c;
     }

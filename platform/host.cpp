@@ -13,7 +13,9 @@
 namespace vorti {
 namespace {
 
+// Static, so that its framebuffer starts as zeros that no page of it was written for.
 Machine g_machine;
+bool g_machine_used = false;
 Host* g_host = nullptr;
 
 void HandBackToHost() {
@@ -38,10 +40,13 @@ Host& TheHost() {
 void AttachHost(Host& host) {
   g_host = &host;
   // A fresh one in the place of the old: it is big for a stack, and a copy from the heap would fault in
-  // its pages twice. Default-initialized, as a Machine's members all have their initializers: a value-
-  // initialization would clear its 300 KB once more before them.
-  std::destroy_at(&g_machine);
-  ::new (static_cast<void*>(&g_machine)) Machine;
+  // its pages twice. The first host has the one made at the start, untouched.
+  if (g_machine_used) {
+    std::destroy_at(&g_machine);
+    ::new (static_cast<void*>(&g_machine)) Machine;
+    g_machine.Frame.fill(0);
+  }
+  g_machine_used = true;
   ResetConsole();
   ResetGraphics();
   SetHandBack(HandBackToHost);

@@ -3,9 +3,12 @@
 // a person and fills its keyboard.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <initializer_list>
+#include <vector>
 
 namespace vorti {
 
@@ -15,6 +18,54 @@ struct TextCell {
 };
 
 enum class DisplayMode { Text, Graphics };
+
+// The keyboard's queue, first in first out. A few bytes at a time come and go, so a vector with the place of
+// the first does it in a fraction of a deque's code, which the page pays for.
+class KeyQueue {
+ public:
+  using const_iterator = std::vector<uint8_t>::const_iterator;
+
+  KeyQueue() = default;
+  KeyQueue(std::initializer_list<uint8_t> bytes) : bytes_(bytes) {}
+
+  bool empty() const { return first_ == bytes_.size(); }
+  size_t size() const { return bytes_.size() - first_; }
+  uint8_t front() const { return bytes_[first_]; }
+  const_iterator begin() const { return bytes_.begin() + static_cast<std::ptrdiff_t>(first_); }
+  const_iterator end() const { return bytes_.end(); }
+
+  void push_back(uint8_t byte) { bytes_.push_back(byte); }
+  template <typename Iterator>
+  void insert(const_iterator at, Iterator from, Iterator to) {
+    bytes_.insert(at, from, to);
+  }
+  template <typename Iterator>
+  void assign(Iterator from, Iterator to) {
+    bytes_.assign(from, to);
+    first_ = 0;
+  }
+  void clear() {
+    bytes_.clear();
+    first_ = 0;
+  }
+  // What was taken goes once the queue is empty, or once it is most of the vector.
+  void pop_front() {
+    if (++first_ == bytes_.size()) {
+      clear();
+    } else if (first_ >= 64 && first_ > bytes_.size() / 2) {
+      bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(first_));
+      first_ = 0;
+    }
+  }
+
+  friend bool operator==(const KeyQueue& a, const KeyQueue& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  size_t first_ = 0;
+};
 
 // A text that the graphics kernel drew on the framebuffer: the glyphs of the 8 x 8 font in Colour, each glyph
 // pixel a Size x Size block, the first character's cell at (Left, Top) and the others to its right.
@@ -51,12 +102,14 @@ struct Machine {
   // the kernel keeps track of what it drew since it last pasted an image, and pastes the same image at the
   // same place again by rewriting only that. Aligned so that a row that starts at a multiple of 64 pixels
   // starts a cache line: the animation pastes its diagram there sixteen bytes at a time, and a store across
-  // two lines costs twice.
-  alignas(64) std::array<uint8_t, kWidth * kHeight> Frame{};
+  // two lines costs twice. Left to its owner to clear (a Machine made with make_unique<Machine>() is all
+  // zeros): the program's own machine is static, cleared already, and a process that never draws never
+  // faults in its 300 KB.
+  alignas(64) std::array<uint8_t, kWidth * kHeight> Frame;
 
   // Each key is one byte: its character, or 0 followed by a second byte with the code of a key that has none
   // (a host queues the two together).
-  std::deque<uint8_t> Keys;
+  KeyQueue Keys;
   bool CtrlBreak = false;  // pressed and not yet noticed
 
   DisplayMode Mode = DisplayMode::Text;

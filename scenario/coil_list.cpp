@@ -1,13 +1,11 @@
 #include "scenario/coil_list.h"
 
 #include <array>
-#include <charconv>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "analysis/number_text.h"
 #include "core/quoted.h"
 #include "core/real.h"
 #include "core/state.h"
@@ -60,12 +58,12 @@ Failure SyntaxFailure(std::string_view text, int position) {
 }
 
 // The double nearest to an answer that the dialog's syntax has accepted: its sign, mantissa digits and
-// exponent (which may be written "$" and hexadecimal digits) handed to the standard conversion as a plain
+// exponent (which may be written "$" and hexadecimal digits) handed to the conversion of analysis/ as a plain
 // decimal.
 double NearestDouble(std::string_view text) {
   size_t i = text.find_first_not_of(' ');
   std::string plain;
-  // from_chars takes no "+".
+  // The conversion takes no "+".
   if (text[i] == '-') plain += text[i];
   if (text[i] == '+' || text[i] == '-') ++i;
   long long after_point = 0;
@@ -83,15 +81,8 @@ double NearestDouble(std::string_view text) {
   long long exponent = 0;
   if (i < text.size()) exponent = WholeNumberSyntax(text.substr(i + 1)).Value;
   plain += "e" + std::to_string(exponent - after_point);
-  // No locale in the way either: from_chars where the library has it for doubles; where it has not (the web
-  // build's), the C library knows no locale but C's.
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-  double value = 0;
-  std::from_chars(plain.data(), plain.data() + plain.size(), value);
-  return value;
-#else
-  return std::strtod(plain.c_str(), nullptr);
-#endif
+  // The syntax takes nothing beyond the largest Real; below the smallest double, 0.
+  return analysis::ParseDouble(plain).value_or(0.0);
 }
 
 void Refuse(CoilList& result, Refusal why, std::string error, int coil = 0, int value = -1,

@@ -1,13 +1,13 @@
 #include "hosts/headless/snapshot.h"
 
-#include <png.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "hosts/headless/file_replacement.h"
 #include "platform/cp437.h"
@@ -41,23 +41,26 @@ void PackRow(const uint8_t* pixels, int count, uint8_t* out) {
 }
 
 constexpr size_t kRowBytes = 1 + Machine::kWidth / 2;  // a PNG row: its filter byte, then 4 bits a pixel
-// The rows go to zlib a band at a time, one text row's worth: the buffers stay small, and what the process
-// touches of its memory for a snapshot is mostly zlib's own.
-constexpr int kBandRows = 16;
+constexpr int kBandRows = 16;                          // a text row of pixels, drawn at a time in text mode
 static_assert(kTextPixelHeight % kBandRows == 0 && Machine::kHeight % kBandRows == 0);
+// libdeflate's level for the image data: its fastest on these pictures (level 1 is slower and larger), about
+// as fast as zlib's fastest level and a quarter smaller (5.5 KB for the graphics at a step); levels 3 and 4
+// take 3 to 10 % longer for 2 to 4 % less.
+constexpr int kCompressionLevel = 2;
 
-// Kept from one snapshot to the next, so that a run of them allocates nothing after the first. The
-// compressed data's buffer is left uninitialized: a page that no snapshot writes is never faulted in.
+struct CompressorDeleter {
+  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// Kept from one snapshot to the next, so that a run of them allocates nothing after the first. The buffers
+// are left uninitialized: a page that no snapshot writes is never faulted in.
 struct PngWork {
   std::array<uint8_t, kTextPixelWidth * kBandRows> text_band{};  // a text row drawn, in text mode
-  std::array<uint8_t, kRowBytes * kBandRows> band{};             // the image data of the band, raw
+  std::unique_ptr<uint8_t[]> rows;                               // the image data, raw
   std::unique_ptr<uint8_t[]> compressed;
-  size_t compressed_size = 0;
+  size_t compressed_capacity = 0;
+  std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor;
   std::string file;  // the PNG being made
-  z_stream zlib{};
-  bool zlib_ready = false;
-  std::string error;
-  bool out_of_memory = false;
 };
 
 PngWork& Work() {
@@ -65,43 +68,9 @@ PngWork& Work() {
   return work;
 }
 
-void OnPngError(png_structp png, png_const_charp message) {
-  static_cast<PngWork*>(png_get_error_ptr(png))->error = message;
-  png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
-  auto& work = *static_cast<PngWork*>(png_get_io_ptr(png));
-  try {
-    work.file.append(reinterpret_cast<const char*>(data), length);
-  } catch (const std::bad_alloc&) {
-    work.out_of_memory = true;
-  }
-  // Out of the callback only after the exception is done with: a longjmp must not leave a catch block.
-  if (work.out_of_memory) png_error(png, "out of memory");
-}
-
-void FlushPngBytes(png_structp) {}
-
-// The image data of what the machine shows (height rows), compressed into work.compressed at zlib's fastest
-// level without a filter (which gains little on a palette picture): a snapshot a third larger than at zlib's
-// default level, in a quarter of the time. libpng would take each row to zlib on its own, which takes more
-// than twice as long as a band of them at once.
-bool CompressRows(PngWork& work, const Machine& machine, int height) {
-  if (!work.zlib_ready) {
-    if (deflateInit(&work.zlib, 1) != Z_OK) {
-      work.error = "zlib could not start";
-      return false;
-    }
-    work.zlib_ready = true;
-    work.compressed_size = deflateBound(&work.zlib, kRowBytes * Machine::kHeight);
-    work.compressed.reset(new uint8_t[work.compressed_size]);
-  }
-  deflateReset(&work.zlib);
-  work.zlib.next_out = work.compressed.get();
-  work.zlib.avail_out = static_cast<uInt>(work.compressed_size);
+// The image data of what the machine shows (height rows) without a filter, which gains little on a palette
+// picture; in text mode the text screen drawn a row of characters at a time.
+void PackRows(PngWork& work, const Machine& machine, int height) {
   for (int top = 0; top < height; top += kBandRows) {
     const uint8_t* pixels = machine.Frame.data() + static_cast<size_t>(top) * Machine::kWidth;
     if (machine.Mode == DisplayMode::Text) {
@@ -109,50 +78,77 @@ bool CompressRows(PngWork& work, const Machine& machine, int height) {
       pixels = work.text_band.data();
     }
     for (int y = 0; y < kBandRows; ++y) {
-      uint8_t* row = work.band.data() + static_cast<size_t>(y) * kRowBytes;
-      row[0] = PNG_FILTER_VALUE_NONE;
+      uint8_t* row = work.rows.get() + static_cast<size_t>(top + y) * kRowBytes;
+      row[0] = 0;  // filter type None
       PackRow(pixels + static_cast<size_t>(y) * Machine::kWidth, Machine::kWidth, row + 1);
     }
-    work.zlib.next_in = work.band.data();
-    work.zlib.avail_in = static_cast<uInt>(work.band.size());
-    const bool last = top + kBandRows >= height;
-    if (deflate(&work.zlib, last ? Z_FINISH : Z_NO_FLUSH) != (last ? Z_STREAM_END : Z_OK) ||
-        work.zlib.avail_in != 0) {
-      work.error = "zlib could not compress the picture";
-      return false;
-    }
   }
-  return true;
 }
 
-// Writes the PNG into work.file: bit depth 4 with the machine's palette, the image data of CompressRows in
-// one IDAT chunk. Nothing here has a destructor, since a libpng error comes back through longjmp.
-bool EncodePng(PngWork& work, int width, int height) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &work, OnPngError, OnPngWarning);
-  if (png == nullptr) {
-    work.error = "libpng could not start";
+void AppendBigEndian(std::string& out, uint32_t value) {
+  const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                         static_cast<char>(value >> 8), static_cast<char>(value)};
+  out.append(bytes, sizeof bytes);
+}
+
+// A PNG chunk: its length, type and data, then the CRC-32 of type and data.
+void AppendChunk(std::string& out, const char (&type)[5], const uint8_t* data, size_t size) {
+  AppendBigEndian(out, static_cast<uint32_t>(size));
+  const size_t typed = out.size();
+  out.append(type, 4);
+  if (size > 0) out.append(reinterpret_cast<const char*>(data), size);
+  AppendBigEndian(out, libdeflate_crc32(0, out.data() + typed, 4 + size));
+}
+
+// The PNG into work.file: bit depth 4 with the machine's palette, the image data compressed whole by
+// libdeflate into one IDAT chunk.
+bool EncodePng(PngWork& work, const Machine& machine, int height, std::string& error) {
+  if (!work.compressor) {
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(kCompressionLevel));
+    if (!compressor) {
+      error = "libdeflate could not start: out of memory";
+      return false;
+    }
+    work.rows.reset(new uint8_t[kRowBytes * Machine::kHeight]);
+    work.compressed_capacity = libdeflate_zlib_compress_bound(compressor.get(), kRowBytes * Machine::kHeight);
+    work.compressed.reset(new uint8_t[work.compressed_capacity]);
+    work.compressor = std::move(compressor);  // last: the buffers are there once it is
+  }
+  PackRows(work, machine, height);
+  const size_t compressed_size = libdeflate_zlib_compress(work.compressor.get(), work.rows.get(),
+                                                          kRowBytes * static_cast<size_t>(height),
+                                                          work.compressed.get(), work.compressed_capacity);
+  if (compressed_size == 0) {
+    error = "libdeflate could not compress the picture";
     return false;
   }
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
+
+  uint8_t header[13];
+  const auto put32 = [](uint8_t* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+  };
+  put32(header, Machine::kWidth);
+  put32(header + 4, static_cast<uint32_t>(height));
+  header[8] = 4;   // bits a pixel
+  header[9] = 3;   // colour type: palette indices
+  header[10] = 0;  // compression: deflate
+  header[11] = 0;  // filter method 0: a filter type before each row
+  header[12] = 0;  // no interlace
+  uint8_t palette[3 * kPalette.size()];
+  for (size_t i = 0; i < kPalette.size(); ++i) {
+    palette[3 * i] = static_cast<uint8_t>(kPalette[i] >> 16);
+    palette[3 * i + 1] = static_cast<uint8_t>(kPalette[i] >> 8);
+    palette[3 * i + 2] = static_cast<uint8_t>(kPalette[i]);
   }
-  if (info == nullptr) png_error(png, "libpng could not start");
-  png_set_write_fn(png, &work, AppendPngBytes, FlushPngBytes);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[kPalette.size()];
-  for (size_t i = 0; i < kPalette.size(); ++i)
-    palette[i] = {static_cast<png_byte>(kPalette[i] >> 16), static_cast<png_byte>(kPalette[i] >> 8),
-                  static_cast<png_byte>(kPalette[i])};
-  png_set_PLTE(png, info, palette, static_cast<int>(kPalette.size()));
-  png_write_info(png, info);
-  // The chunks after the header as libpng frames any chunk: the image data already compressed, then the end.
-  png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), work.compressed.get(), work.zlib.total_out);
-  png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
-  png_destroy_write_struct(&png, &info);
+  std::string& file = work.file;
+  file.clear();
+  file.reserve(8 + 4 * 12 + sizeof header + sizeof palette + compressed_size + 12);
+  file.append("\x89PNG\r\n\x1a\n", 8);
+  AppendChunk(file, "IHDR", header, sizeof header);
+  AppendChunk(file, "PLTE", palette, sizeof palette);
+  AppendChunk(file, "IDAT", work.compressed.get(), compressed_size);
+  AppendChunk(file, "IEND", nullptr, 0);
   return true;
 }
 
@@ -161,11 +157,10 @@ bool EncodePng(PngWork& work, int width, int height) {
 const std::string* EncodePngSnapshot(const Machine& machine, std::string& error) {
   PngWork& work = Work();
   const int height = machine.Mode == DisplayMode::Text ? kTextPixelHeight : Machine::kHeight;
-  work.file.clear();
-  work.error.clear();
-  work.out_of_memory = false;
-  if (!CompressRows(work, machine, height) || !EncodePng(work, Machine::kWidth, height)) {
-    error = work.error.empty() ? "the PNG could not be made" : work.error;
+  try {
+    if (!EncodePng(work, machine, height, error)) return nullptr;
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
     return nullptr;
   }
   return &work.file;

@@ -52,17 +52,19 @@ void ReadTextScreen(const Machine& machine, ScreenText& out) {
 }
 
 void ReadGraphicsScreen(const Machine& machine, uint32_t since, ScreenText& out) {
+  // In reading order, texts at one place in the order drawn: each goes in after those not below and right of
+  // it (a few dozen at most, where a sort would cost the page more code).
+  const auto before = [](const DrawnText* a, const DrawnText* b) {
+    return a->Top != b->Top ? a->Top < b->Top : a->Left < b->Left;
+  };
   std::vector<const DrawnText*> texts;
   for (int i = 0; i < machine.DrawnTextCount; ++i) {
     const DrawnText& t = machine.DrawnTexts[i];
     const std::span<const uint8_t> characters(t.Characters.data(), t.Length);
     if (std::all_of(characters.begin(), characters.end(), [](uint8_t c) { return Blank(c) || Block(c); }))
       continue;
-    texts.push_back(&t);
+    texts.insert(std::upper_bound(texts.begin(), texts.end(), &t, before), &t);
   }
-  std::stable_sort(texts.begin(), texts.end(), [](const DrawnText* a, const DrawnText* b) {
-    return a->Top != b->Top ? a->Top < b->Top : a->Left < b->Left;
-  });
   for (const DrawnText* t : texts) {
     std::string words = Utf8(Trimmed(std::span<const uint8_t>(t->Characters.data(), t->Length), true));
     if (t->Serial > since) out.Redrawn.push_back(words);

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstring>
 #include <iterator>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -100,11 +99,7 @@ void WebHost::HandBack() noexcept {
   // The canvas stays on the ended page: it shows the machine as the program left it, which no wait has shown
   // (after ESC the graphics have closed since the last key poll), and with no cursor, as no line is read.
   Draw(TheMachine(), false);
-  try {
-    Tell(TheMachine());
-  } catch (const std::bad_alloc&) {
-    // The page's text of the screen stays as it was last told.
-  }
+  Tell(TheMachine());
 }
 
 int WebHost::OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {

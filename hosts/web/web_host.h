@@ -83,7 +83,6 @@
 
 #include <cstdint>
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -160,7 +159,7 @@ class WebHost : public Host {
   void SleepUntil(Clock::time_point until);
 
   bool taking_keys_ = false;
-  std::deque<uint8_t> keys_;  // pressed since the machine last took them
+  std::vector<uint8_t> keys_;  // pressed since the machine last took them
   bool ctrl_break_ = false;
 
   StepPacing pacing_{0};

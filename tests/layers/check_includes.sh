@@ -29,7 +29,7 @@ allowed_for() {
       echo "^(hosts/$host/[a-z0-9_]+\.h|hosts/common/[a-z0-9_]+\.h|platform/[a-z0-9_]+\.h|$shared)$" ;;
     analysis/*) echo "^(analysis/[a-z0-9_]+\.h)$" ;;
     classroom/*) echo "^((classroom|analysis|scenario)/[a-z0-9_]+\.h)$" ;;
-    scenario/*) echo "^((scenario|textui|core|platform)/[a-z0-9_]+\.h)$" ;;
+    scenario/*) echo "^((scenario|textui|core|platform)/[a-z0-9_]+\.h|analysis/number_text\.h)$" ;;
     app/*) echo "^(app|hosts/[a-z0-9_]+|analysis|scenario|classroom|$program|platform)/?.*\.h$|^($program)$" ;;
     *) echo "" ;;
   esac

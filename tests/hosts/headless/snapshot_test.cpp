@@ -6,9 +6,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -125,6 +127,102 @@ TEST_F(SnapshotTest, TextModeIsTheTextScreenWithoutTheCursor) {
     for (int x = 0; x < 640; ++x)
       wrong += png.At(x, y) != kPalette[expected[static_cast<size_t>(y) * 640 + x]];
   EXPECT_EQ(wrong, 0);
+}
+
+uint32_t BigEndian(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+
+struct Chunk {
+  std::string Type;
+  std::string Data;
+};
+
+// The chunks of a PNG, each CRC checked by zlib; a fault in the framing is a test failure.
+std::vector<Chunk> Chunks(const std::string& png) {
+  std::vector<Chunk> chunks;
+  if (png.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) != 0) {
+    ADD_FAILURE() << "no PNG signature";
+    return chunks;
+  }
+  for (size_t at = 8; at < png.size();) {
+    if (png.size() - at < 12) {
+      ADD_FAILURE() << "a chunk cut short at byte " << at;
+      break;
+    }
+    const uint32_t length = BigEndian(png, at);
+    if (png.size() - at - 12 < length) {
+      ADD_FAILURE() << "a chunk of " << length << " bytes at byte " << at << " runs past the end";
+      break;
+    }
+    const auto* typed = reinterpret_cast<const Bytef*>(png.data() + at + 4);
+    EXPECT_EQ(crc32(0, typed, 4 + length), BigEndian(png, at + 8 + length)) << png.substr(at + 4, 4);
+    chunks.push_back({png.substr(at + 4, 4), png.substr(at + 8, length)});
+    at += 12 + length;
+  }
+  return chunks;
+}
+
+// Each snapshot decoded on its own (zlib, not the library that compressed it) against the palette indices it
+// shows, in an order where the kept buffers would carry one snapshot's rows into the next: graphics, the
+// shorter text screen, graphics again.
+TEST_F(SnapshotTest, EverySnapshotIsAValidPngOfTheIndicesShown) {
+  Machine& m = *machine_;
+  for (TextCell& cell : m.Text) cell = {176, 0x1E};
+  m.Cell(5, 3) = {'A', 0x4F};
+  struct Case {
+    DisplayMode Mode;
+    int Seed;
+  };
+  for (const Case& c :
+       {Case{DisplayMode::Graphics, 1}, Case{DisplayMode::Text, 0}, Case{DisplayMode::Graphics, 2}}) {
+    m.Mode = c.Mode;
+    for (int y = 0; y < Machine::kHeight; ++y)
+      for (int x = 0; x < Machine::kWidth; ++x)
+        m.Pixel(x, y) = static_cast<uint8_t>(x < 400 ? 0 : (x * c.Seed + y / 5) % 16);
+    const int height = c.Mode == DisplayMode::Text ? kTextPixelHeight : Machine::kHeight;
+    std::vector<uint8_t> shown(m.Frame.begin(), m.Frame.end());
+    if (c.Mode == DisplayMode::Text) RenderTextScreen(m, shown.data(), false);
+
+    std::string error;
+    const std::string* png = EncodePngSnapshot(m, error);
+    ASSERT_NE(png, nullptr) << error;
+    const std::vector<Chunk> chunks = Chunks(*png);
+    ASSERT_EQ(chunks.size(), 4u);
+    EXPECT_EQ(chunks[0].Type, "IHDR");
+    EXPECT_EQ(chunks[1].Type, "PLTE");
+    EXPECT_EQ(chunks[2].Type, "IDAT");
+    EXPECT_EQ(chunks[3].Type, "IEND");
+    EXPECT_EQ(chunks[3].Data, "");
+    // 640 x height, 4 bits a pixel of a palette, deflate, the standard filters, not interlaced.
+    const std::string header = chunks[0].Data;
+    ASSERT_EQ(header.size(), 13u);
+    EXPECT_EQ(BigEndian(header, 0), 640u);
+    EXPECT_EQ(BigEndian(header, 4), static_cast<uint32_t>(height));
+    EXPECT_EQ(header.substr(8), std::string("\x04\x03\0\0\0", 5));
+    ASSERT_EQ(chunks[1].Data.size(), 48u);
+    for (size_t i = 0; i < kPalette.size(); ++i)
+      EXPECT_EQ(BigEndian(std::string(1, '\0') + chunks[1].Data.substr(3 * i, 3), 0), kPalette[i]) << i;
+
+    const size_t row_bytes = 1 + 320;
+    std::vector<uint8_t> rows(row_bytes * height + 1);
+    uLongf size = rows.size();
+    ASSERT_EQ(uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(chunks[2].Data.data()),
+                         chunks[2].Data.size()),
+              Z_OK);
+    ASSERT_EQ(size, row_bytes * height);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* row = rows.data() + row_bytes * y;
+      EXPECT_EQ(row[0], 0) << "the filter of row " << y;
+      for (int x = 0; x < 640; ++x)
+        wrong +=
+            (x % 2 ? row[1 + x / 2] & 0x0F : row[1 + x / 2] >> 4) != shown[static_cast<size_t>(y) * 640 + x];
+    }
+    EXPECT_EQ(wrong, 0) << "seed " << c.Seed;
+  }
 }
 
 TEST_F(SnapshotTest, TextFileHoldsCharactersAndColoursInAlignedGrids) {

@@ -343,7 +343,7 @@ TEST_P(StopTest, TerminalHandedBackAndTakenAgain) {
     auto host = OpenInChild();
     auto m = ReadyMachine();
     while (m->Keys.empty()) host->WaitForKey(*m, std::nullopt);
-    EndProcess(m->Keys == std::deque<uint8_t>{'q'} ? 0 : 1);
+    EndProcess(m->Keys == KeyQueue{'q'} ? 0 : 1);
   };
   const PtyRun run = RunOnPty(
       [&] {

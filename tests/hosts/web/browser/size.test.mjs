@@ -8,8 +8,8 @@ import zlib from "node:zlib";
 
 import { site } from "./harness.mjs";
 
-// The page's program, gzipped: 100 KB at most.
-const kProgramLimit = 100 * 1024;
+// The page's program, gzipped: 90 KB at most.
+const kProgramLimit = 90 * 1024;
 
 for (const file of ["index.html", "vortimagnetic.js", "vortimagnetic.wasm", "service_worker.js"])
   if (!fs.existsSync(path.join(site, file))) throw new Error(`${file} is missing in ${site}: build the web preset`);
