@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "bench/animation_fixture.h"
 #include "bench/bench_host.h"
 #include "core/state.h"
 #include "field/field_model.h"
@@ -16,44 +17,8 @@
 namespace vorti {
 namespace {
 
-Real Number(int n) {
-  return Real(n);
-}
-
-// The worked example (two coils at 0 and 90 degrees) or three coils at 0, 120 and 240 degrees: the usual
-// dialogs, with every vector, readout and time-graph point of a step on the screen.
-void EnterCoils(int coils) {
-  StartUp();
-  State.CoilCount = static_cast<int16_t>(coils);
-  State.ThreeCoils = coils == 3;
-  for (int k = 1; k <= coils; ++k) {
-    State.CoilOrientationDeg[k] = Number(coils == 3 ? 120 * (k - 1) : 90 * (k - 1));
-    State.CoilFieldMax[k] = Number(10);
-    State.CoilFrequency[k] = Number(50);
-    State.CoilPhaseDeg[k] = Number(coils == 3 ? -120 * (k - 1) : 90 * (k - 1));
-  }
-}
-
-// What AnimateUntilKey does before its first step.
-void StartAnimation() {
-  State.StepIndex = 0;
-  SetLineStyle(0, 0, 3);
-  SetTextStyle(0, 0, 2);
-  SetTextJustify(0, 0);
-}
-
-void EndGraphicsPhase() {
-  delete[] State.BackgroundImage;
-  State.BackgroundImage = nullptr;
-  CloseGraph();
-}
-
 void BM_AnimationStep(benchmark::State& state) {
-  AttachBenchHost();
-  EnterCoils(static_cast<int>(state.range(0)));
-  ComputeScales();
-  DrawStaticScene();
-  StartAnimation();
+  StartAnimationOf(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     DrawStep();
     State.StepIndex = static_cast<int16_t>(State.StepIndex + 1);
@@ -66,7 +31,7 @@ void BM_AnimationStep(benchmark::State& state) {
 BENCHMARK(BM_AnimationStep)->ArgName("coils")->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // The vector diagram's rectangle, 321 x 264 pixels at one byte each, copied into the framebuffer row by row:
-// a step has to rewrite at least these bytes, since it pastes the saved diagram back.
+// the yardstick of a step, which pastes the saved diagram back (and rewrites only what its last one drew).
 void BM_VectorDiagramCopy(benchmark::State& state) {
   constexpr int kLeft = 0, kTop = 216, kWidth = 321, kHeight = 264;
   static std::array<uint8_t, kWidth * kHeight> saved;
@@ -81,24 +46,24 @@ void BM_VectorDiagramCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_VectorDiagramCopy)->Unit(benchmark::kMicrosecond);
 
-// The saved vector diagram pasted back, as every step begins.
+// The saved vector diagram pasted back with nothing drawn since, where the kernel compares it with the one it
+// pasted last; and at two places in turn, where it unpacks the whole of it each time.
 void BM_PasteDiagram(benchmark::State& state) {
-  AttachBenchHost();
-  EnterCoils(3);
-  ComputeScales();
-  DrawStaticScene();
+  StartAnimationOf(3);
   const PlotRegion& v = State.VectorRegion;
+  const bool moving = state.range(0) != 0;
+  int16_t x = v.Left;
   for (auto _ : state) {
-    PutImage(v.Left, v.Top, State.BackgroundImage, 0);
+    if (moving) x = static_cast<int16_t>(x == v.Left ? v.Left + 2 : v.Left);
+    PutImage(x, v.Top, State.BackgroundImage, 0);
     benchmark::ClobberMemory();
   }
   EndGraphicsPhase();
 }
-BENCHMARK(BM_PasteDiagram)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PasteDiagram)->ArgName("moving")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The graphics start, frames, axes, direction lines, the saved background and the captions.
 void BM_StaticScene(benchmark::State& state) {
-  AttachBenchHost();
   EnterCoils(3);
   ComputeScales();
   for (auto _ : state) {

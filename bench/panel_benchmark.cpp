@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/window_panel.h"
+#include "bench/animation_fixture.h"
 #include "bench/bench_host.h"
 #include "core/state.h"
 #include "hosts/sdl/panel.h"
@@ -25,16 +26,7 @@ constexpr int kHeight = 768;
 
 // The three-phase coils in the program's table, as the dialog leaves them.
 panel::Pass ThreePhase(WindowPanel& model) {
-  AttachBenchHost();
-  StartUp();
-  State.CoilCount = 3;
-  State.ThreeCoils = true;
-  for (int k = 1; k <= 3; ++k) {
-    State.CoilOrientationDeg[k] = Real(static_cast<int16_t>(120 * (k - 1)));
-    State.CoilFieldMax[k] = Real(10);
-    State.CoilFrequency[k] = Real(50);
-    State.CoilPhaseDeg[k] = Real(static_cast<int16_t>(-120 * (k - 1)));
-  }
+  EnterCoils(3);
   return *model.PassOfAnimation(TheMachine(), {});
 }
 

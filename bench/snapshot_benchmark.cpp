@@ -70,7 +70,7 @@ void BM_PngSnapshotGraphics(benchmark::State& state) {
 }
 BENCHMARK(BM_PngSnapshotGraphics);
 
-// A step of three coils (5 µs or so: BM_AnimationStep), then its snapshot.
+// A step of three coils (a few µs: BM_AnimationStep), then its snapshot.
 void BM_PngSnapshotAtEachStep(benchmark::State& state) {
   StartScene();
   Encode(state, [] {

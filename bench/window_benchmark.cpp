@@ -5,13 +5,10 @@
 
 #include <vector>
 
-#include "bench/bench_host.h"
+#include "bench/animation_fixture.h"
 #include "core/state.h"
-#include "field/field_model.h"
 #include "graphics/animation.h"
-#include "graphics/static_scene.h"
 #include "hosts/sdl/scaled_picture.h"
-#include "platform/graphics_kernel.h"
 #include "platform/host.h"
 
 namespace vorti {
@@ -20,35 +17,9 @@ namespace {
 constexpr int kAreaWidth = 1024;
 constexpr int kAreaHeight = 768;
 
-// Three coils at 0, 120 and 240 degrees, the graphics drawn up to the first step.
-void StartThreeCoils() {
-  AttachBenchHost();
-  StartUp();
-  State.CoilCount = 3;
-  State.ThreeCoils = true;
-  for (int k = 1; k <= 3; ++k) {
-    State.CoilOrientationDeg[k] = Real(static_cast<int16_t>(120 * (k - 1)));
-    State.CoilFieldMax[k] = Real(10);
-    State.CoilFrequency[k] = Real(50);
-    State.CoilPhaseDeg[k] = Real(static_cast<int16_t>(-120 * (k - 1)));
-  }
-  ComputeScales();
-  DrawStaticScene();
-  State.StepIndex = 0;
-  SetLineStyle(0, 0, 3);
-  SetTextStyle(0, 0, 2);
-  SetTextJustify(0, 0);
-}
-
-void EndGraphicsPhase() {
-  delete[] State.BackgroundImage;
-  State.BackgroundImage = nullptr;
-  CloseGraph();
-}
-
 // A step, then what the window does with it: its changes found and drawn.
 void BM_StepAndWindowPicture(benchmark::State& state) {
-  StartThreeCoils();
+  StartAnimationOf(3);
   ScaledPicture picture;
   picture.Plan(kAreaWidth, kAreaHeight, 480, 2, 2, true);
   std::vector<uint32_t> pixels(static_cast<size_t>(kAreaWidth) * kAreaHeight);
@@ -71,7 +42,7 @@ BENCHMARK(BM_StepAndWindowPicture)->Unit(benchmark::kMicrosecond);
 
 // The whole picture, as after a resize.
 void BM_WholeWindowPicture(benchmark::State& state) {
-  StartThreeCoils();
+  StartAnimationOf(3);
   ScaledPicture picture;
   picture.Plan(kAreaWidth, kAreaHeight, 480, 2, 2, true);
   std::vector<uint32_t> pixels(static_cast<size_t>(kAreaWidth) * kAreaHeight);

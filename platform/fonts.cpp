@@ -4,9 +4,6 @@
 
 namespace vorti {
 
-const uint8_t* Glyph8x8(uint8_t code) {
-  return font_data::kGlyphs8x8[code];
-}
 const uint8_t* Glyph8x16(uint8_t code) {
   return font_data::kGlyphs8x16[code];
 }

@@ -4,9 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/font_data.h"
+
 namespace vorti {
 
-const uint8_t* Glyph8x8(uint8_t code);   // 8 rows
+// 8 rows; inline, for the graphics kernel's text at every animation step.
+inline const uint8_t* Glyph8x8(uint8_t code) {
+  return font_data::kGlyphs8x8[code];
+}
 const uint8_t* Glyph8x16(uint8_t code);  // 16 rows
 
 }  // namespace vorti

@@ -98,12 +98,14 @@ struct Machine {
   int LineColumn = 0;
   int LineRow = 0;
 
-  // Aligned so that a row that starts at a multiple of 64 pixels starts a cache line: the animation pastes
-  // its diagram there sixteen bytes at a time, and a store across two lines costs twice. Left to its
-  // owner to clear (a Machine made with make_unique<Machine>() is all zeros): the program's own machine is
-  // static, cleared already, and a process that never draws never faults in its 300 KB.
-  alignas(
-      64) std::array<uint8_t, kWidth * kHeight> Frame;  // palette indices 0-15, row by row from the top left
+  // Palette indices 0-15, row by row from the top left. Only the graphics kernel writes it (hosts read it):
+  // the kernel keeps track of what it drew since it last pasted an image, and pastes the same image at the
+  // same place again by rewriting only that. Aligned so that a row that starts at a multiple of 64 pixels
+  // starts a cache line: the animation pastes its diagram there sixteen bytes at a time, and a store across
+  // two lines costs twice. Left to its owner to clear (a Machine made with make_unique<Machine>() is all
+  // zeros): the program's own machine is static, cleared already, and a process that never draws never
+  // faults in its 300 KB.
+  alignas(64) std::array<uint8_t, kWidth * kHeight> Frame;
 
   // Each key is one byte: its character, or 0 followed by a second byte with the code of a key that has none
   // (a host queues the two together).

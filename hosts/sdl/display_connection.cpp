@@ -91,6 +91,7 @@ int OnXConnectionBroken(Display* display) {
 }
 
 XErrorHandler g_xlib_error_handler = nullptr;
+bool g_letting_pass = false;
 
 // A request about a window that is already gone (SDL's or another client's message to a window being closed)
 // races with its destruction and is harmless; Xlib's own handler would end the process with 1 for it. Every
@@ -148,13 +149,19 @@ std::string WhyNoDisplay(bool x11_tried, bool wayland_tried) {
   return "";
 }
 
+void LetPassGoneWindowErrors() {
+#ifdef VORTI_SDL_X11
+  XErrorHandler previous = XSetErrorHandler(OnXProtocolError);
+  if (previous != OnXProtocolError) g_xlib_error_handler = previous;
+  g_letting_pass = true;
+#endif
+}
+
 void WatchXConnection(DisplayLostFunction lost) {
 #ifdef VORTI_SDL_X11
   g_lost = lost;
   XIOErrorHandler previous = XSetIOErrorHandler(OnXConnectionBroken);
   if (previous != OnXConnectionBroken) g_xlib_handler = previous;
-  XErrorHandler previous_error = XSetErrorHandler(OnXProtocolError);
-  if (previous_error != OnXProtocolError) g_xlib_error_handler = previous_error;
 #else
   (void)lost;
 #endif
@@ -162,11 +169,11 @@ void WatchXConnection(DisplayLostFunction lost) {
 
 void StopWatchingXConnection() {
 #ifdef VORTI_SDL_X11
-  if (!g_lost) return;
-  XSetIOErrorHandler(g_xlib_handler);
-  XSetErrorHandler(g_xlib_error_handler);
+  if (g_lost) XSetIOErrorHandler(g_xlib_handler);
+  if (g_letting_pass) XSetErrorHandler(g_xlib_error_handler);
   g_lost = nullptr;
   g_xlib_handler = nullptr;
+  g_letting_pass = false;
   g_xlib_error_handler = nullptr;
 #endif
 }

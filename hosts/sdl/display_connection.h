@@ -22,9 +22,14 @@ std::string WhyNoDisplay(bool x11_tried, bool wayland_tried);
 // Called with the display's name when the connection to the X server breaks. It must not return: Xlib
 // cannot go on with the connection.
 using DisplayLostFunction = void (*)(const char* display_name);
+// A protocol error about a window that is already gone (a request that races with the window's destruction)
+// is let pass instead of ending the process with Xlib's own handler. Called before SDL's video starts: SDL
+// keeps the handler that it finds and puts it back before it closes the display, so that the errors that
+// come in while it closes go here too.
+void LetPassGoneWindowErrors();
 // From WatchXConnection to StopWatchingXConnection, a broken X connection goes to lost instead of Xlib's own
-// handler, which prints several lines and exits with 1; and a protocol error about a window that is already
-// gone is let pass instead of ending the process.
+// handler, which prints several lines and exits with 1. StopWatchingXConnection also gives Xlib back its
+// handler of protocol errors, after SDL has closed the display.
 void WatchXConnection(DisplayLostFunction lost);
 void StopWatchingXConnection();
 

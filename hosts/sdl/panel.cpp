@@ -11,6 +11,7 @@
 #include <iterator>
 #include <numbers>
 
+#include "classroom/panel_words.h"
 #include "hosts/common/host_options.h"
 #include "hosts/common/step_pacing.h"
 
@@ -74,6 +75,9 @@ void Words(std::string_view italian, std::string_view english) {
 void Words(const panel::Words& words) {
   Words(words.Italian, words.English);
 }
+void Words(const classroom::PanelWord& word) {
+  Words(word.Italian, word.English);
+}
 
 // One language, as the help's button chose it.
 void Said(const panel::Words& words, bool english, const ImVec4& colour) {
@@ -84,6 +88,14 @@ void Said(const panel::Words& words, bool english, const ImVec4& colour) {
 
 std::string ButtonLabel(std::string_view italian, std::string_view english, std::string_view id) {
   return std::string(italian) + " (" + std::string(english) + ")##" + std::string(id);
+}
+std::string ButtonLabel(const classroom::PanelWord& word, std::string_view id) {
+  return ButtonLabel(word.Italian, word.English, id);
+}
+
+// A section's head: its title, in both languages.
+std::string Title(const classroom::PanelWord& word) {
+  return std::string(word.Italian) + " (" + std::string(word.English) + ")";
 }
 
 // A square drawing of side pixels with the origin at its middle, on black with the axes unless ground is
@@ -159,8 +171,8 @@ void Panel::Name(std::string name) {
   places_.emplace_back(std::move(name), Place{min.x, min.y, size.x, size.y});
 }
 
-bool Panel::Section(const char* label, const char* name, bool open) {
-  const bool shown = ImGui::CollapsingHeader(label, open ? ImGuiTreeNodeFlags_DefaultOpen : 0);
+bool Panel::Section(const classroom::PanelWord& title, const char* name, bool open) {
+  const bool shown = ImGui::CollapsingHeader(Title(title).c_str(), open ? ImGuiTreeNodeFlags_DefaultOpen : 0);
   Name(std::string("section:") + name);
   return shown;
 }
@@ -218,7 +230,7 @@ void Panel::Header(const PanelView& view, PanelRequests& out) {
 }
 
 void Panel::Presets(const PanelView& view, PanelRequests& out) {
-  if (!Section("Esempi (presets)", "presets", true)) return;
+  if (!Section(classroom::PanelWordOf("section.presets"), "presets", true)) return;
   if (!view.Presets || view.Presets->empty()) {
     ImGui::TextDisabled("—");
     return;
@@ -249,23 +261,23 @@ void Panel::Presets(const PanelView& view, PanelRequests& out) {
 }
 
 void Panel::Animation(const PanelView& view, PanelRequests& out) {
-  if (!Section("Animazione (animation)", "animation", true)) return;
+  if (!Section(classroom::PanelWordOf("section.animation"), "animation", true)) return;
   ImGui::BeginDisabled(!view.Animating);
-  const std::string pause =
-      view.Paused ? ButtonLabel("Continua", "go on", "pause") : ButtonLabel("Pausa", "pause", "pause");
+  const std::string pause = view.Paused ? ButtonLabel(classroom::PanelWordOf("go_on"), "pause")
+                                        : ButtonLabel(classroom::PanelWordOf("pause"), "pause");
   if (ImGui::Button(pause.c_str())) out.TogglePause = true;
   Name("pause");
   ImGui::EndDisabled();
   ImGui::SameLine();
   ImGui::BeginDisabled(!view.Paused);
-  if (ImGui::Button(ButtonLabel("Un passo", "step", "step").c_str())) out.Step = true;
+  if (ImGui::Button(ButtonLabel(classroom::PanelWordOf("step"), "step").c_str())) out.Step = true;
   Name("step");
   ImGui::EndDisabled();
 
   const std::vector<int> rates = PanelRates(view.Rate);
   int index = static_cast<int>(std::find(rates.begin(), rates.end(), view.Rate) - rates.begin());
   const std::string shown = view.Rate == 0 ? "max" : std::to_string(view.Rate);
-  Words("Passi al secondo", "steps/s");
+  Words(classroom::PanelWordOf("steps_per_second"));
   ImGui::SetNextItemWidth(-1);
   if (ImGui::SliderInt("##rate", &index, 0, static_cast<int>(rates.size()) - 1, shown.c_str(),
                        ImGuiSliderFlags_NoInput) &&
@@ -273,13 +285,14 @@ void Panel::Animation(const PanelView& view, PanelRequests& out) {
     out.Rate = rates[static_cast<size_t>(index)];
   Name("rate");
 
-  const std::string full = view.FullScreen ? ButtonLabel("Esci dallo schermo intero", "leave", "full")
-                                           : ButtonLabel("Schermo intero", "full screen", "full");
+  const std::string full = view.FullScreen ? ButtonLabel(classroom::PanelWordOf("leave_full_screen"), "full")
+                                           : ButtonLabel(classroom::PanelWordOf("full_screen"), "full");
   if (ImGui::Button(full.c_str())) out.ToggleFullScreen = true;
   Name("full-screen");
 
   ImGui::BeginDisabled(!view.WritesFiles);
-  if (ImGui::Button(ButtonLabel("Salva immagine", "save picture", "save").c_str())) out.SavePicture = true;
+  if (ImGui::Button(ButtonLabel(classroom::PanelWordOf("save_picture"), "save").c_str()))
+    out.SavePicture = true;
   Name("save");
   ImGui::EndDisabled();
 
@@ -316,7 +329,7 @@ void Panel::Message(const PanelView& view) {
 }
 
 void Panel::Field(const PanelView& view) {
-  if (!Section("Il campo (the field)", "field", true)) return;
+  if (!Section(classroom::PanelWordOf("section.field"), "field", true)) return;
   const panel::Pass* pass = view.Pass;
   if (!pass) {
     Words("Si analizza quando il campo ruota", "analysed while the field turns");
@@ -392,25 +405,25 @@ void Panel::Field(const PanelView& view) {
 }
 
 void Panel::Explorer(const PanelView& view, PanelRequests& out) {
-  if (!Section("Esploratore (explorer)", "explorer", false)) return;
+  if (!Section(classroom::PanelWordOf("section.explorer"), "explorer", false)) return;
   const panel::Pass* pass = view.Pass;
-  auto toggle = [this](const char* id, bool* on, std::string_view italian, std::string_view english) {
+  auto toggle = [this](const char* id, bool* on, const classroom::PanelWord& word) {
     ImGui::Checkbox(id, on);
     Name(std::string(id).substr(2));
     ImGui::SameLine();
-    Words(italian, english);
+    Words(word);
   };
-  toggle("##rotating-fields", &rotating_fields_, "I due campi rotanti", "the two rotating fields");
-  toggle("##frame", &frame_, "Visto da un sistema che ruota con H+", "seen from a frame turning with H+");
-  toggle("##machine", &machine_shown_, "Macchina", "machine");
+  toggle("##rotating-fields", &rotating_fields_, classroom::PanelWordOf("explorer.rotating_fields"));
+  toggle("##frame", &frame_, classroom::PanelWordOf("explorer.frame"));
+  toggle("##machine", &machine_shown_, classroom::PanelWordOf("explorer.machine"));
   if (machine_shown_) {
     panel::MachineSettings machine = machine_;
-    Words("Coppie polari p", "pole pairs");
+    Words(classroom::PanelWordOf("machine.pole_pairs"));
     ImGui::SetNextItemWidth(-1);
     if (ImGui::InputInt("##pole-pairs", &machine.PolePairs, 1, 1))
       machine.PolePairs = std::clamp(machine.PolePairs, 1, kMaxPolePairs);
     Name("pole-pairs");
-    Words("Scorrimento s", "slip");
+    Words(classroom::PanelWordOf("machine.slip"));
     float slip = static_cast<float>(machine.Slip);
     ImGui::SetNextItemWidth(-1);
     if (ImGui::SliderFloat("##slip", &slip, 0.0f, 1.0f, "%.3f"))
@@ -499,12 +512,11 @@ void Panel::Machine(const PanelView& view) {
   if (pass.Machine) {
     const panel::Pass::MachineValues& m = *pass.Machine;
     if (ImGui::BeginTable("machine-values", 2, ImGuiTableFlags_SizingStretchProp)) {
-      const std::pair<panel::Words, std::string> rows[] = {
-          {{"Velocità di sincronismo n_s = 60 f / p", "synchronous speed"},
-           Number(m.SynchronousRpm) + " giri/min"},
-          {{"Velocità del rotore n = (1 \u2212 s) n_s", "rotor speed"}, Number(m.RotorRpm) + " giri/min"},
-          {{"Scorrimento s", "slip"}, Number(m.Slip)},
-          {{"Frequenza del rotore s f", "rotor frequency"}, Number(m.RotorFrequency) + " Hz"},
+      const std::pair<const classroom::PanelWord&, std::string> rows[] = {
+          {classroom::PanelWordOf("machine.synchronous_speed"), Number(m.SynchronousRpm) + " giri/min"},
+          {classroom::PanelWordOf("machine.rotor_speed"), Number(m.RotorRpm) + " giri/min"},
+          {classroom::PanelWordOf("machine.slip"), Number(m.Slip)},
+          {classroom::PanelWordOf("machine.rotor_frequency"), Number(m.RotorFrequency) + " Hz"},
       };
       for (const auto& [label, value] : rows) {
         ImGui::TableNextRow();
@@ -674,7 +686,7 @@ void Panel::EditorValue(const PanelView& view, int k, int a, PanelRequests& out)
 }
 
 void Panel::CoilEditor(const PanelView& view, PanelRequests& out) {
-  if (!Section("Bobine (coils)", "coils", false)) return;
+  if (!Section(classroom::PanelWordOf("section.coils"), "coils", false)) return;
   if (!view.Editor || view.Editor->Values.size() != 4) {
     ImGui::TextDisabled("—");
     return;
@@ -745,27 +757,23 @@ void Panel::CoilEditor(const PanelView& view, PanelRequests& out) {
 }
 
 void Panel::Questions() {
-  if (!Section("Le domande (the questions)", "questions", false)) return;
+  if (!Section(classroom::PanelWordOf("section.questions"), "questions", false)) return;
   if (ImGui::Button(english_ ? "Italiano##language" : "English##language")) english_ = !english_;
   Name("language");
-  static const panel::Words kAnswers[] = {
-      {"Numeri con il punto, non la virgola: 2.5", "Numbers with a point, not a comma: 2.5"},
-      {"Senza unità di misura: 50, non 50 Hz", "No units: 50, not 50 Hz"},
-      {"Campo e frequenza maggiori di 0", "Field and frequency above 0"},
-      {"Orientamento diverso da quello della bobina precedente",
-       "An orientation different from the previous coil's"},
-      {"ESC cancella la riga che si sta scrivendo", "ESC clears the line being typed"},
-      {"Un tasto qualsiasi ferma il campo; per finire, ESC mentre il campo ruota",
-       "Any key stops the field; to end, press ESC while the field turns"},
+  static constexpr const classroom::PanelWord* kAnswers[] = {
+      &classroom::PanelWordOf("hint.point"),      &classroom::PanelWordOf("hint.units"),
+      &classroom::PanelWordOf("hint.above_zero"), &classroom::PanelWordOf("hint.orientation"),
+      &classroom::PanelWordOf("hint.clear_line"), &classroom::PanelWordOf("hint.stop_end"),
   };
-  for (const panel::Words& answer : kAnswers) {
+  for (const classroom::PanelWord* answer : kAnswers) {
+    const std::string_view said = english_ ? answer->English : answer->Italian;
     ImGui::Bullet();
-    ImGui::TextWrapped("%s", (english_ ? answer.English : answer.Italian).c_str());
+    ImGui::TextWrapped("%.*s", static_cast<int>(said.size()), said.data());
   }
 }
 
 void Panel::Shortcuts() {
-  if (!Section("Tasti e mouse (keys and mouse)", "keys", false)) return;
+  if (!Section(classroom::PanelWordOf("section.keys"), "keys", false)) return;
   static const panel::Words kKeys[] = {
       {"F1, clic destro sul disegno: mostra o nasconde il pannello",
        "F1, a right click on the picture: shows or hides the panel"},

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classroom/panel_words.h"
 #include "hosts/sdl/panel_model.h"
 
 namespace vorti {
@@ -109,7 +110,7 @@ class Panel {
   // The last item drawn, under a name for PlaceOf.
   void Name(std::string name);
   // A collapsing header, named "section:" + name.
-  bool Section(const char* label, const char* name, bool open);
+  bool Section(const classroom::PanelWord& title, const char* name, bool open);
   void FillEditor(const panel::Pass& pass);
   // A coil list split into the editor's answers; a coil that the list lacks keeps its own.
   void FillEditor(std::string_view list);

@@ -1076,6 +1076,7 @@ std::unique_ptr<Host> OpenSdlHost(const HostOptions& options, std::string& error
   // SDL 2 takes the window class from its environment alone, as its video starts; one that the person set
   // stays. The process starts no other program that would inherit it.
   setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  if (DriverAllowed("x11")) LetPassGoneWindowErrors();
   std::optional<std::string> refusal;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     refusal = SDL_GetError();
@@ -1089,6 +1090,7 @@ std::unique_ptr<Host> OpenSdlHost(const HostOptions& options, std::string& error
   }
   if (refusal) {
     SDL_Quit();
+    StopWatchingXConnection();
     // SDL does not say why its display drivers failed: the displays that the environment names are asked.
     const std::string why = WhyNoDisplay(DriverAllowed("x11"), DriverAllowed("wayland"));
     ReleaseDisplayMessages();

@@ -1,4 +1,5 @@
-// The web host: the machine on the canvas of a page (hosts/web/index.html), for a person at a browser.
+// The web host: the machine on the canvas of a page (index.html, written from hosts/web/index.html.in), for a
+// person at a browser.
 // Emscripten only; the program's waits yield to the browser through ASYNCIFY.
 //
 //  [X] text screen: 8 x 16 glyphs, 640 x 400, shown by the page at 4:3

@@ -9,6 +9,8 @@ cd "$1"
 # message, the one exit path.
 shared='core/(real|short_string|quoted|fatal_error)\.h'
 program='(core|textui|field|graphics)/[a-z0-9_]+\.h'
+# The panels' words, constant data in a header alone, which a host's panel reads without linking classroom/.
+panel_words='classroom/panel_words\.h'
 
 # What a file in each folder may include with "...". Folders not named here (tests, fuzz, bench) may include
 # anything of the project.
@@ -26,7 +28,7 @@ allowed_for() {
     hosts/*/*)
       local host=${1#hosts/}
       host=${host%%/*}
-      echo "^(hosts/$host/[a-z0-9_]+\.h|hosts/common/[a-z0-9_]+\.h|platform/[a-z0-9_]+\.h|$shared)$" ;;
+      echo "^(hosts/$host/[a-z0-9_]+\.h|hosts/common/[a-z0-9_]+\.h|platform/[a-z0-9_]+\.h|$shared|$panel_words)$" ;;
     analysis/*) echo "^(analysis/[a-z0-9_]+\.h)$" ;;
     classroom/*) echo "^((classroom|analysis|scenario)/[a-z0-9_]+\.h)$" ;;
     scenario/*) echo "^((scenario|textui|core|platform)/[a-z0-9_]+\.h|analysis/number_text\.h)$" ;;

@@ -589,6 +589,240 @@ TEST_F(GraphicsTest, ImagesMoveAndClip) {
   EXPECT_EQ(Pixel(14, 14), (2 * 7 + 2 * 13 + 1) % 16);
 }
 
+// The paste as the images' format defines it, pixel by pixel: what PutImage must leave on the screen however
+// little of it it rewrites.
+void PlainPaste(int x, int y, const std::vector<uint8_t>& image) {
+  const int width = image[0] | image[1] << 8, height = image[2] | image[3] << 8;
+  const int row_bytes = (width + 1) / 2;
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) {
+      const int px = x + column, py = y + row;
+      if (px < 0 || px >= Machine::kWidth || py < 0 || py >= Machine::kHeight) continue;
+      const uint8_t pair = image[4 + static_cast<size_t>(row) * row_bytes + column / 2];
+      TheMachine().Pixel(px, py) = column % 2 == 0 ? pair >> 4 : pair & 0x0F;
+    }
+}
+
+// What a program may do between two pastes, run once with PutImage and once with the plain paste in its
+// place: the screens must be the same after every paste. Images: the vector diagram's rectangle (a) and one
+// of odd width (b), both of a screen in every colour.
+class PasteAgainTest : public GraphicsTest {
+ protected:
+  using Paste = void (*)(int x, int y, const std::vector<uint8_t>& image);
+  struct Images {
+    std::vector<uint8_t> a, b;
+  };
+  using Steps = void (*)(Paste paste, Images& images);
+
+  static void KernelPaste(int x, int y, const std::vector<uint8_t>& image) {
+    PutImage(static_cast<int16_t>(x), static_cast<int16_t>(y), image.data(), 0);
+  }
+
+  // The screens after each paste of the steps, on a fresh start.
+  static std::vector<std::vector<uint8_t>> Run(Steps steps, bool plain) {
+    int16_t driver = 0, mode = 0;
+    InitGraph(driver, mode, "");
+    Scribble(0, 0, 639, 479, 3);
+    Images images;
+    images.a.resize(ImageSize(0, 216, 320, 479));
+    GetImage(0, 216, 320, 479, images.a.data());
+    images.b.resize(ImageSize(101, 17, 231, 99));
+    GetImage(101, 17, 231, 99, images.b.data());
+    Scribble(0, 0, 639, 479, 11);  // before any paste, as a program draws its scene
+    static std::vector<std::vector<uint8_t>> screens;
+    screens.clear();
+    static Paste pasting;
+    pasting = plain ? &PlainPaste : &KernelPaste;
+    steps(
+        [](int x, int y, const std::vector<uint8_t>& image) {
+          pasting(x, y, image);
+          screens.emplace_back(TheMachine().Frame.begin(), TheMachine().Frame.end());
+        },
+        images);
+    return screens;
+  }
+
+  static void Check(const char* name, Steps steps) {
+    const std::vector<std::vector<uint8_t>> plain = Run(steps, true), kernel = Run(steps, false);
+    ASSERT_EQ(plain.size(), kernel.size()) << name;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      size_t differ = 0;
+      for (size_t p = 0; p < plain[i].size(); ++p) differ += plain[i][p] != kernel[i][p];
+      EXPECT_EQ(differ, 0u) << name << ": pixels that differ after paste " << i + 1;
+    }
+  }
+
+  // Thick vectors from the diagram's centre in every direction, as a step draws them, in colour c.
+  static void Vectors(int c) {
+    SetColor(static_cast<uint16_t>(c));
+    SetLineStyle(0, 0, 3);
+    const Point ends[] = {{290, 350}, {160, 230}, {30, 470},  {300, 470},
+                          {20, 230},  {200, 340}, {161, 478}, {128, 478}};
+    for (auto [x, y] : ends) Line(160, 348, static_cast<int16_t>(x), static_cast<int16_t>(y));
+  }
+};
+
+TEST_F(PasteAgainTest, TheSameScreenAsThePlainPaste) {
+  struct Case {
+    const char* name;
+    Steps steps;
+  };
+  const Case cases[] = {
+      {"nothing drawn between", [](Paste paste, Images& i) { paste(0, 216, i.a), paste(0, 216, i.a); }},
+      {"an animation's steps",
+       [](Paste paste, Images& i) {
+         for (int step = 0; step < 4; ++step) {
+           paste(0, 216, i.a);
+           Vectors(step + 1);
+           SetTextStyle(0, 0, 2);
+           OutTextXY(320, 400, "  t = 1.2E-03 [s]");
+           PutPixel(static_cast<int16_t>(step), 100, 14);
+         }
+         paste(0, 216, i.a);
+       }},
+      {"thin and dashed lines, clipped ones",
+       [](Paste paste, Images& i) {
+         paste(0, 216, i.a);
+         SetLineStyle(2, 0, 1);
+         Line(0, 216, 320, 479);
+         SetLineStyle(2, 0, 3);
+         Line(-40, 300, 700, 260);
+         SetLineStyle(0, 0, 3);
+         Line(320, 479, 320, 216);
+         Line(0, 479, 330, 479);
+         Line(-3, 250, 1, 480);
+         paste(0, 216, i.a);
+       }},
+      {"texts across its edges and the screen's",
+       [](Paste paste, Images& i) {
+         paste(0, 216, i.a);
+         SetTextStyle(0, 0, 2);
+         OutTextXY(300, 420, "\xdb\xdbreadout");
+         OutTextXY(-7, 210, "cut");
+         SetTextJustify(0, 0);
+         OutTextXY(100, 485, "below");
+         SetTextStyle(0, 0, 1);
+         OutTextXY(315, 300, "   x");
+         OutTextXY(1, 217, "A");
+         paste(0, 216, i.a);
+       }},
+      {"bars and pixels",
+       [](Paste paste, Images& i) {
+         paste(0, 216, i.a);
+         SetFillStyle(1, 5);
+         Bar3D(250, 200, 400, 260, 12, true);
+         Bar3D(-10, 470, 5, 490, 0, false);
+         PutPixel(320, 479, 1);
+         PutPixel(0, 216, 2);
+         paste(0, 216, i.a);
+       }},
+      {"moved, clipped at every edge, and back",
+       [](Paste paste, Images& i) {
+         paste(0, 216, i.a);
+         Vectors(14);
+         paste(1, 216, i.a);
+         Vectors(5);
+         paste(1, 216, i.a);
+         paste(-6, 300, i.a);
+         Vectors(6);
+         paste(-6, 300, i.a);
+         paste(0, 215, i.a);
+         Vectors(2);
+         paste(-7, 300, i.a);
+         paste(-7, 300, i.a);
+         Vectors(4);
+         paste(-7, 300, i.a);
+         paste(500, 400, i.a);
+         Vectors(9);
+         paste(500, 400, i.a);
+         paste(200, -100, i.a);
+         paste(0, 216, i.a);
+       }},
+      {"another image, then the first",
+       [](Paste paste, Images& i) {
+         paste(0, 216, i.a);
+         paste(0, 216, i.b);
+         Vectors(7);
+         paste(0, 216, i.b);
+         paste(0, 216, i.a);
+         paste(130, 300, i.b);
+         paste(0, 216, i.a);
+       }},
+      {"the same bytes in another buffer, and changed in the same one",
+       [](Paste paste, Images& i) {
+         paste(0, 216, i.a);
+         Vectors(12);
+         const std::vector<uint8_t> copy = i.a;
+         paste(0, 216, copy);
+         i.a[4 + 100 * 161 + 80] ^= 0x10;
+         paste(0, 216, i.a);
+         i.a[4] ^= 0x01;
+         i.a[i.a.size() - 1] ^= 0x50;  // the padding nibble and the last pixel
+         paste(0, 216, i.a);
+       }},
+      {"saved again after drawing",
+       [](Paste paste, Images& i) {
+         paste(0, 216, i.a);
+         Vectors(10);
+         GetImage(0, 216, 320, 479, i.a.data());
+         Vectors(11);
+         paste(0, 216, i.a);
+       }},
+      {"a refused paste and a fresh start between",
+       [](Paste paste, Images& i) {
+         paste(0, 216, i.a);
+         Vectors(13);
+         PutImage(0, 216, i.a.data(), 1);
+         paste(0, 216, i.a);
+         int16_t driver = 0, mode = 0;
+         InitGraph(driver, mode, "");
+         paste(0, 216, i.a);
+       }},
+  };
+  for (const Case& c : cases) Check(c.name, c.steps);
+}
+
+// A long run of what a program may draw, the two images pasted now and then at a few places, the same
+// screen as the plain paste after each.
+TEST_F(PasteAgainTest, ALongRunOfDrawingAndPastes) {
+  Check("drawing at random", [](Paste paste, Images& images) {
+    uint32_t state = 12345;
+    auto next = [&state](int n) {
+      state = state * 1103515245u + 12345u;
+      return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+    };
+    const Point places[] = {{0, 216}, {0, 216}, {0, 216}, {1, 216}, {-5, 430}, {400, 0}};
+    for (int i = 0; i < 400; ++i) {
+      SetColor(static_cast<uint16_t>(next(16)));
+      switch (next(6)) {
+        case 0: {
+          SetLineStyle(next(4) == 0 ? 2 : 0, 0, next(2) == 0 ? 1 : 3);
+          Line(static_cast<int16_t>(next(700) - 30), static_cast<int16_t>(next(540) - 30),
+               static_cast<int16_t>(next(700) - 30), static_cast<int16_t>(next(540) - 30));
+          break;
+        }
+        case 1:
+          SetTextStyle(0, 0, static_cast<uint16_t>(1 + next(2)));
+          OutTextXY(static_cast<int16_t>(next(660) - 10), static_cast<int16_t>(next(500) - 10), " 1.5E+00 x");
+          break;
+        case 2:
+          PutPixel(static_cast<int16_t>(next(640)), static_cast<int16_t>(next(480)),
+                   static_cast<uint16_t>(next(16)));
+          break;
+        case 3:
+          Bar3D(static_cast<int16_t>(next(640)), static_cast<int16_t>(next(480)),
+                static_cast<int16_t>(next(640)), static_cast<int16_t>(next(480)),
+                static_cast<uint16_t>(next(3)), next(2) == 0);
+          break;
+        default: {
+          const Point at = places[next(6)];
+          paste(at.first, at.second, next(5) == 0 ? images.b : images.a);
+        }
+      }
+    }
+  });
+}
+
 TEST_F(GraphicsTest, AnImageTooBigForSixteenBitsIsEmpty) {
   EXPECT_EQ(ImageSize(0, 0, 639, 479), 4);
   EXPECT_EQ(GraphResult(), -11);

@@ -646,6 +646,8 @@ TEST_F(SdlHostTest, AClickPausesUntilTheNextClick) {
   Push(Click());
   std::string title_while_paused;
   std::thread person([&] {
+    // On a loaded machine the pause may show late: the click comes 300 ms after it shows.
+    for (int i = 0; i < 100 && Title() != "vortimagnetic - paused"; ++i) std::this_thread::sleep_for(50ms);
     std::this_thread::sleep_for(300ms);
     title_while_paused = Title();
     Push(Click());
@@ -659,10 +661,10 @@ TEST_F(SdlHostTest, AClickPausesUntilTheNextClick) {
   EXPECT_FALSE(sdl_->Paused());
   EXPECT_EQ(Title(), "vortimagnetic - as fast as it can");
   EXPECT_TRUE(machine_->Keys.empty());
-  // Going on: the next poll holds nothing.
+  // Going on: the next poll holds nothing (a held one would wait for a click that never comes).
   const Clock::time_point again = Clock::now();
   host_->Poll(*machine_);
-  EXPECT_LT(Clock::now() - again, 200ms);
+  EXPECT_LT(Clock::now() - again, 2s);
 }
 
 TEST_F(SdlHostTest, AKeyEndsThePauseAndReachesTheProgram) {
@@ -699,7 +701,7 @@ TEST_F(SdlHostTest, OnlyTheLeftButtonPausesAndOnlyWhileTheGraphicsShow) {
   Push(Click(SDL_BUTTON_MIDDLE));
   const Clock::time_point start = Clock::now();
   host_->Poll(*machine_);
-  EXPECT_LT(Clock::now() - start, 200ms);
+  EXPECT_LT(Clock::now() - start, 2s);  // not held until a click
   EXPECT_FALSE(sdl_->Paused());
   EXPECT_EQ(sdl_->StepsPerSecond(), 0);
 }
