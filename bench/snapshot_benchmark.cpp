@@ -6,13 +6,11 @@
 
 #include <string>
 
+#include "bench/animation_fixture.h"
 #include "bench/bench_host.h"
 #include "core/state.h"
-#include "field/field_model.h"
 #include "graphics/animation.h"
-#include "graphics/static_scene.h"
 #include "hosts/headless/snapshot.h"
-#include "platform/graphics_kernel.h"
 #include "platform/host.h"
 
 namespace vorti {
@@ -35,29 +33,10 @@ void Encode(benchmark::State& state, Change change) {
   state.counters["bytes"] = static_cast<double>(size);
 }
 
+// The graphics of three coils at their 50th step.
 void StartScene() {
-  AttachBenchHost();
-  StartUp();
-  State.CoilCount = 3;
-  State.ThreeCoils = true;
-  for (int k = 1; k <= 3; ++k) {
-    State.CoilOrientationDeg[k] = Real(120 * (k - 1));
-    State.CoilFieldMax[k] = Real(10);
-    State.CoilFrequency[k] = Real(50);
-    State.CoilPhaseDeg[k] = Real(-120 * (k - 1));
-  }
-  ComputeScales();
-  DrawStaticScene();
-  SetLineStyle(0, 0, 3);
-  SetTextStyle(0, 0, 2);
-  SetTextJustify(0, 0);
-  for (State.StepIndex = 0; State.StepIndex < 50; ++State.StepIndex) DrawStep();
-}
-
-void EndScene() {
-  delete[] State.BackgroundImage;
-  State.BackgroundImage = nullptr;
-  CloseGraph();
+  StartAnimationOf(3);
+  for (; State.StepIndex < 50; ++State.StepIndex) DrawStep();
 }
 
 void BM_PngSnapshotGraphics(benchmark::State& state) {
@@ -66,7 +45,7 @@ void BM_PngSnapshotGraphics(benchmark::State& state) {
   Encode(state, [&machine] {
     for (int y = 0; y < Machine::kHeight; y += 16) machine.Pixel(639, y) ^= 1;
   });
-  EndScene();
+  EndGraphicsPhase();
 }
 BENCHMARK(BM_PngSnapshotGraphics);
 
@@ -77,7 +56,7 @@ void BM_PngSnapshotAtEachStep(benchmark::State& state) {
     DrawStep();
     State.StepIndex = static_cast<int16_t>(State.StepIndex + 1);
   });
-  EndScene();
+  EndGraphicsPhase();
 }
 BENCHMARK(BM_PngSnapshotAtEachStep);
 
