@@ -50,8 +50,8 @@ constexpr size_t kBandBytes = kRowBytes * kBandRows;
 constexpr int kBands = Machine::kHeight / kBandRows;
 static_assert(kTextPixelHeight % kBandRows == 0 && Machine::kHeight % kBandRows == 0);
 // zlib's run-length matching (Z_RLE): on the frames of an animation, 0.7 of the time of level 1 and 0.65 of
-// level 3's, for 5 % fewer bytes than level 1 and 12 % more than level 3 (8.0 KB a frame). The smallest hash
-// table that is fast: runs need none, and a reset clears it for every band compressed.
+// level 3's, for 5 % fewer bytes than level 1 and 12 % more than level 3 (about 8 KB a frame). The smallest
+// hash table that is fast: runs need none, and a reset clears it for every band compressed.
 constexpr int kStrategy = Z_RLE;
 constexpr int kLevel = 1;
 constexpr int kMemoryLevel = 4;
@@ -94,8 +94,8 @@ PngWork& Work() {
 
 bool Start(PngWork& work, std::string& error) {
   std::unique_ptr<z_stream, StreamDeleter> stream(new z_stream{});
+  // Where it fails, deflateInit2 has freed what it allocated, and deflateEnd then does nothing.
   if (deflateInit2(stream.get(), kLevel, Z_DEFLATED, -15, kMemoryLevel, kStrategy) != Z_OK) {
-    stream.release();  // deflateInit2 freed what it had allocated
     error = "zlib could not start: out of memory";
     return false;
   }
