@@ -25,16 +25,14 @@ if(EMSCRIPTEN)
   vorti_host_option(WEB TRUE "")
 else()
   find_package(PkgConfig)
-  if(PkgConfig_FOUND)
-    pkg_check_modules(LIBDEFLATE IMPORTED_TARGET libdeflate)
-  endif()
+  find_package(ZLIB)
   find_package(GIF)
   set(vorti_headless_found FALSE)
-  if(LIBDEFLATE_FOUND AND GIF_FOUND)
+  if(ZLIB_FOUND AND GIF_FOUND)
     set(vorti_headless_found TRUE)
   endif()
   vorti_host_option(HEADLESS vorti_headless_found
-                    "libdeflate or giflib is missing (Debian's libdeflate-dev, libgif-dev and pkg-config)")
+                    "zlib or giflib is missing (Debian's zlib1g-dev and libgif-dev)")
 
   # The window's panel is Dear ImGui, drawn by its SDL2 and SDL_Renderer backends, which Debian ships as
   # sources beside the library: the window host is built with both or not at all.
@@ -73,7 +71,7 @@ foreach(host SDL TERMINAL HEADLESS WEB)
 endforeach()
 if(NOT vorti_hosts)
   message(FATAL_ERROR
-          "vortimagnetic: no host to build; the headless host needs libdeflate and giflib (Debian's libdeflate-dev and libgif-dev)")
+          "vortimagnetic: no host to build; the headless host needs zlib and giflib (Debian's zlib1g-dev and libgif-dev)")
 endif()
 list(JOIN vorti_hosts " " vorti_hosts_text)
 message(STATUS "vortimagnetic: hosts ${vorti_hosts_text}")

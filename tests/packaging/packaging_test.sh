@@ -259,7 +259,7 @@ CASES
     [ -f "$deb" ] || { fail "cpack made no vortimagnetic_*.deb in $deb_dir"; finish; }
     depends=$(dpkg-deb -f "$deb" Depends)
     # The hosts' modules bring theirs.
-    libraries="libc6 libstdc++6 libdeflate0 libgif7"
+    libraries="libc6 libstdc++6 zlib1g libgif7"
     [[ " ${VORTI_HOST_MODULES:-}" == *" sdl:"* ]] && libraries+=" libsdl2-2.0-0"
     [[ " ${VORTI_HOST_MODULES:-}" == *" terminal:"* ]] && libraries+=" libchafa0"
     for library in $libraries; do

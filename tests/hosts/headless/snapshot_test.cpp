@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -223,6 +224,74 @@ TEST_F(SnapshotTest, EverySnapshotIsAValidPngOfTheIndicesShown) {
     }
     EXPECT_EQ(wrong, 0) << "seed " << c.Seed;
   }
+}
+
+// A snapshot takes again what the last one compressed of the rows that did not change: the file must still
+// be a function of the picture alone, whatever was snapped before it. Each picture is snapped once after a
+// history and compared with its bytes after another: the first snapshot of its kind, after a picture that
+// differs in one row, in every band, after the text screen, and after a failed save.
+TEST_F(SnapshotTest, APictureGivesTheSameFileWhateverWasSnappedBefore) {
+  Machine& m = *machine_;
+  const auto draw = [&m](int seed) {
+    m.Mode = DisplayMode::Graphics;
+    for (int y = 0; y < Machine::kHeight; ++y)
+      for (int x = 0; x < Machine::kWidth; ++x)
+        m.Pixel(x, y) = static_cast<uint8_t>(y > 100 && y < 300 ? (x / (seed + 1) + y) % 16 : (y / 40) % 16);
+  };
+  const auto encode = [&m]() {
+    std::string error;
+    const std::string* png = EncodePngSnapshot(m, error);
+    EXPECT_NE(png, nullptr) << error;
+    return png ? *png : std::string();
+  };
+  draw(0);
+  const std::string first = encode();
+  draw(1);
+  const std::string other = encode();
+  ASSERT_NE(first, other);
+
+  struct History {
+    const char* Name;
+    std::function<void()> Before;
+  };
+  const std::vector<History> histories = {
+      {"the same picture", [&] { draw(0); }},
+      {"a row changed", [&] { draw(0), m.Pixel(5, 250) ^= 1; }},
+      {"the last row changed", [&] { draw(0), m.Pixel(639, 479) ^= 1; }},
+      {"every band changed",
+       [&] {
+         draw(0);
+         for (int y = 0; y < Machine::kHeight; y += 8) m.Pixel(y % 640, y) ^= 3;
+       }},
+      {"the other picture", [&] { draw(1); }},
+      {"the text screen",
+       [&] {
+         m.Mode = DisplayMode::Text;
+         for (TextCell& cell : m.Text) cell = {'#', 0x1E};
+       }},
+  };
+  for (const History& history : histories) {
+    history.Before();
+    encode();
+    std::string error;
+    EXPECT_FALSE(SavePngSnapshot(m, File("missing/s.png"), error));
+    draw(0);
+    EXPECT_EQ(encode(), first) << "after " << history.Name;
+    draw(1);
+    EXPECT_EQ(encode(), other) << "after " << history.Name;
+  }
+  // The text screen likewise: after graphics whose bands it shares in part, and after another text screen.
+  m.Mode = DisplayMode::Text;
+  for (TextCell& cell : m.Text) cell = {'A', 0x07};
+  m.Cell(3, 12) = {'B', 0x4F};
+  const std::string text = encode();
+  m.Cell(3, 12) = {'C', 0x4F};
+  encode();
+  draw(0);
+  encode();
+  m.Mode = DisplayMode::Text;
+  m.Cell(3, 12) = {'B', 0x4F};
+  EXPECT_EQ(encode(), text);
 }
 
 TEST_F(SnapshotTest, TextFileHoldsCharactersAndColoursInAlignedGrids) {
