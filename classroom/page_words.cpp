@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "classroom/json_writer.h"
 #include "classroom/panel_words.h"
 
 namespace vorti::classroom {
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::string_view kOpen = "{{";
 constexpr std::string_view kClose = "}}";
+constexpr std::string_view kJson = "json";
 
 // The word's HTML, each mention of its key's name as a key.
 std::string WordHtml(const PanelWord& word, std::string_view text) {
@@ -30,7 +32,48 @@ std::string LineOf(std::string_view page, size_t at) {
   return "line " + std::to_string(1 + std::count(page.begin(), page.begin() + at, '\n'));
 }
 
+// Whether the placeholder from open to end is the whole content of a <script type="application/json">
+// element: the one place where HTML reads it as data, and where ScriptSafeJson is the right escape.
+bool AloneInJsonScript(std::string_view page, size_t open, size_t end) {
+  const size_t tag = page.rfind("<script", open);
+  if (tag == std::string_view::npos) return false;
+  const std::string_view start = page.substr(tag, open - tag);
+  return start.find('>') == start.size() - 1 &&
+         start.find(" type=\"application/json\"") != std::string_view::npos &&
+         page.substr(end).starts_with("</script>");
+}
+
 }  // namespace
+
+std::string ScriptSafeJson(std::string_view json) {
+  std::string safe;
+  safe.reserve(json.size());
+  for (const char c : json) {
+    switch (c) {
+      case '<':
+        safe += "\\u003c";
+        break;
+      case '>':
+        safe += "\\u003e";
+        break;
+      case '&':
+        safe += "\\u0026";
+        break;
+      default:
+        safe += c;
+    }
+  }
+  return safe;
+}
+
+std::string PanelWordsJson() {
+  JsonWriter json;
+  json.BeginObject(Layout::Lines);
+  for (const PanelWord& word : PanelWords())
+    json.Key(word.Key).BeginArray().String(word.Italian).String(word.English).EndArray();
+  json.EndObject();
+  return ScriptSafeJson(json.Take());
+}
 
 std::string HtmlText(std::string_view text) {
   std::string html;
@@ -70,6 +113,16 @@ FilledPage FillPage(std::string_view page_template) {
       break;
     }
     const std::string_view placeholder = page_template.substr(from, close - from);
+    at = close + kClose.size();
+    if (placeholder == kJson) {
+      if (!AloneInJsonScript(page_template, open, at)) {
+        page.Error = LineOf(page_template, open) +
+                     ": {{json}} belongs alone in a <script type=\"application/json\"> element";
+        break;
+      }
+      page.Html += PanelWordsJson();
+      continue;
+    }
     const size_t colon = placeholder.rfind(':');
     const std::string_view key = placeholder.substr(0, colon);
     const std::string_view language = colon == std::string_view::npos ? "" : placeholder.substr(colon + 1);
@@ -86,7 +139,6 @@ FilledPage FillPage(std::string_view page_template) {
       break;
     }
     page.Html += WordHtml(*word, language == "it" ? word->Italian : word->English);
-    at = close + kClose.size();
   }
   if (!page.Ok()) page.Html.clear();
   return page;

@@ -1,7 +1,8 @@
-// The words that both panels show, the page's and the window's, once: Italian for the class, English beside
-// it, each under a key. Constant data in this header alone, so that the window's panel (a host) reads it
-// without linking the classroom model, and the page has it from index.html, which the page generator writes
-// from index.html.in and this table at build time: the page's program carries none of it.
+// The words of the panels, the page's and the window's, once: Italian for the class, English beside it, each
+// under a key. Constant data in this header alone, so that the window's panel (a host) reads it without
+// linking the classroom model, and the page has it from index.html, which the page generator writes from
+// index.html.in and this table at build time, as HTML where the template names a word and whole as JSON for
+// the page's scripts: the page's program carries none of it.
 #pragma once
 
 #include <span>
@@ -31,8 +32,14 @@ inline constexpr PanelWord kPanelWords[] = {
     {"go_on", "Continua", "go on"},
     {"step", "Un passo", "step"},
     {"steps_per_second", "Passi al secondo", "steps/s"},
+    // The speed shown at its fastest (as fast as the browser or the display lets it), and the speed said to a
+    // screen reader: after the number of steps, and at its fastest.
+    {"speed.max", "max", "maximum"},
+    {"speed.steps_said", "passi al secondo", "steps per second"},
+    {"speed.max_said", "massima", "as fast as it can"},
     {"full_screen", "Schermo intero", "full screen"},
     {"leave_full_screen", "Esci dallo schermo intero", "leave"},
+    {"full_screen.not_allowed", "Questo browser non lo permette", "this browser does not allow it"},
     {"save_picture", "Salva immagine", "save picture"},
     // The explorer's switches, and its machine.
     {"explorer.rotating_fields", "I due campi rotanti H+ e H\u2212", "the two rotating fields"},
@@ -43,6 +50,13 @@ inline constexpr PanelWord kPanelWords[] = {
     {"machine.synchronous_speed", "Velocità di sincronismo n_s = 60 f / p", "synchronous speed"},
     {"machine.rotor_speed", "Velocità del rotore n = (1 \u2212 s) n_s", "rotor speed"},
     {"machine.rotor_frequency", "Frequenza del rotore s f", "rotor frequency"},
+    {"unit.rpm", "giri/min", "rpm"},
+    // The explorer's legend: a coil's word follows its h1, h2, h3 and precedes its number.
+    {"legend.coil", "bobina", "coil"},
+    {"legend.resultant", "H risultante", "H, the resultant"},
+    {"legend.path", "percorso della punta", "the tip's path"},
+    {"legend.forward", "H+ diretto, antiorario", "H+ forward, counter-clockwise"},
+    {"legend.backward", "H\u2212 inverso, orario", "H\u2212 backward, clockwise"},
     // What the questions accept.
     {"hint.point", "Numeri con il punto, non la virgola: 2.5", "Numbers with a point, not a comma: 2.5"},
     {"hint.units", "Senza unità di misura: 50, non 50 Hz", "No units: 50, not 50 Hz"},
@@ -53,6 +67,28 @@ inline constexpr PanelWord kPanelWords[] = {
      "ESC"},
     {"hint.stop_end", "Un tasto qualsiasi ferma il campo; per finire, ESC mentre il campo ruota",
      "Any key stops the field; to end, press ESC while the field turns", "ESC"},
+    // Each language's name in itself: the questions' button names the one it switches to.
+    {"language", "Italiano", "English"},
+    // The page's line of help under the screen: while the field turns or the questions are asked, by touch
+    // with the key pad shown or on the keyboard with the screen focused, and how to focus it.
+    {"help.touch.field_turns", "Un tocco sull'immagine o Ferma fermano il campo; ESC chiude il programma.",
+     "a tap on the picture or Ferma stops the field; ESC ends the program"},
+    {"help.touch.answers", "Rispondi con il tastierino, ogni risposta seguita da Invio.",
+     "answer with the key pad, each answer followed by Enter"},
+    {"help.keys.field_turns",
+     "Un tasto qualsiasi ferma il campo, ESC chiude il programma; Tab esce dallo schermo.",
+     "any key stops the field, ESC ends the program; Tab leaves the screen"},
+    {"help.keys.answers", "Scrivi le risposte, ognuna seguita da Invio; Tab esce dallo schermo.",
+     "type the answers, each followed by Enter; Tab leaves the screen"},
+    {"help.focus", "Per scrivere sullo schermo: un clic o un tocco su di esso, o Tab fin lì.",
+     "to type into the screen: click or tap it, or Tab to it"},
+    // How the page's program ends, or fails to start; the exit code follows "ended"'s English.
+    {"page.ended", "Il programma è terminato.", "the program has ended, exit code"},
+    {"page.stopped", "Il programma si è fermato per un errore:", "the program stopped on an error"},
+    {"page.needs_server", "un browser carica il programma solo da un server web: vedi il README",
+     "a browser loads the program only from a web server: see the README"},
+    {"page.module_missing", "vortimagnetic.js manca accanto a questa pagina.",
+     "vortimagnetic.js is missing next to this page"},
 };
 
 inline constexpr std::span<const PanelWord> PanelWords() {

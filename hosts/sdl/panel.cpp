@@ -276,7 +276,8 @@ void Panel::Animation(const PanelView& view, PanelRequests& out) {
 
   const std::vector<int> rates = PanelRates(view.Rate);
   int index = static_cast<int>(std::find(rates.begin(), rates.end(), view.Rate) - rates.begin());
-  const std::string shown = view.Rate == 0 ? "max" : std::to_string(view.Rate);
+  const std::string shown =
+      view.Rate == 0 ? std::string(classroom::PanelWordOf("speed.max").Italian) : std::to_string(view.Rate);
   Words(classroom::PanelWordOf("steps_per_second"));
   ImGui::SetNextItemWidth(-1);
   if (ImGui::SliderInt("##rate", &index, 0, static_cast<int>(rates.size()) - 1, shown.c_str(),
@@ -512,9 +513,10 @@ void Panel::Machine(const PanelView& view) {
   if (pass.Machine) {
     const panel::Pass::MachineValues& m = *pass.Machine;
     if (ImGui::BeginTable("machine-values", 2, ImGuiTableFlags_SizingStretchProp)) {
+      const std::string rpm = " " + std::string(classroom::PanelWordOf("unit.rpm").Italian);
       const std::pair<const classroom::PanelWord&, std::string> rows[] = {
-          {classroom::PanelWordOf("machine.synchronous_speed"), Number(m.SynchronousRpm) + " giri/min"},
-          {classroom::PanelWordOf("machine.rotor_speed"), Number(m.RotorRpm) + " giri/min"},
+          {classroom::PanelWordOf("machine.synchronous_speed"), Number(m.SynchronousRpm) + rpm},
+          {classroom::PanelWordOf("machine.rotor_speed"), Number(m.RotorRpm) + rpm},
           {classroom::PanelWordOf("machine.slip"), Number(m.Slip)},
           {classroom::PanelWordOf("machine.rotor_frequency"), Number(m.RotorFrequency) + " Hz"},
       };
@@ -758,7 +760,10 @@ void Panel::CoilEditor(const PanelView& view, PanelRequests& out) {
 
 void Panel::Questions() {
   if (!Section(classroom::PanelWordOf("section.questions"), "questions", false)) return;
-  if (ImGui::Button(english_ ? "Italiano##language" : "English##language")) english_ = !english_;
+  // The language that the button switches to, in its own name.
+  const classroom::PanelWord& language = classroom::PanelWordOf("language");
+  if (ImGui::Button((std::string(english_ ? language.Italian : language.English) + "##language").c_str()))
+    english_ = !english_;
   Name("language");
   static constexpr const classroom::PanelWord* kAnswers[] = {
       &classroom::PanelWordOf("hint.point"),      &classroom::PanelWordOf("hint.units"),

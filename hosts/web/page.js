@@ -40,7 +40,16 @@
     span.textContent = text;
     return span;
   }
-  const bilingual = (italian, inEnglish) => [italian + " ", english("(" + inEnglish + ")")];
+  const bilingual = ([italian, inEnglish]) => [italian + " ", english("(" + inEnglish + ")")];
+
+  // The panels' words (classroom/panel_words.h), which index.html carries: word(key) is [Italian, English],
+  // its key a string literal in the call, where the test suite finds it in the table. A key that the table
+  // lacks is a fault of the page's, thrown.
+  const panelWords = JSON.parse($("panel-words").textContent);
+  function word(key) {
+    if (!Object.hasOwn(panelWords, key)) throw new Error("vortimagnetic: no word \"" + key + "\" in the page");
+    return panelWords[key];
+  }
 
   // The settings that a start again keeps (a new address, a link opened later), where the browser lets the
   // page keep anything: without its storage they last as long as the page.
@@ -130,24 +139,11 @@
 
   function showHelp() {
     if (!running()) return;
-    let words;
-    if (touching && !keypad.hidden) {
-      words = fieldTurns
-          ? bilingual("Un tocco sull'immagine o Ferma fermano il campo; ESC chiude il programma.",
-                      "a tap on the picture or Ferma stops the field; ESC ends the program")
-          : bilingual("Rispondi con il tastierino, ogni risposta seguita da Invio.",
-                      "answer with the key pad, each answer followed by Enter");
-    } else if (document.activeElement === canvas) {
-      words = fieldTurns
-          ? bilingual("Un tasto qualsiasi ferma il campo, ESC chiude il programma; Tab esce dallo schermo.",
-                      "any key stops the field, ESC ends the program; Tab leaves the screen")
-          : bilingual("Scrivi le risposte, ognuna seguita da Invio; Tab esce dallo schermo.",
-                      "type the answers, each followed by Enter; Tab leaves the screen");
-    } else {
-      words = bilingual("Per scrivere sullo schermo: un clic o un tocco su di esso, o Tab fin lì.",
-                        "to type into the screen: click or tap it, or Tab to it");
-    }
-    help.replaceChildren(...words);
+    let said = word("help.focus");
+    if (touching && !keypad.hidden) said = word(fieldTurns ? "help.touch.field_turns" : "help.touch.answers");
+    else if (document.activeElement === canvas)
+      said = word(fieldTurns ? "help.keys.field_turns" : "help.keys.answers");
+    help.replaceChildren(...bilingual(said));
     // A picture moved by a fraction of a pixel would be resampled: fitted again at the least change.
     if (help.getBoundingClientRect().height !== helpHeight) fit();
   }
@@ -256,8 +252,7 @@
   window.addEventListener("error", (event) => {
     const script = event.target;
     if (script instanceof HTMLScriptElement && new URL(script.src).pathname.endsWith("/vortimagnetic.js"))
-      help.replaceChildren(...bilingual("vortimagnetic.js manca accanto a questa pagina.",
-                                        "vortimagnetic.js is missing next to this page"));
+      help.replaceChildren(...bilingual(word("page.module_missing")));
   }, true);
 
   window.Module = {
@@ -286,19 +281,18 @@
     },
     onExit(code) {
       exitCode = code;
-      end(...bilingual("Il programma è terminato.", "the program has ended, exit code " + code));
+      const [italian, inEnglish] = word("page.ended");
+      end(...bilingual([italian, inEnglish + " " + code]));
     },
     onAbort(what) {
-      const served = window.location.protocol === "file:"
-                         ? " (a browser loads the program only from a web server: see the README)" : "";
-      end(...bilingual("Il programma si è fermato per un errore:", "the program stopped on an error"), " ",
-          english(what + served));
+      const served = window.location.protocol === "file:" ? " (" + word("page.needs_server")[1] + ")" : "";
+      end(...bilingual(word("page.stopped")), " ", english(what + served));
     },
   };
 
-  // For the panel (panel.js): the picture, to save it, the page's fit, when the panel changes the page, and
-  // the settings, for the panel's own.
-  window.vortiScreen = { picture, fit, settings };
+  // For the panel (panel.js): the picture, to save it, the page's fit, when the panel changes the page, the
+  // settings, for the panel's own, and the panels' words.
+  window.vortiScreen = { picture, fit, settings, word };
 
   showKeypad(settings.get("keypad") === "shown" ||
              (settings.get("keypad") === null && window.matchMedia("(any-pointer: coarse)").matches));

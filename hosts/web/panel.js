@@ -11,6 +11,7 @@
   const $ = (id) => document.getElementById(id);
   const Module = window.Module;
   const screen = window.vortiScreen;
+  const word = screen.word;  // word(key), a word of the panels' table (page.js's), [Italian, English]
   const canvas = $("screen");
   const query = new URLSearchParams(window.location.search);
 
@@ -54,10 +55,12 @@
     span.textContent = text;
     return span;
   }
-  // Italian, and the English beside it where it says something else.
+  // Italian, and the English beside it where it says something else: as the page's nodes, or as one text (a
+  // title, what a screen reader is told).
   function words([it, en]) {
     return it === en ? [it] : [it + " ", english("(" + en + ")")];
   }
+  const said = ([it, en]) => (it === en ? it : it + " (" + en + ")");
   const number = (x) => String(Number(x.toPrecision(6)));
 
   // The address of a field: ?preset=NAME or ?coils=LIST, the page's other options kept. The list's commas
@@ -272,7 +275,7 @@
   const pause = $("pause"), step = $("step");
   let held = false;
   function showHold() {
-    pause.replaceChildren(...(held ? ["Continua ", english("(go on)")] : ["Pausa ", english("(pause)")]));
+    pause.replaceChildren(...words(word(held ? "go_on" : "pause")));
     pause.setAttribute("aria-pressed", String(held));
     step.disabled = !held;
   }
@@ -296,9 +299,10 @@
   const speed = $("speed"), speedValue = $("speed-value");
   speed.disabled = true;
   function showSpeed() {
-    speedValue.replaceChildren(...(rate === 0 ? ["max"] : [String(rate)]));
+    speedValue.replaceChildren(rate === 0 ? word("speed.max")[0] : String(rate));
     // Read out as the speed, not as the slider's position among them.
-    speed.setAttribute("aria-valuetext", rate === 0 ? "massima (as fast as it can)" : rate + " passi al secondo");
+    speed.setAttribute("aria-valuetext",
+                       rate === 0 ? said(word("speed.max_said")) : rate + " " + word("speed.steps_said")[0]);
   }
   function takeSpeeds() {
     for (let i = 0, s; (s = call("vorti_step_rate", i)) >= 0; i++) speeds.push(s);
@@ -335,7 +339,7 @@
   const full = $("full-screen");
   if (!document.fullscreenEnabled) {
     full.disabled = true;
-    full.title = "Questo browser non lo permette (this browser does not allow it)";
+    full.title = said(word("full_screen.not_allowed"));
   }
   full.addEventListener("click", (event) => {
     const done = document.fullscreenElement ? document.exitFullscreen()
@@ -343,8 +347,7 @@
     done.catch((error) => console.warn("vortimagnetic: full screen: " + error)).finally(() => refocus(event));
   });
   document.addEventListener("fullscreenchange", () => {
-    full.replaceChildren(...(document.fullscreenElement ? ["Esci dallo schermo intero ", english("(leave)")]
-                                                        : ["Schermo intero ", english("(full screen)")]));
+    full.replaceChildren(...words(word(document.fullscreenElement ? "leave_full_screen" : "full_screen")));
     screen.fit();
   });
 
@@ -413,7 +416,6 @@
   // What the field does, in words for a screen reader: the panel's rows that say it (its kind and sense,
   // its magnitude, its speed), then the notes, in the panel's words.
   function fieldSummary() {
-    const said = ([it, en]) => (it === en ? it : it + " (" + en + ")");
     const rows = (pass?.readouts ?? []).filter((r) => ["kind", "rotation", "magnitude", "speed"].includes(r.key))
                      .map((r) => said(r.label) + ": " + said(r.value));
     const notes = (pass?.notes ?? []).map(([it, en]) => (inEnglish ? en : it));
@@ -623,13 +625,15 @@
       li.append(swatch, ...words(label));
       items.push(li);
     };
-    (pass?.explorer.coil_axes ?? []).forEach((_, k) =>
-      item(kCoilColours[k], ["h" + (k + 1) + ", bobina " + (k + 1), "h" + (k + 1) + ", coil " + (k + 1)]));
-    item(kResultant, ["H risultante", "H, the resultant"]);
-    item(kPath, ["percorso della punta", "the tip's path"]);
+    (pass?.explorer.coil_axes ?? []).forEach((_, k) => {
+      const h = "h" + (k + 1) + ", ";
+      item(kCoilColours[k], word("legend.coil").map((coil) => h + coil + " " + (k + 1)));
+    });
+    item(kResultant, word("legend.resultant"));
+    item(kPath, word("legend.path"));
     if (showRotating.checked && pass?.explorer.rotating_fields) {
-      item(kForward, ["H+ diretto, antiorario", "H+ forward, counter-clockwise"]);
-      item(kBackward, ["H− inverso, orario", "H− backward, clockwise"]);
+      item(kForward, word("legend.forward"));
+      item(kBackward, word("legend.backward"));
     }
     $("explorer-legend").replaceChildren(...items);
   }
@@ -643,11 +647,12 @@
     const a = pass?.analysis;
     const rows = [];
     if (a && a.synchronous_rpm !== null) {
+      const rpm = " " + word("unit.rpm")[0];
       for (const [label, text] of [
-        [["Velocità di sincronismo n_s = 60 f / p", "synchronous speed"], number(a.synchronous_rpm) + " giri/min"],
-        [["Velocità del rotore n = (1 − s) n_s", "rotor speed"], number(a.rotor_rpm) + " giri/min"],
-        [["Scorrimento s", "slip"], number(a.slip)],
-        [["Frequenza del rotore s f", "rotor frequency"], number(a.rotor_frequency_hz) + " Hz"],
+        [word("machine.synchronous_speed"), number(a.synchronous_rpm) + rpm],
+        [word("machine.rotor_speed"), number(a.rotor_rpm) + rpm],
+        [word("machine.slip"), number(a.slip)],
+        [word("machine.rotor_frequency"), number(a.rotor_frequency_hz) + " Hz"],
       ]) {
         const dt = document.createElement("dt"), dd = document.createElement("dd");
         dt.append(...words(label));
@@ -763,7 +768,7 @@
     inEnglish = language.getAttribute("aria-pressed") !== "true";
     showNotes();
     language.setAttribute("aria-pressed", String(inEnglish));
-    language.textContent = inEnglish ? "Italiano" : "English";
+    language.textContent = word("language")[inEnglish ? 0 : 1];
     language.lang = inEnglish ? "it" : "en";
     document.querySelector('#questions ul[lang="it"]').hidden = inEnglish;
     document.querySelector('#questions ul[lang="en"]').hidden = !inEnglish;
