@@ -110,7 +110,9 @@ describe("the panel", { timeout: 180_000 }, () => {
   test("a preset's button starts its field, its name in the address", async () => {
     await Promise.all([typed.waitForURL(/preset=two-phase/, { timeout: 10_000 }),
                        typed.click("#preset-buttons button >> text='two-phase'")]);
-    const s = await screenWhen(typed, "button-two-phase", graphicsShown, 15_000);
+    // The address changes first; the field that still turns is the earlier one until the new one is drawn.
+    const s = await screenWhen(typed, "button-two-phase",
+                               (s) => graphicsShown(s) && differing(s, preset, ...kCaptions) > 100, 15_000);
     await typed.waitForTimeout(300);
     const said = await analysisShown(typed);
     assert.ok(new URL(typed.url()).searchParams.get("preset") === "two-phase" && graphicsShown(s) &&
@@ -299,12 +301,16 @@ describe("the panel", { timeout: 180_000 }, () => {
   });
 
   test("Full screen takes the page to full screen and back", async () => {
+    // Each change waited for until the page has drawn a frame in its new size: a browser that is still
+    // changing over may let a request to change back pass.
+    const settled = (full) => wide.waitForFunction((full) => new Promise((resolve) => {
+      if ((document.fullscreenElement !== null) !== full) return resolve(false);
+      requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)));
+    }), full, { timeout: 15_000, polling: 100 }).then(() => true, () => false);
     await wide.click("#full-screen");
-    const fullScreen = await wide.waitForFunction(() => document.fullscreenElement !== null, null,
-                                                  { timeout: 5_000 }).then(() => true, () => false);
+    const fullScreen = await settled(true);
     await wide.click("#full-screen");
-    const back = await wide.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5_000 })
-                     .then(() => true, () => false);
+    const back = await settled(false);
     assert.ok(fullScreen && back);
   });
 
