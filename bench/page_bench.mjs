@@ -10,7 +10,7 @@ import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
 
-import { openPage, site, startBrowser } from "../tests/hosts/web/browser/harness.mjs";
+import { openPage, picturesIn, site, startBrowser } from "../tests/hosts/web/browser/harness.mjs";
 
 const kProgramGoal = 90 * 1024;
 
@@ -25,32 +25,6 @@ const met = (ok) => (ok ? "met" : "NOT met");
 console.log(`the page's program: ${parts.join("; ")}: ${(program / 1024).toFixed(1)} KB gzipped;` +
             ` goal at most ${kProgramGoal / 1024} KB: ${met(program <= kProgramGoal)}`);
 
-// Over the next frames of the browser (requestAnimationFrame's): how many there were, how many pictures the
-// program drew (through the page's Module.onPicture), how many steps it ran, in how many seconds.
-function drawnOver(page, frames) {
-  return page.evaluate((frames) => new Promise((resolve) => {
-    const hook = Module.onPicture;
-    let pictures = 0;
-    Module.onPicture = (image) => {
-      pictures++;
-      hook(image);
-    };
-    const first = Module._vorti_step_shown();
-    const start = performance.now();
-    let seen = 0;
-    const tick = () => {
-      if (++seen < frames) {
-        requestAnimationFrame(tick);
-        return;
-      }
-      Module.onPicture = hook;
-      resolve({ frames: seen, pictures, steps: Module._vorti_step_shown() - first,
-                seconds: (performance.now() - start) / 1000 });
-    };
-    requestAnimationFrame(tick);
-  }), frames);
-}
-
 const browser = await startBrowser();
 try {
   const context = await browser.newContext();
@@ -58,7 +32,7 @@ try {
     const errors = [];
     const page = await openPage(context, browser.url + `?preset=three-phase&rate=${rate}`, null, errors);
     await page.waitForFunction(() => Module._vorti_step_shown() > 10, null, { timeout: 30_000 });
-    const got = await drawnOver(page, 180);
+    const got = await picturesIn(page, 180);
     await page.close();
     if (errors.length > 0) throw new Error(`the page's errors at ?rate=${rate}: ${errors.join(" | ")}`);
     const perSecond = (n) => Math.round(n / got.seconds);

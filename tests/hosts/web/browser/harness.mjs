@@ -326,3 +326,31 @@ export async function unfold(page, id) {
 // column and the value's row, "Bobina 2 (coil 2) Orientamento [°] (orientation)".
 export const editorControl = (page, role, coil, value) =>
   page.getByRole(role, { name: new RegExp(`^Bobina ${coil} \\(coil ${coil}\\) ${value}`) });
+
+// Counts, through the page's Module.onPicture, the pictures that the program draws in the next frames of the
+// browser (requestAnimationFrame's), after running action in the page first; the steps it shows meanwhile,
+// and in how many seconds.
+export function picturesIn(page, frames, action = "") {
+  return page.evaluate(([frames, action]) => new Promise((resolve) => {
+    const hook = Module.onPicture;
+    let pictures = 0;
+    Module.onPicture = (image) => {
+      pictures++;
+      hook(image);
+    };
+    const first = Module._vorti_step_shown();
+    const start = performance.now();
+    if (action) Module["_" + action]();
+    let seen = 0;
+    const tick = () => {
+      if (++seen < frames) {
+        requestAnimationFrame(tick);
+        return;
+      }
+      Module.onPicture = hook;
+      resolve({ pictures, frames: seen, steps: Module._vorti_step_shown() - first,
+                seconds: (performance.now() - start) / 1000 });
+    };
+    requestAnimationFrame(tick);
+  }), [frames, action]);
+}

@@ -10,8 +10,8 @@ import { describe, test } from "node:test";
 
 import { PNG } from "pngjs";
 
-import { analysisShown, Black, browserForTests, differing, graphicsShown, kThreePhase, outputDir, screen,
-         screenWhen, stepShown, titleShown, typeAnswers } from "./harness.mjs";
+import { analysisShown, Black, browserForTests, differing, graphicsShown, kThreePhase, outputDir, picturesIn,
+         screen, screenWhen, stepShown, titleShown, typeAnswers } from "./harness.mjs";
 
 const kThreePhaseList = "0,10,50,0;120,10,50,-120;240,10,50,-240";
 const kWideScreen = { width: 1366, height: 768 };
@@ -362,31 +362,6 @@ describe("the panel", { timeout: 180_000 }, () => {
     assert.deepEqual(b.errors, []);
   });
 });
-
-// Counts, through the page's Module.onPicture, the pictures that the program draws in the next frames of the
-// browser (requestAnimationFrame's), after running action in the page first; and the steps it shows meanwhile.
-function picturesIn(page, frames, action = "") {
-  return page.evaluate(([frames, action]) => new Promise((resolve) => {
-    const hook = Module.onPicture;
-    let pictures = 0;
-    Module.onPicture = (image) => {
-      pictures++;
-      hook(image);
-    };
-    const first = Module._vorti_step_shown();
-    if (action) Module["_" + action]();
-    let seen = 0;
-    const tick = () => {
-      if (++seen < frames) {
-        requestAnimationFrame(tick);
-        return;
-      }
-      Module.onPicture = hook;
-      resolve({ pictures, frames: seen, steps: Module._vorti_step_shown() - first });
-    };
-    requestAnimationFrame(tick);
-  }), [frames, action]);
-}
 
 // The picture is drawn once a displayed frame at most, at any rate: as fast as it can, the steps between two
 // frames are run and not drawn; held, nothing is drawn again, and one step more is drawn once.
