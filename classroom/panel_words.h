@@ -107,10 +107,13 @@ namespace detail {
 const PanelWord& NoSuchPanelWord();
 }  // namespace detail
 
-// The word of a key, known while compiling: a key that the table lacks does not compile.
+// The word of a key, known while compiling: a key that the table lacks does not compile. By its index, not
+// FindPanelWord's pointer: g++'s undefined-behaviour sanitizer checks a pointer against null at run time,
+// which a constant evaluation cannot do.
 consteval const PanelWord& PanelWordOf(std::string_view key) {
-  const PanelWord* word = FindPanelWord(key);
-  return word ? *word : detail::NoSuchPanelWord();
+  for (size_t i = 0; i < std::size(kPanelWords); ++i)
+    if (kPanelWords[i].Key == key) return kPanelWords[i];
+  return detail::NoSuchPanelWord();
 }
 
 }  // namespace vorti::classroom
