@@ -393,6 +393,15 @@ std::optional<Words> CoilRefusal(const scenario::CoilList& c) {
           text = Filled(language == 0 ? r.Italian : r.English, where, count, character, previous);
       if (c.Why == Refusal::CoilCount && c.Count == 1)
         text = language == 0 ? "1 bobina: il dialogo ne accetta 2 o 3" : "1 coil: the dialog takes 2 or 3";
+      // A short coil lacks its last values.
+      if (c.Why == Refusal::ValueCount && c.Count >= 1 && c.Count < 4) {
+        constexpr std::string_view kMissing[3][2] = {
+            {"; mancano campo, frequenza e argomento iniziale",
+             "; the field, frequency and initial phase are missing"},
+            {"; mancano frequenza e argomento iniziale", "; the frequency and initial phase are missing"},
+            {"; manca l'argomento iniziale", "; the initial phase is missing"}};
+        text += kMissing[c.Count - 1][language];
+      }
     }
     if (c.Why == Refusal::BadCharacter) {
       const std::string_view rest = std::string_view(c.Text).substr(c.Count - 1);

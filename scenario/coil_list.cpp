@@ -157,6 +157,13 @@ CoilList CheckCoils(const std::vector<CoilTexts>& coils) {
   return result;
 }
 
+// The values that a coil of count values lacks, the last ones, as "; the phase is missing".
+std::string Missing(size_t count) {
+  constexpr std::string_view kMissing[] = {"; the field, frequency and phase are missing",
+                                           "; the frequency and phase are missing", "; the phase is missing"};
+  return count >= 1 && count <= 3 ? std::string(kMissing[count - 1]) : std::string();
+}
+
 }  // namespace
 
 CoilList ParseCoilList(std::string_view list) {
@@ -166,11 +173,6 @@ CoilList ParseCoilList(std::string_view list) {
     return result;
   }
   const std::vector<std::string_view> coils = Split(list, ';');
-  if (coils.size() < 2 || coils.size() > 3) {
-    Refuse(result, Refusal::CoilCount, Count(coils.size(), "coil", "coils") + ": the dialog takes 2 or 3", 0,
-           -1, {}, coils.size());
-    return result;
-  }
   std::vector<CoilTexts> texts;
   for (size_t k = 0; k < coils.size(); ++k) {
     const int number = static_cast<int>(k) + 1;
@@ -184,11 +186,17 @@ CoilList ParseCoilList(std::string_view list) {
       Refuse(result, Refusal::ValueCount,
              coil + ": " + Count(values.size(), "value", "values") +
                  ", expected 4 (orientation,field,frequency,phase)" +
-                 (values.size() > 4 ? "; a number takes a point, not a comma" : ""),
+                 (values.size() > 4 ? "; a number takes a point, not a comma" : Missing(values.size())),
              number, -1, {}, values.size());
       return result;
     }
     texts.push_back({values[0], values[1], values[2], values[3]});
+  }
+  // After each coil's values: "0,10,50" is one coil that lacks its phase, not a list one coil short.
+  if (coils.size() < 2 || coils.size() > 3) {
+    Refuse(result, Refusal::CoilCount, Count(coils.size(), "coil", "coils") + ": the dialog takes 2 or 3", 0,
+           -1, {}, coils.size());
+    return result;
   }
   return CheckCoils(texts);
 }

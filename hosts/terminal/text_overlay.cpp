@@ -73,6 +73,21 @@ Character Examine(const Machine& m, const DrawnText& t, int index, uint8_t surro
   return c;
 }
 
+// Calls shown(i) for each character of a text that shows: the runs of intact characters, without the
+// unreadable ones at their ends.
+template <typename Shown>
+void ForEachShown(const Placed& p, int length, Shown shown) {
+  for (int begin = 0; begin < length;) {
+    int end = begin;
+    while (end < length && p.Examined[end].Intact) ++end;
+    int from = begin, to = end;
+    while (from < to && !p.Examined[from].Readable) ++from;
+    while (to > from && !p.Examined[to - 1].Readable) --to;
+    for (int i = from; i < to; ++i) shown(i);
+    begin = std::max(end, begin + 1);
+  }
+}
+
 }  // namespace
 
 void TextOverlay::Find(const Machine& machine, int columns, int rows) {
@@ -118,6 +133,62 @@ void TextOverlay::Find(const Machine& machine, int columns, int rows) {
     if (p.Shows && p.Upper == p.Row) claimed_[static_cast<size_t>(p.Row)] = true;
   }
 
+  // The cells across that each text's shown characters take, by text.
+  const auto width = static_cast<size_t>(columns);
+  takes_.assign(static_cast<size_t>(count) * width, false);
+  auto takes = [&](int n, int column) {
+    return bool(takes_[static_cast<size_t>(n) * width + static_cast<size_t>(column)]);
+  };
+  auto meet = [&](int a, int b) {
+    for (int c = 0; c < columns; ++c)
+      if (takes(a, c) && takes(b, c)) return true;
+    return false;
+  };
+  for (int n = 0; n < count; ++n) {
+    Placed& p = placed[static_cast<size_t>(n)];
+    if (!p.Shows) continue;
+    const DrawnText& t = machine.DrawnTexts[n];
+    // Of two rows that cover it as much, the lower one (which holds its middle row), unless another text
+    // claims it and none the upper one.
+    if (claimed_[static_cast<size_t>(p.Row)] && !claimed_[static_cast<size_t>(p.Upper)]) p.Row = p.Upper;
+    ForEachShown(p, t.Length, [&](int i) {
+      if (const int column = column_of(t.Left) + i; column < columns)
+        takes_[static_cast<size_t>(n) * width + static_cast<size_t>(column)] = true;
+    });
+  }
+  // A text that meets an earlier one on its row goes a row down, and so does each later text that it then
+  // meets there, one below the other, where the last of them comes to a row in the picture that no other text
+  // takes where it would: a column of captions in rows too low for them stays whole, in its order. Where
+  // there is no such row, the later text takes the row's cells of both.
+  std::array<int, Machine::kMaxDrawnTexts> chain;
+  for (int n = 0; n < count; ++n) {
+    const Placed& p = placed[static_cast<size_t>(n)];
+    if (!p.Shows) continue;
+    bool met = false;
+    for (int m = 0; m < n && !met; ++m)
+      met = placed[static_cast<size_t>(m)].Shows && placed[static_cast<size_t>(m)].Row == p.Row && meet(m, n);
+    if (!met) continue;
+    int length = 0;
+    chain[length++] = n;
+    for (int row = p.Row + 1; row < rows; ++row) {
+      int below = -1, others = 0;
+      for (int j = 0; j < count; ++j) {
+        const Placed& q = placed[static_cast<size_t>(j)];
+        if (j != n && q.Shows && q.Row == row && meet(chain[length - 1], j)) {
+          below = j;
+          ++others;
+        }
+      }
+      if (others == 0) {
+        for (int k = 0; k < length; ++k) ++placed[static_cast<size_t>(chain[k])].Row;
+        break;
+      }
+      // Only a later text moves, and only one: two that it meets would have to share the row below.
+      if (others > 1 || below < n) break;
+      chain[length++] = below;
+    }
+  }
+
   owner_.assign(cells_.size(), -1);
   // Oldest first: a later text that meets an earlier one on its row of cells takes the row's cells of both.
   for (int n = 0; n < count; ++n) {
@@ -126,41 +197,29 @@ void TextOverlay::Find(const Machine& machine, int columns, int rows) {
     if (!p.Shows) continue;
     const int cell = 8 * t.Size;
     const int first_column = column_of(t.Left);
-    // Of two rows that cover it as much, the lower one (which holds its middle row), unless another text
-    // claims it and none the upper one.
-    const int row =
-        claimed_[static_cast<size_t>(p.Row)] && !claimed_[static_cast<size_t>(p.Upper)] ? p.Upper : p.Row;
+    const int row = p.Row;
     const size_t row_begin = static_cast<size_t>(row) * static_cast<size_t>(columns);
-    for (int begin = 0; begin < t.Length;) {
-      // A run of intact characters, without the unreadable ones at its ends.
-      int end = begin;
-      while (end < t.Length && p.Examined[end].Intact) ++end;
-      int from = begin, to = end;
-      while (from < to && !p.Examined[from].Readable) ++from;
-      while (to > from && !p.Examined[to - 1].Readable) --to;
-      for (int i = from; i < to; ++i) {
-        const int column = first_column + i;
-        if (column < columns) {
-          const size_t at = row_begin + static_cast<size_t>(column);
-          // Half of an earlier text on the row would be neither of them.
-          if (const int met = owner_[at]; met >= 0 && met != n) {
-            for (size_t c = row_begin; c < row_begin + static_cast<size_t>(columns); ++c) {
-              if (owner_[c] == met) {
-                cells_[c] = {};
-                owner_[c] = -1;
-              }
+    ForEachShown(p, t.Length, [&](int i) {
+      const int column = first_column + i;
+      if (column < columns) {
+        const size_t at = row_begin + static_cast<size_t>(column);
+        // Half of an earlier text on the row would be neither of them.
+        if (const int met = owner_[at]; met >= 0 && met != n) {
+          for (size_t c = row_begin; c < row_begin + width; ++c) {
+            if (owner_[c] == met) {
+              cells_[c] = {};
+              owner_[c] = -1;
             }
           }
-          cells_[at] = {true, t.Characters[i], t.Colour, p.Examined[i].Background};
-          owner_[at] = n;
         }
-        const int left = t.Left + i * cell;
-        for (int y = t.Top; y < t.Top + cell; ++y)
-          std::fill_n(&frame_[static_cast<size_t>(y) * Machine::kWidth + static_cast<size_t>(left)], cell,
-                      p.Surrounding);
+        cells_[at] = {true, t.Characters[i], t.Colour, p.Examined[i].Background};
+        owner_[at] = n;
       }
-      begin = std::max(end, begin + 1);
-    }
+      const int left = t.Left + i * cell;
+      for (int y = t.Top; y < t.Top + cell; ++y)
+        std::fill_n(&frame_[static_cast<size_t>(y) * Machine::kWidth + static_cast<size_t>(left)], cell,
+                    p.Surrounding);
+    });
   }
 }
 

@@ -15,7 +15,9 @@
 // character of size 1 covers one cell across and less than one down; one of size 2 (the readouts) covers two
 // across, and its text takes the left half of its width, so that it reads as the program wrote it, not
 // spaced out. Rows of 16 pixels and more hold a row of captions each; in fewer, where a text meets an earlier
-// one on its row of cells, the later one shows and the earlier one not at all. Under the shown characters'
+// one on its row of cells, the later one goes a row down, and the texts below it that it then meets with it,
+// where the last of them finds a row that is free; where none is, the later one shows and the earlier one not
+// at all. Under the shown characters'
 // cells of the framebuffer the picture gets the colour around the text, so that no piece of a glyph, nor the
 // rest of a field under it, shows beside the characters.
 #pragma once
@@ -60,6 +62,7 @@ class TextOverlay {
   std::vector<uint8_t> frame_;
   std::vector<bool> claimed_;  // by row of cells
   std::vector<int> owner_;     // the text whose character a cell shows, by cell
+  std::vector<bool> takes_;    // by text, the cells across that its shown characters take
 };
 
 }  // namespace vorti

@@ -173,13 +173,26 @@ TEST(WordsTest, RefusalsNameTheCoilAndTheValue) {
     std::optional<std::string> english;
   } lists[] = {
       {"0,1,1,0;", "coil 2: no values"},
-      {"0,1,1;1,1,1,1", "coil 1: 3 values instead of 4 (orientation, field, frequency, initial phase)"},
+      {"0,1,1;1,1,1,1",
+       "coil 1: 3 values instead of 4 (orientation, field, frequency, initial phase); the initial phase is "
+       "missing"},
+      {"0,10,50",
+       "coil 1: 3 values instead of 4 (orientation, field, frequency, initial phase); the initial phase is "
+       "missing"},
+      {"0,10,50,0;90,10",
+       "coil 2: 2 values instead of 4 (orientation, field, frequency, initial phase); the frequency and "
+       "initial "
+       "phase are missing"},
+      {"0,10,50,0,5", "coil 1: 5 values instead of 4 (orientation, field, frequency, initial phase)"},
       {"0,10,50,0;90,10,50,90", std::nullopt},
   };
   for (const auto& c : lists) {
     const std::optional<Words> words = CoilRefusal(scenario::ParseCoilList(c.list));
     EXPECT_EQ(words ? std::optional(words->English) : std::nullopt, c.english) << c.list;
   }
+  EXPECT_EQ(CoilRefusal(scenario::ParseCoilList("0,10,50"))->Italian,
+            "bobina 1: 3 valori invece di 4 (orientamento, campo, frequenza, argomento iniziale); manca "
+            "l'argomento iniziale");
   EXPECT_EQ(PolePairsRefusal(1000).English, "pole pairs: a whole number from 1 to 1000");
   EXPECT_EQ(SlipRefusal().Italian.substr(0, 33), "scorrimento: una frazione da 0 (i");
 }

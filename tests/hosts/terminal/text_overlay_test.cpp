@@ -140,13 +140,6 @@ TEST_F(TextOverlayTest, OnlyWhatStillShows) {
          Bar3D(16, 0, 23, 7, 0, false);  // the cell of C, a grey square
        },
        "AB DE"},
-      {"LaterWinsTheRowTheyMeetOn",
-       [] {
-         OutTextXY(0, 0, "AB");
-         SetTextStyle(0, 0, 2);
-         OutTextXY(0, 0, ".");  // its cell covers both, and its row of cells too
-       },
-       "."},
       {"ApartOnOneRowBothShow",
        [] {
          OutTextXY(0, 0, "AB");
@@ -213,9 +206,10 @@ TEST_F(TextOverlayTest, PlacedByThePictureScaling) {
   EXPECT_FALSE(TextOverlay::Fits(79));
 }
 
-// The captions beside the vector diagram, 16 pixels apart, in rows of 19.2 and 20 pixels: each on the row
-// that covers most of it (of two that cover as much, the upper one where only the lower one is another
-// text's), and where two come to one row, the later one shows.
+// The captions beside the vector diagram, 16 pixels apart, in rows of 19.2 and 20 pixels, and the readouts
+// below them: each caption on the row that covers most of it (of two that cover as much, the upper one where
+// only the lower one is another text's); where two come to one row, the later one and those below it go a
+// row down each, into the free row under the last caption, and the readouts keep their rows.
 TEST_F(TextOverlayTest, CaptionsSixteenPixelsApart) {
   struct Case {
     int Rows;
@@ -223,11 +217,18 @@ TEST_F(TextOverlayTest, CaptionsSixteenPixelsApart) {
     std::vector<std::string> Shown;  // from row 10 of cells on
   };
   const Case cases[] = {
-      {25, false, {"", "h1", "h2", "Campo", "alto", "il", "Orientamento", "Assi", ""}},
-      {25, true, {"", "h1", "h2", "h3", "alto", "il", "Orientamento", "Assi", ""}},
-      // "il" lies half in the row of "alto" and half in that of "Orientamento", which comes later.
-      {24, false, {"h1", "h2", "", "Campo", "alto", "Orientamento", "Assi", ""}},
-      {24, true, {"h1", "h2", "h3", "Campo", "alto", "Orientamento", "Assi", ""}},
+      {25,
+       false,
+       {"", "h1", "h2", "Campo", "alto", "il", "Orientamento", "Assi", "", "", "arg=", "", "hr", "", "t"}},
+      {25,
+       true,
+       {"", "h1", "h2", "h3", "Campo", "alto", "il", "Orientamento", "Assi", "", "arg=", "", "hr", "", "t"}},
+      {24,
+       false,
+       {"h1", "h2", "", "Campo", "alto", "il", "Orientamento", "Assi", "", "", "arg=", "hr", "", "t"}},
+      {24,
+       true,
+       {"h1", "h2", "h3", "Campo", "alto", "il", "Orientamento", "Assi", "", "", "arg=", "hr", "", "t"}},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -239,12 +240,58 @@ TEST_F(TextOverlayTest, CaptionsSixteenPixelsApart) {
       SetColor(static_cast<uint16_t>(9 + i));
       OutTextXY(320, static_cast<int16_t>(216 + 16 * i), captions[i]);
     }
+    SetTextStyle(0, 0, 2);
+    SetTextJustify(0, 0);
+    SetColor(15);
+    OutTextXY(320, 409, " arg=");
+    OutTextXY(320, 439, " hr");
+    OutTextXY(320, 469, "  t");
     overlay_.Find(TheMachine(), 80, c.Rows);
     std::vector<std::string> shown;
-    for (int r = 10; r < 10 + static_cast<int>(c.Shown.size()); ++r)
-      shown.push_back(Row(r).empty() ? "" : Row(r).substr(41));
+    for (int r = 10; r < c.Rows; ++r) {
+      const std::string row = Row(r);
+      shown.push_back(row.empty() ? "" : row.substr(row.find_first_not_of(' ')));
+    }
     EXPECT_EQ(shown, c.Shown) << "80 x " << c.Rows << (c.ThreeCoils ? ", three coils" : "");
   }
+}
+
+// Where a text meets an earlier one on its row and the rows below are not free for it, the later one shows.
+TEST_F(TextOverlayTest, LaterWinsWhereNoRowBelowIsFree) {
+  struct Case {
+    const char* Name;
+    int16_t Y;                       // of the three texts' tops, 16 pixels a row of cells
+    std::vector<std::string> Shown;  // rows 0 to 2
+  };
+  const Case cases[] = {
+      {"RowBelowFree", 0, {"AB", ".", ""}},
+      {"AtTheBottom", 464, {}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SetTextStyle(0, 0, 1);
+    SetTextJustify(0, 2);
+    SetColor(15);
+    OutTextXY(0, c.Y, "AB");
+    SetTextStyle(0, 0, 2);
+    OutTextXY(0, c.Y, ".");  // its cell covers both, and its row of cells too
+    overlay_.Find(TheMachine(), 80, 30);
+    if (c.Shown.empty()) {
+      EXPECT_EQ(Row(29), ".") << c.Name;
+      continue;
+    }
+    EXPECT_EQ((std::vector<std::string>{Row(0), Row(1), Row(2)}), c.Shown) << c.Name;
+  }
+  // The row below is an earlier text's: it stays, and of the two on the row above the later one shows.
+  SetUp();
+  SetTextStyle(0, 0, 1);
+  SetTextJustify(0, 2);
+  SetColor(15);
+  OutTextXY(0, 16, "CD");
+  OutTextXY(0, 0, "AB");
+  OutTextXY(0, 0, "EF");
+  overlay_.Find(TheMachine(), 80, 30);
+  EXPECT_EQ((std::vector<std::string>{Row(0), Row(1)}), (std::vector<std::string>{"EF", "CD"}));
 }
 
 }  // namespace
