@@ -197,6 +197,10 @@ SdlHost::~SdlHost() {
 
 bool SdlHost::Open(const HostOptions& options, std::string& error, panel::Model* model) {
   video_started_ = true;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &pipe_action_);
   model_ = model;
   g_window_host = this;
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -363,6 +367,7 @@ void SdlHost::HandBack() noexcept {
   if (video_started_) {
     SDL_Quit();
     StopWatchingXConnection();
+    sigaction(SIGPIPE, &pipe_action_, nullptr);
   }
   video_started_ = false;
   if (g_window_host == this) g_window_host = nullptr;

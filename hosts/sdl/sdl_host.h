@@ -43,6 +43,7 @@
 //  [ ] Shift, Ctrl and Alt with keys without a character (only their plain codes are sent)
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -215,6 +216,9 @@ class SdlHost : public Host {
   int scaled_output_width_ = 0;  // the drawable area's size at the last draw
   int scaled_output_height_ = 0;
   bool video_started_ = false;
+  // SIGPIPE's action before the host opened: while it is open, a write to an X server that went away fails
+  // with EPIPE, which Xlib reports as the display lost, where the signal would have ended the process.
+  struct sigaction pipe_action_ {};
   WindowScale scale_ = WindowScale::Sharp;
   std::string title_;
 

@@ -7,9 +7,12 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +233,25 @@ const KeyCase kKeyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Keys, SdlHostKeyTest, ::testing::ValuesIn(kKeyCases),
                          [](const auto& test_case) { return std::string(test_case.param.Name); });
+
+// A write to an X server that went away must come back as a failure, which Xlib takes for the display lost
+// (exit code 8): SIGPIPE would end the process with no word. Its action is given back as the host closes.
+TEST_F(SdlHostTest, AWriteToAClosedPipeFailsWhileTheWindowIsOpen) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  errno = 0;
+  EXPECT_EQ(write(ends[1], "x", 1), -1);
+  EXPECT_EQ(errno, EPIPE);
+  close(ends[1]);
+  struct sigaction before {};
+  sigaction(SIGPIPE, nullptr, &before);
+  EXPECT_EQ(before.sa_handler, SIG_IGN);
+  host_.reset();
+  struct sigaction after {};
+  sigaction(SIGPIPE, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_DFL);
+}
 
 TEST_F(SdlHostTest, F11AndAltEnterToggleFullScreen) {
   ASSERT_FALSE(sdl_->FullScreen());
