@@ -611,6 +611,8 @@ void Panel::CheckEditor(const PanelView& view) {
 }
 
 void Panel::ApplyEditor(const PanelView& view, PanelRequests& out) {
+  // Enter in a field has just left it: the next Esc is for the panel, not the program.
+  out.FocusPanel = true;
   CheckEditor(view);
   std::string list;
   if (check_) {
@@ -647,12 +649,14 @@ void Panel::EditorValue(const PanelView& view, int k, int a, PanelRequests& out)
   Name("coil:" + std::to_string(k + 1) + ":" + std::to_string(a + 1));
   if (refused) ImGui::PopStyleColor(3);
 
-  // The slider shows the field's number where it is one.
+  // The slider shows the field's number where its range has it, and otherwise stays at the last it showed:
+  // at an end it would show a value that is not the field's.
   float& slider = sliders_[k][a];
   char* end = nullptr;
   const double typed = std::strtod(answer, &end);
-  if (end != answer && std::isfinite(typed) && std::strspn(end, " \t") == std::strlen(end))
-    slider = static_cast<float>(std::clamp(typed, value.Min, value.Max));
+  if (end != answer && typed >= value.Min && typed <= value.Max &&
+      std::strspn(end, " \t") == std::strlen(end))
+    slider = static_cast<float>(typed);
   int decimals = 0;
   while (decimals < 6 && std::abs(value.Step * std::pow(10, decimals) -
                                   std::round(value.Step * std::pow(10, decimals))) > 1e-9)

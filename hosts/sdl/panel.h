@@ -43,6 +43,7 @@ struct PanelView {
 struct PanelRequests {
   bool Hide = false;
   bool FocusPicture = false;
+  bool FocusPanel = false;  // the editor applied its coils: the keys stay with the panel
   bool TogglePause = false;
   bool Step = false;
   bool ToggleFullScreen = false;
@@ -94,6 +95,8 @@ class Panel {
     float Height = 0;
   };
   std::optional<Place> PlaceOf(std::string_view name) const;
+  // The value that the slider of a coil's value (both from 0) shows.
+  float SliderOf(int coil, int value) const { return sliders_[coil][value]; }
 
  private:
   void Header(const PanelView& view, PanelRequests& out);

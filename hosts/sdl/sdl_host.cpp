@@ -769,6 +769,7 @@ PanelView SdlHost::View() const {
 void SdlHost::Act(Machine& machine, const PanelRequests& requests) {
   if (requests.Hide) ShowPanel(false);
   if (requests.FocusPicture) panel_.SetFocused(false);
+  if (requests.FocusPanel) panel_.SetFocused(true);
   if (requests.TogglePause) control_.SetPaused(!control_.Paused());
   if (requests.Step) control_.AskStep();
   if (requests.Rate) pacing_.SetStepsPerSecond(*requests.Rate);

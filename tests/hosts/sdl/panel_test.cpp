@@ -51,7 +51,7 @@ class PanelTest : public ::testing::Test {
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     for (const ImGuiKey key : {ImGuiKey_Tab, ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_Space,
-                               ImGuiKey_Enter, ImGuiKey_Escape})
+                               ImGuiKey_Enter, ImGuiKey_Escape, ImGuiKey_Backspace})
       io.KeyMap[key] = key;
   }
   ~PanelTest() override { ImGui::DestroyContext(context_); }
@@ -76,6 +76,7 @@ class PanelTest : public ::testing::Test {
     io.KeysDown[key] = false;
     const PanelRequests released = Frame();
     if (released.Take) requests.Take = released.Take;
+    requests.FocusPanel = requests.FocusPanel || released.FocusPanel;
     return requests;
   }
   // The dialog's checks as the model makes them, for the one refusal that these tests need: coil 2 with the
@@ -137,6 +138,7 @@ TEST_F(PanelTest, APresetIsTakenByItsCoils) {
     ASSERT_TRUE(requests.Take) << preset.Name;
     EXPECT_EQ(*requests.Take, preset.Coils);
     EXPECT_EQ(requests.TakePreset, preset.Name);
+    EXPECT_FALSE(requests.FocusPanel);
   }
 }
 
@@ -208,6 +210,8 @@ TEST_F(PanelTest, ASliderLetGoOrEnterAppliesTheChange) {
   // Its right end: the largest field; somewhere along it, a whole number of its 0.5 A/m steps.
   PanelRequests requests = Click("coil:1:2:slider", field.Width - 1);
   ASSERT_TRUE(requests.Take);
+  // The keys stay with the panel after each apply, for Esc to leave it rather than end the program.
+  EXPECT_TRUE(requests.FocusPanel);
   EXPECT_EQ(*requests.Take, "0,20,50,0;90,10,50,90");
   requests = Click("coil:1:2:slider", field.Width * 0.3f);
   ASSERT_TRUE(requests.Take);
@@ -224,7 +228,9 @@ TEST_F(PanelTest, ASliderLetGoOrEnterAppliesTheChange) {
   EXPECT_FALSE(Frame().Take);
   requests = Key(ImGuiKey_Enter);
   ASSERT_TRUE(requests.Take);
+  EXPECT_TRUE(requests.FocusPanel);
   EXPECT_EQ(*requests.Take, "0," + answer + ",50,0;90,10,500,90");
+  EXPECT_TRUE(Click("apply").FocusPanel);
 }
 
 // The keyboard reaches the sliders: Space takes one, each arrow moves it one step, Space again applies.
@@ -266,6 +272,37 @@ TEST_F(PanelTest, ARefusedValueIsShownWithItsReasonAndNotTaken) {
   const PanelRequests requests = Key(ImGuiKey_Enter);
   ASSERT_TRUE(requests.Take);
   EXPECT_EQ(*requests.Take, "0,10,50,0;9,10,50,90");
+}
+
+// The slider follows what the field holds only within its range; elsewhere it stays where it was, not at
+// an end that the field does not hold.
+TEST_F(PanelTest, ASliderShowsTheFieldOnlyWithinItsRange) {
+  CheckAsTheDialog();
+  OpenEditor();
+  EXPECT_EQ(panel_.SliderOf(0, 1), 10);
+  // The click leaves the caret after the field's 10.
+  Click("coil:1:2");
+  struct Typed {
+    const char* What;
+    std::vector<ImGuiKey> Keys;
+    std::vector<char> Characters;
+    float Slider;
+  };
+  const Typed kTyped[] = {
+      {"100, above the range", {}, {'0'}, 10},
+      // Through 10 and 1 on the way.
+      {"nothing", {ImGuiKey_Backspace, ImGuiKey_Backspace, ImGuiKey_Backspace}, {}, 1},
+      {"0, below the range", {}, {'0'}, 1},
+      {"0.5, its lower end", {}, {'.', '5'}, 0.5f},
+      {"0.50 a letter on", {}, {'0', 'x'}, 0.5f},
+  };
+  for (const Typed& typed : kTyped) {
+    for (const ImGuiKey key : typed.Keys) Key(key);
+    for (const char c : typed.Characters) ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
+    Frame();
+    Frame();
+    EXPECT_EQ(panel_.SliderOf(0, 1), typed.Slider) << typed.What;
+  }
 }
 
 TEST_F(PanelTest, TheExplorersMachineIsShownByItsSwitch) {

@@ -106,7 +106,7 @@ class SdlHostTest : public ::testing::Test {
 // One event as the test sends it: a key (with its modifiers), a text, SDL's quit (of a signal), a close
 // request, a mouse button pressed (Button) or the wheel turned (Button notches, Mod: flipped or not).
 struct Input {
-  enum class Kind { Key, Text, Quit, Close, Click, Wheel } What = Kind::Key;
+  enum class Kind { Key, KeyUp, Text, Quit, Close, Click, Wheel } What = Kind::Key;
   SDL_Keycode Sym = SDLK_UNKNOWN;
   Uint16 Mod = KMOD_NONE;
   const char* Utf8 = "";
@@ -114,6 +114,9 @@ struct Input {
 };
 Input Key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
   return {Input::Kind::Key, sym, mod, ""};
+}
+Input KeyUp(SDL_Keycode sym) {
+  return {Input::Kind::KeyUp, sym, KMOD_NONE, ""};
 }
 Input Text(const char* utf8) {
   return {Input::Kind::Text, SDLK_UNKNOWN, KMOD_NONE, utf8};
@@ -141,6 +144,12 @@ void Push(const Input& input) {
       event.key.keysym.sym = input.Sym;
       event.key.keysym.scancode = SDL_GetScancodeFromKey(input.Sym);
       event.key.keysym.mod = input.Mod;
+      break;
+    case Input::Kind::KeyUp:
+      event.type = SDL_KEYUP;
+      event.key.state = SDL_RELEASED;
+      event.key.keysym.sym = input.Sym;
+      event.key.keysym.scancode = SDL_GetScancodeFromKey(input.Sym);
       break;
     case Input::Kind::Text:
       event.type = SDL_TEXTINPUT;
@@ -929,8 +938,27 @@ class FakeModel : public panel::Model {
     numbers.Time = static_cast<double>(step);
     return numbers;
   }
-  panel::Editor CoilEditor() override { return {}; }
-  panel::CoilCheck CheckCoils(const std::vector<std::string>&) override { return {}; }
+  panel::Editor CoilEditor() override {
+    return {{{{"Orientamento", "orientation"}, "°", 0, 360, 1},
+             {{"Campo", "field"}, "A/m", 0.5, 20, 0.5},
+             {{"Frequenza", "frequency"}, "Hz", 1, 100, 1},
+             {{"Argomento iniziale", "initial phase"}, "°", -360, 360, 1}},
+            {"Bobina", "coil"},
+            {"Applica", "apply"},
+            {"Dal campo", "from the field"}};
+  }
+  // As the dialog would, for the one refusal that the tests need: a field of 0 for coil 1.
+  panel::CoilCheck CheckCoils(const std::vector<std::string>& answers) override {
+    panel::CoilCheck check;
+    if (answers.size() > 1 && answers[1] == "0") {
+      check.Coil = 1;
+      check.Value = 1;
+      check.Refusal = {"bobina 1: campo nullo", "coil 1: no field"};
+      return check;
+    }
+    for (size_t i = 0; i < answers.size(); ++i) check.List += (i == 0 ? "" : i % 4 ? "," : ";") + answers[i];
+    return check;
+  }
   panel::Take TakeCoils(const Machine&, std::string_view coil_list) override {
     Lists.emplace_back(coil_list);
     return {"K", {}};
@@ -1038,6 +1066,43 @@ TEST_F(SdlPanelTest, APresetClickedIsTypedAsTheModelSays) {
   Settle();
   EXPECT_EQ(model.Lists, (std::vector<std::string>{"0,10,50,0;120,10,50,-120"}));
   EXPECT_EQ(Keys(), (std::vector<uint8_t>{'K'}));
+}
+
+// Esc in a field of the coil editor only leaves the field; after an apply from the editor the panel keeps
+// the keys, so that the next Esc only gives them back to the program, and the one after reaches it.
+TEST_F(SdlPanelTest, EscInOrAfterTheCoilEditorStaysWithThePanel) {
+  // Each key held for a frame of the panel's, which reads the keys down at its frame.
+  auto tap = [this](SDL_Keycode key) {
+    Push(Key(key));
+    Settle();
+    Push(KeyUp(key));
+    Settle();
+  };
+  for (const char* section : {"section:animation", "section:field", "section:coils"}) ClickOn(section);
+  ClickOn("coil:1:2");
+  Settle();
+  ASSERT_TRUE(sdl_->PanelOfWindow().EditingText());
+  Push(Text("6"));
+  tap(SDLK_ESCAPE);
+  EXPECT_FALSE(sdl_->PanelOfWindow().EditingText());
+  EXPECT_TRUE(machine_->Keys.empty());
+
+  ClickOn("coil:1:2");
+  Settle();
+  Push(Text("6"));
+  tap(SDLK_RETURN);
+  ASSERT_EQ(model.Lists.size(), 1u);
+  EXPECT_EQ(Keys(), (std::vector<uint8_t>{'K'}));
+  // Read by the program, which starts the new field.
+  machine_->Keys.clear();
+  Settle();
+  EXPECT_FALSE(sdl_->PanelOfWindow().EditingText());
+  EXPECT_TRUE(sdl_->PanelOfWindow().Focused());
+  tap(SDLK_ESCAPE);
+  EXPECT_FALSE(sdl_->PanelOfWindow().Focused());
+  EXPECT_TRUE(machine_->Keys.empty());
+  tap(SDLK_ESCAPE);
+  EXPECT_EQ(Keys(), (std::vector<uint8_t>{27}));
 }
 
 TEST_F(SdlPanelTest, ThePanelWorksWithTheKeyboard) {

@@ -5,7 +5,8 @@
 # equal to the headless host's snapshot of the same step, and the recorded GIF to its {gif} of the same
 # steps; ESC at the end, exit code 0. Then the coil editor on a field that turns: a value that the dialog
 # refuses, typed with Enter, marked and its reason shown below the editor, nothing taken; a slider let go of
-# applies at once, the field restarting with the editor's coils. The panel's controls are found where
+# applies at once, the field restarting with the editor's coils, and the keys stay with the panel: one ESC
+# gives them back, the next ends the program. The panel's controls are found where
 # panel_places says the panel draws them.
 #
 #   window_panel_test.sh PROGRAM PANEL_PLACES CHECKER FOLDER
@@ -193,4 +194,11 @@ orientation=${BASH_REMATCH[1]:-}
 sleep 0.3
 reason && fail "the reason is still shown after the slider has applied"
 echo "the editor: a refused orientation's reason shown; a slider let go of applied $orientation degrees"
-stop_program
+# After the editor's apply the keys stay with the panel: the first ESC gives them back, the second ends the
+# program.
+xdotool windowfocus --sync "$window" 2>/dev/null
+tap Escape
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "ESC after the editor's apply ended the program"
+tap Escape
+expect_end 0 "the second ESC after the editor's apply"
