@@ -135,9 +135,11 @@
     $("apply").replaceChildren(...words(table.apply));
     showThird();
   }
+  // The slider follows its field where the field holds a number of its range; elsewhere (a refused value,
+  // which the browser would put at an end of the range) it stays on the last one it showed.
   function showSlider(k, v) {
-    const x = Number(fields[k][v].value);
-    if (fields[k][v].value.trim() !== "" && Number.isFinite(x)) sliders[k][v].value = String(x);
+    const slider = sliders[k][v], text = fields[k][v].value, x = Number(text);
+    if (text.trim() !== "" && x >= Number(slider.min) && x <= Number(slider.max)) slider.value = String(x);
   }
   function showThird() {
     if (fields.length === 0) return;

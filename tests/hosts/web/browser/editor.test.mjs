@@ -78,6 +78,20 @@ describe("the coil editor", () => {
     await page.close();
   });
 
+  test("a slider follows its field only within its range: a value outside it leaves the slider as it was",
+       async () => {
+    const page = await editing();
+    const field = editorControl(page, "textbox", 1, "Campo");
+    const slider = editorControl(page, "slider", 1, "Campo");
+    const shown = [];
+    for (const typed of ["0", "100", "abc", "15"]) {
+      await retype(page, field, typed);
+      shown.push(await slider.inputValue());
+    }
+    assert.deepEqual(shown, ["10", "10", "10", "15"]);
+    await page.close();
+  });
+
   test("a value that the dialog refuses is marked on its field with the reason naming the coil; Enter or " +
        "Applica then change nothing, the field turning on", async () => {
     const page = await editing();
