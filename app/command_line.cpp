@@ -131,14 +131,29 @@ std::string DescribeRefusal(int c, int option_code, std::string_view word) {
 }
 
 // One line for each preset: its name and what its field does.
+// Each preset's name and description, the description broken between words into lines of at most kHelpWidth
+// columns, its further lines under its first.
 std::string PresetListing() {
+  constexpr size_t kHelpWidth = 110;
   size_t width = 0;
   for (const scenario::Preset& preset : scenario::Presets()) width = std::max(width, preset.Name.size());
+  const size_t indent = 2 + width + 2;
   std::string text;
   for (const scenario::Preset& preset : scenario::Presets()) {
-    std::string name(preset.Name);
-    name.resize(width + 2, ' ');
-    text += "  " + name + std::string(preset.Description) + "\n";
+    std::string line = "  " + std::string(preset.Name);
+    line.resize(indent, ' ');
+    std::string_view rest = preset.Description;
+    while (!rest.empty()) {
+      size_t cut = rest.size();
+      if (indent + rest.size() > kHelpWidth) {
+        cut = rest.rfind(' ', kHelpWidth - indent);
+        if (cut == std::string_view::npos || cut == 0) cut = std::min(rest.find(' '), rest.size());
+      }
+      line += rest.substr(0, cut);
+      text += line + "\n";
+      rest.remove_prefix(std::min(rest.size(), cut + 1));
+      line.assign(indent, ' ');
+    }
   }
   return text;
 }
@@ -250,7 +265,7 @@ Shows how coils with sinusoidal currents make a rotating magnetic field, on an e
                     this build has: )" +
                      (names.empty() ? "none" : names) +
                      R"(
-  --rate=N          animation steps per second where the host paces them (0: as fast as it can);
+  --rate=N          animation steps per second where the host paces them (default 60; 0: as fast as it can);
                     headless: the frame delay of a {gif}
   --full-screen     sdl: start in full screen (F11 or Alt+Enter toggles it; F1 shows and hides the panel)
   --scale=MODE      sdl: sharp (default: as large as the window allows, smoothed only at the pixels' edges)

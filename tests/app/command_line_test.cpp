@@ -315,13 +315,24 @@ TEST(CommandLineTest, HelpListsTheHostsAndTheExitCodes) {
                            "--slip=S"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
   EXPECT_TRUE(text.ends_with("\nExit codes:\n" + ExitCodeLines(ExitCodeReader::CommandLine))) << text;
-  // Each preset on a line of its own, with what its field does.
+  // Each preset on a line of its own, with what its field does: the description in one column, broken
+  // between words into lines that are no wider than the rest of the help.
   for (const scenario::Preset& preset : scenario::Presets()) {
     const std::string line = "\n  " + std::string(preset.Name) + " ";
-    const size_t at = text.find(line);
+    size_t at = text.find(line);
     ASSERT_NE(at, std::string::npos) << preset.Name;
-    const std::string rest = text.substr(at + line.size(), text.find('\n', at + 1) - at - line.size());
-    EXPECT_EQ(rest.substr(rest.find_first_not_of(' ')), preset.Description);
+    at += line.size();
+    const size_t column = text.find_first_not_of(' ', at);
+    const std::string indent(column - text.rfind('\n', at), ' ');
+    std::string description;
+    for (size_t from = column;;) {
+      const size_t end = text.find('\n', from);
+      EXPECT_LE(end - text.rfind('\n', from) - 1, 110u) << preset.Name;
+      description += (description.empty() ? "" : " ") + text.substr(from, end - from);
+      if (text.compare(end, indent.size(), "\n" + indent.substr(1)) != 0) break;
+      from = end + indent.size();
+    }
+    EXPECT_EQ(description, preset.Description);
   }
 }
 
