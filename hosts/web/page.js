@@ -292,7 +292,7 @@
 
   // For the panel (panel.js): the picture, to save it, the page's fit, when the panel changes the page, the
   // settings, for the panel's own, and the panels' words.
-  window.vortiScreen = { picture, fit, settings, word };
+  window.vortiScreen = { picture, fit, settings, word, english };
 
   showKeypad(settings.get("keypad") === "shown" ||
              (settings.get("keypad") === null && window.matchMedia("(any-pointer: coarse)").matches));

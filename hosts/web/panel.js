@@ -48,13 +48,7 @@
     if (event.detail > 0) canvas.focus({ preventScroll: true });
   };
   const tell = (name, detail) => document.dispatchEvent(new CustomEvent("vorti:" + name, { detail }));
-  function english(text) {
-    const span = document.createElement("span");
-    span.className = "en";
-    span.lang = "en";
-    span.textContent = text;
-    return span;
-  }
+  const english = screen.english;
   // Italian, and the English beside it where it says something else: as the page's nodes, or as one text (a
   // title, what a screen reader is told).
   function words([it, en]) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hosts/sdl/panel_window.h"
+#include "tests/hosts/sdl/test_editor.h"
 
 namespace vorti {
 namespace {
@@ -39,13 +40,7 @@ class PanelTest : public ::testing::Test {
     pass_.LargestCoil = 10;
     pass_.Largest = 10;
     numbers_.Tip = {0, 10};
-    editor_ = {{{{"Orientamento", "orientation"}, "°", 0, 360, 1},
-                {{"Campo", "field"}, "A/m", 0.5, 20, 0.5},
-                {{"Frequenza", "frequency"}, "Hz", 1, 100, 1},
-                {{"Argomento iniziale", "initial phase"}, "°", -360, 360, 1}},
-               {"Bobina", "coil"},
-               {"Applica", "apply"},
-               {"Dal campo", "from the field"}};
+    editor_ = TestEditor();
     view_.Editor = &editor_;
     // The keys as the window's backend maps them, moving between the controls.
     ImGuiIO& io = ImGui::GetIO();

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/hosts/sdl/test_editor.h"
+
 namespace vorti {
 namespace {
 
@@ -938,15 +940,7 @@ class FakeModel : public panel::Model {
     numbers.Time = static_cast<double>(step);
     return numbers;
   }
-  panel::Editor CoilEditor() override {
-    return {{{{"Orientamento", "orientation"}, "°", 0, 360, 1},
-             {{"Campo", "field"}, "A/m", 0.5, 20, 0.5},
-             {{"Frequenza", "frequency"}, "Hz", 1, 100, 1},
-             {{"Argomento iniziale", "initial phase"}, "°", -360, 360, 1}},
-            {"Bobina", "coil"},
-            {"Applica", "apply"},
-            {"Dal campo", "from the field"}};
-  }
+  panel::Editor CoilEditor() override { return TestEditor(); }
   // As the dialog would, for the one refusal that the tests need: a field of 0 for coil 1.
   panel::CoilCheck CheckCoils(const std::vector<std::string>& answers) override {
     panel::CoilCheck check;

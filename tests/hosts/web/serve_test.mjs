@@ -12,6 +12,7 @@ import { test } from "node:test";
 import zlib from "node:zlib";
 
 import { createSiteServer, typedUrls } from "../../../hosts/web/serve.mjs";
+import { request } from "./http_request.mjs";
 
 const serveScript = new URL("../../../hosts/web/serve.mjs", import.meta.url).pathname;
 
@@ -120,20 +121,6 @@ test("on this machine alone (the default): one address, and no word of offline",
   }
 });
 
-// One request to the server on port, exactly as given: its status, headers and body.
-function request(port, { method = "GET", headers = {} } = {}, urlPath = "/program.wasm") {
-  return new Promise((resolve, reject) => {
-    const r = http.request({ host: "127.0.0.1", port, path: urlPath, method, headers }, (response) => {
-      const parts = [];
-      response.on("data", (part) => parts.push(part));
-      response.on("end", () => resolve({ status: response.statusCode, headers: response.headers,
-                                         body: Buffer.concat(parts) }));
-    });
-    r.on("error", reject);
-    r.end();
-  });
-}
-
 test("compressed as Accept-Encoding asks, brotli before gzip; each encoding with its Vary and its ETag", async () => {
   // A program's worth of bytes that compress, and a picture, which is sent as it is.
   const program = Buffer.from(Array.from({ length: 60_000 }, (_, i) => (i * 7) % 251 ^ (i >> 9)));
@@ -152,7 +139,7 @@ test("compressed as Accept-Encoding asks, brotli before gzip; each encoding with
       ["compress, deflate", undefined],
     ]) {
       const headers = accept === undefined ? {} : { "Accept-Encoding": accept };
-      const r = await request(port, { headers });
+      const r = await request(port, "/program.wasm", { headers });
       const what = `Accept-Encoding ${accept ?? "(none)"}`;
       assert.equal(r.status, 200, what);
       assert.equal(r.headers["content-encoding"], want, what);
@@ -160,15 +147,16 @@ test("compressed as Accept-Encoding asks, brotli before gzip; each encoding with
       assert.equal(Number(r.headers["content-length"]), r.body.length, what);
       assert.ok((want ? decode[want](r.body) : r.body).equals(program), what);
       if (want) assert.ok(r.body.length < program.length / 2, what);
-      const again = await request(port, { headers: { ...headers, "If-None-Match": r.headers.etag } });
+      const again = await request(port, "/program.wasm",
+                                  { headers: { ...headers, "If-None-Match": r.headers.etag } });
       assert.deepEqual([again.status, again.body.length], [304, 0], what);
-      const head = await request(port, { method: "HEAD", headers });
+      const head = await request(port, "/program.wasm", { method: "HEAD", headers });
       assert.deepEqual([head.status, head.body.length, head.headers["content-encoding"],
                         head.headers["content-length"]], [200, 0, want, r.headers["content-length"]], what);
       etags.add(r.headers.etag);
     }
     assert.equal(etags.size, 3, [...etags].join(" "));
-    const picture = await request(port, { headers: { "Accept-Encoding": "br, gzip" } }, "/picture.png");
+    const picture = await request(port, "/picture.png", { headers: { "Accept-Encoding": "br, gzip" } });
     assert.deepEqual([picture.headers["content-encoding"], picture.headers.vary], [undefined, undefined]);
     assert.ok(picture.body.equals(program.subarray(0, 1000)));
   } finally {

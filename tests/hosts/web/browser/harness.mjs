@@ -8,7 +8,6 @@
 // SITE/../browser-test.
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { after, before } from "node:test";
@@ -62,19 +61,7 @@ export async function serve(root, port = 0) {
   };
 }
 
-// One request exactly as given (no URL parser takes its dot segments away): its status, headers and body.
-export function request(port, urlPath, { method = "GET", headers = {} } = {}) {
-  return new Promise((resolve, reject) => {
-    const r = http.request({ host: "127.0.0.1", port, path: urlPath, method, headers }, (response) => {
-      const parts = [];
-      response.on("data", (part) => parts.push(part));
-      response.on("end", () => resolve({ status: response.statusCode, headers: response.headers,
-                                         body: Buffer.concat(parts) }));
-    });
-    r.on("error", reject);
-    r.end();
-  });
-}
+export { request } from "../http_request.mjs";
 
 // The site served and a headless Chromium, for a test file's tests: newContext(options) gives a context of
 // its own (a phone with hasTouch, a screen's size), without a service worker's copy from an earlier test.
